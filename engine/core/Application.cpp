@@ -1,0 +1,39 @@
+#include "engine/core/Application.h"
+
+namespace Engine {
+
+namespace {
+struct AppState {
+    int targetFrameRate = 60;
+    bool headless = true;
+    std::filesystem::path dataPath = ".";
+    std::filesystem::path assetsPath = "assets";
+    bool quit = false;
+    int exitCode = 0;
+};
+AppState& State() {
+    static AppState s;
+    return s;
+}
+}  // namespace
+
+int Application::targetFrameRate() { return State().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+bool Application::isHeadless() { return State().headless; }
+void Application::SetHeadless(bool headless) { State().headless = headless; }
+const std::filesystem::path& Application::persistentDataPath() { return State().dataPath; }
+void Application::SetPersistentDataPath(const std::filesystem::path& path) { State().dataPath = path; }
+const std::filesystem::path& Application::assetsPath() { return State().assetsPath; }
+void Application::SetAssetsPath(const std::filesystem::path& path) { State().assetsPath = path; }
+void Application::Quit(int exitCode) {
+    State().quit = true;
+    State().exitCode = exitCode;
+}
+bool Application::quitRequested() { return State().quit; }
+int Application::exitCode() { return State().exitCode; }
+void Application::ResetQuit() {
+    State().quit = false;
+    State().exitCode = 0;
+}
+
+}  // namespace Engine

@@ -1,0 +1,28 @@
+#pragma once
+// An engine facility that takes part in the frame (input, tweens, physics, animation,
+// rendering). Owned by the Runtime it was added to; phases run in ascending order().
+namespace Engine {
+
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    /// Sorting key inside each phase; lower runs first.
+    virtual int order() const { return 0; }
+
+    /// Start of the frame: input and pointer routing.
+    virtual void OnFrameStart() {}
+    /// Once per fixed step, after the components' FixedUpdate.
+    virtual void OnFixedStep() {}
+    /// After Update and the delayed routines.
+    virtual void OnUpdate() {}
+    /// After LateUpdate.
+    virtual void OnLateUpdate() {}
+    /// Drawing, after everything moved.
+    virtual void OnRender() {}
+    /// After the end-of-frame destroys.
+    virtual void OnFrameEnd() {}
+    /// A scene was loaded (after its objects woke).
+    virtual void OnSceneLoaded() {}
+};
+
+}  // namespace Engine

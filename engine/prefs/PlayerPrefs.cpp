@@ -1,0 +1,36 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <memory>
+
+namespace Engine {
+
+namespace {
+std::unique_ptr<PrefsStore>& Slot() {
+    static std::unique_ptr<PrefsStore> store;
+    return store;
+}
+}  // namespace
+
+void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
+    Slot().reset();  // one connection at a time, even when reopening the same file
+    Slot() = std::make_unique<PrefsStore>(dataDir / FileName);
+}
+
+void PlayerPrefs::Close() { Slot().reset(); }
+
+PrefsStore& PlayerPrefs::Current() {
+    if (!Slot()) Slot() = std::make_unique<PrefsStore>();
+    return *Slot();
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Current().GetInt(key, defaultValue); }
+
+void PlayerPrefs::SetInt(const std::string& key, int value) { Current().SetInt(key, value); }
+
+bool PlayerPrefs::HasKey(const std::string& key) { return Current().HasKey(key); }
+
+void PlayerPrefs::DeleteKey(const std::string& key) { Current().DeleteKey(key); }
+
+void PlayerPrefs::DeleteAll() { Current().DeleteAll(); }
+
+}  // namespace Engine
