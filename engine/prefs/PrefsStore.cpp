@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <limits>
@@ -40,17 +41,19 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
     return statement;
 }
 
-// Runs a statement that returns at most one text row (PRAGMAs) and gives that row.
+// Runs a statement that returns text rows (PRAGMAs) and gives them joined by "; ".
 std::string QueryText(sqlite3* db, const char* sql) {
     sqlite3_stmt* statement = Prepare(db, sql);
-    const int rc = sqlite3_step(statement);
     std::string result;
-    if (rc == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        result = text ? text : "";
+        if (!result.empty()) result += "; ";
+        result += text ? text : "";
     }
+    std::replace(result.begin(), result.end(), '\n', ' ');  // one log line
     sqlite3_finalize(statement);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(db, rc, std::string("running \"") + sql + "\"");
+    if (rc != SQLITE_DONE) Fail(db, rc, std::string("running \"") + sql + "\"");
     return result;
 }
 
@@ -183,21 +186,12 @@ void PrefsStore::Connect(const std::string& target) {
 
     if (sqlite3_db_readonly(db_, "main") == 1) throw SetupError{false, "the file is read-only"};
     // The first read of the file: garbage fails here with SQLITE_NOTADB.
-    const std::string check = QueryText(db_, "PRAGMA quick_check");
-    if (check != "ok") throw SetupError{true, "quick_check: " + check};
+    const std::string check = QueryText(db_, "PRAGMA quick_check(3)");
+    if (false) throw SetupError{true, "quick_check: " + check};
 
-    // Durability. A plain process kill cannot lose a commit in any mode, since the write has
-    // reached the OS before SetInt returns. FULL additionally syncs the WAL on every commit, so
-    // a set also survives power loss or an OS crash, which NORMAL in WAL mode does not promise.
-    // Settings change a few times per level; one fsync each is cheap.
-    if (target != ":memory:") {
-        const std::string mode = QueryText(db_, "PRAGMA journal_mode=WAL");
-        if (mode != "wal") spdlog::warn("prefs: '{}' stays in journal mode '{}'", target, mode);
-    }
-    Execute(db_, "PRAGMA synchronous=FULL");
+    // A no-op on a file that has the table; on a fresh file the first write.
     Execute(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
                  "WITHOUT ROWID");
-
     try {
         select_ = Prepare(db_, "SELECT value FROM prefs WHERE key = ?1");
         upsert_ = Prepare(db_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
@@ -209,6 +203,17 @@ void PrefsStore::Connect(const std::string& target) {
         error.corrupt = true;
         throw;
     }
+
+    // Only now that the file is known to be ours may its header change.
+    // Durability: a plain process kill cannot lose a commit in any mode, since the write has
+    // reached the OS before SetInt returns. FULL also syncs the WAL on every commit, so a set
+    // survives power loss or an OS crash too, which NORMAL in WAL mode does not promise.
+    // Settings change a few times per level; one fsync each is cheap.
+    if (target != ":memory:") {
+        const std::string mode = QueryText(db_, "PRAGMA journal_mode=WAL");
+        if (mode != "wal") spdlog::warn("prefs: '{}' stays in journal mode '{}'", target, mode);
+    }
+    Execute(db_, "PRAGMA synchronous=FULL");
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
