@@ -187,7 +187,7 @@ void PrefsStore::Connect(const std::string& target) {
     if (sqlite3_db_readonly(db_, "main") == 1) throw SetupError{false, "the file is read-only"};
     // The first read of the file: garbage fails here with SQLITE_NOTADB.
     const std::string check = QueryText(db_, "PRAGMA quick_check(3)");
-    if (false) throw SetupError{true, "quick_check: " + check};
+    if (check != "ok") throw SetupError{true, "quick_check: " + check};
 
     // A no-op on a file that has the table; on a fresh file the first write.
     Execute(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "

@@ -264,6 +264,8 @@ struct BadFileCase {
     void (*make)(const fs::path& file);
 };
 
+void PrintTo(const BadFileCase& badFile, std::ostream* out) { *out << badFile.name; }
+
 void MakeRandomBytes(const fs::path& file) { WriteBytes(file, RandomBytes(8192, 7)); }
 
 // A real store big enough to span many pages.

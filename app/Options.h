@@ -1,0 +1,40 @@
+#pragma once
+// Command-line options of the plunger executable.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace App {
+
+struct Options {
+    bool headless = false;
+    std::optional<unsigned> seed;
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    int width = 540;
+    int height = 960;
+    int frames = -1;  ///< stop after this many frames; -1 runs until quit
+    std::string traceEvents;  ///< file, "-" for standard output, empty for none
+    std::string script;
+    std::string screenshot;
+    int screenshotFrame = -1;
+    bool autoplay = false;
+    int levels = -1;
+    std::string ads;
+    bool verbose = false;
+};
+
+/// Outcome of parsing: either options to run with, or an exit code (help printed, or a
+/// one-line error already written to standard error).
+struct ParseResult {
+    std::optional<Options> options;
+    int exitCode = 0;
+};
+
+ParseResult ParseOptions(int argc, char** argv);
+
+/// Where saved data goes when --data-dir is not given: $XDG_DATA_HOME/plunger, else
+/// ~/.local/share/plunger.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace App
