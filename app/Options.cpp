@@ -34,9 +34,6 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--script", o.script, "Drive the game from a text script")->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "Save a PNG screenshot to FILE (windowed runs)");
     cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot (default: the last frame)");
-    cli.add_flag("--autoplay", o.autoplay, "Let the bot play through the same taps a person makes");
-    cli.add_option("--levels", o.levels, "With --autoplay: number of levels to play")->check(CLI::PositiveNumber);
-    cli.add_option("--ads", o.ads, "Test advertising behaviour, e.g. fill=0.8,fail-display=0.1,latency=1.5");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug messages");
 
     try {

@@ -18,9 +18,6 @@ struct Options {
     std::string script;
     std::string screenshot;
     int screenshotFrame = -1;
-    bool autoplay = false;
-    int levels = -1;
-    std::string ads;
     bool verbose = false;
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// One run of the game: owns the engine Runtime and everything the run sets up around it
+// (log sinks, prefs store, event trace, script). Windowed or headless by its options.
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Runtime.h"
+
+namespace App {
+
+
+class GameApp {
+public:
+    explicit GameApp(Options options);
+    ~GameApp();
+
+    /// Runs until quit, the frame limit or a failure; returns the process exit code.
+    int Run();
+
+private:
+    bool Prepare();
+    int Loop();
+
+    Options options_;
+    std::unique_ptr<Engine::Runtime> runtime_;
+};
+
+}  // namespace App
