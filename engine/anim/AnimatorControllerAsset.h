@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/assets/FieldCodec.h"
 
 namespace Engine {
 
@@ -83,8 +84,8 @@ public:
     static std::shared_ptr<const AnimatorControllerAsset> Parse(const std::string& text, const std::string& file);
     /// Same, from an already parsed document.
     static std::shared_ptr<const AnimatorControllerAsset> FromJson(const nlohmann::json& root, const std::string& file);
-    /// Reads and parses a controller through the resource store; the same path gives the
-    /// same shared asset for the life of the process.
+    /// Reads and parses a controller through the resource store (ContentError when it is
+    /// missing or malformed); the same file gives the same shared asset until ClearLoaded.
     static std::shared_ptr<const AnimatorControllerAsset> Load(const std::string& relPath);
     /// Forgets loaded controllers (assets folder switched); Animators keep theirs.
     static void ClearLoaded();
@@ -119,6 +120,13 @@ private:
     std::vector<std::string> bonePaths_;
     std::unordered_map<int, int> parameterById_;
     int defaultState_ = 0;
+};
+
+/// A controller named in content by its path ("animators/Enemy1.controller.json"), e.g. a
+/// settings field `std::vector<std::shared_ptr<const AnimatorControllerAsset>>`.
+template <>
+struct FieldCodec<std::shared_ptr<const AnimatorControllerAsset>> {
+    static void Read(std::shared_ptr<const AnimatorControllerAsset>& out, const nlohmann::json& v, FieldContext& ctx);
 };
 
 }  // namespace Engine

@@ -8,67 +8,45 @@
 //   ComponentRegistry::Register<Rigidbody>("Rigidbody")
 //       .Field("mass", &Rigidbody::mass)
 //       .Property("isKinematic", &Rigidbody::SetKinematic);   // setter form
+//
+// A field missing from the JSON keeps the value the constructor gave it.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/Component.h"
 
 namespace Engine {
-
-/// One serialised field of a registered type.
-struct FieldInfo {
-    std::string name;
-    /// Reads `value` into the field of `target` (a pointer to the registered type).
-    std::function<void(void* target, const nlohmann::json& value, FieldContext& ctx)> read;
-};
 
 /// Everything the loader needs to build one component type from JSON.
 struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     unsigned callbacks = 0;
-    /// Own fields first, then inherited ones (see Inherits).
+    /// Own fields first, then inherited ones (see Inherits), in registration order.
     std::vector<FieldInfo> fields;
-    /// Casts a Component* to the registered type's address (for field writes).
+    /// Casts a Component* to the registered type's address (for field writes); nullptr
+    /// when the component is not of this type.
     std::function<void*(Component*)> cast;
+    /// The C++ type registered under `name`.
+    std::type_index cppType = typeid(void);
     const FieldInfo* FindField(const std::string& fieldName) const;
 };
 
 template <class T>
-class ComponentTypeBuilder {
+class ComponentTypeBuilder : public FieldListBuilder<T, Component, ComponentTypeBuilder<T>> {
 public:
-    explicit ComponentTypeBuilder(ComponentType& type) : type_(type) {}
+    explicit ComponentTypeBuilder(ComponentType& type)
+        : FieldListBuilder<T, Component, ComponentTypeBuilder<T>>(type.name, type.fields) {}
 
-    /// A data member written directly.
-    template <class V>
-    ComponentTypeBuilder& Field(const std::string& name, V T::*member) {
-        type_.fields.push_back({name, [member](void* target, const nlohmann::json& value, FieldContext& ctx) {
-                                    FieldCodec<V>::Read(static_cast<T*>(target)->*member, value, ctx);
-                                }});
-        return *this;
-    }
-    /// A value passed through a setter (for fields with side effects, such as a body's mass).
-    template <class V, class R>
-    ComponentTypeBuilder& Property(const std::string& name, R (T::*setter)(V)) {
-        using Plain = std::remove_cvref_t<V>;
-        type_.fields.push_back({name, [setter](void* target, const nlohmann::json& value, FieldContext& ctx) {
-                                    Plain v{};
-                                    FieldCodec<Plain>::Read(v, value, ctx);
-                                    (static_cast<T*>(target)->*setter)(v);
-                                }});
-        return *this;
-    }
     /// Copies the fields of an already registered base type (registered earlier).
     ComponentTypeBuilder& Inherits(const std::string& baseName);
-
-private:
-    ComponentType& type_;
 };
 
 class ComponentRegistry {
@@ -77,36 +55,31 @@ public:
     /// twice replaces the earlier entry.
     template <class T>
     static ComponentTypeBuilder<T> Register(const std::string& name) {
+        static_assert(std::is_base_of_v<Component, T>, "ComponentRegistry registers Component types");
         ComponentType& type = Entry(name);
-        type = ComponentType{};
-        type.name = name;
         type.create = [] { return std::unique_ptr<Component>(new T()); };
         type.callbacks = CallbacksOf<T>();
         type.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        type.cppType = typeid(T);
         return ComponentTypeBuilder<T>(type);
     }
     /// The type registered under name, or nullptr.
     static const ComponentType* Find(const std::string& name);
+    /// Every registered name, sorted.
     static std::vector<std::string> Names();
+    /// The registered type whose C++ type is exactly that of `component`, or nullptr.
+    static const ComponentType* TypeOf(const Component& component);
 
 private:
+    /// A fresh entry for `name` (replacing any earlier one).
     static ComponentType& Entry(const std::string& name);
-    static std::map<std::string, ComponentType>& Types();
 };
 
 template <class T>
 ComponentTypeBuilder<T>& ComponentTypeBuilder<T>::Inherits(const std::string& baseName) {
     const ComponentType* base = ComponentRegistry::Find(baseName);
-    if (!base) throw MissingKeyError("Base type '" + baseName + "' of '" + type_.name + "' is not registered");
-    auto baseCast = base->cast;
-    for (const FieldInfo& f : base->fields) {
-        // The base's reader expects a pointer to the base type: re-derive it from the Component.
-        type_.fields.push_back({f.name, [read = f.read, baseCast](void* target, const nlohmann::json& v,
-                                                                   FieldContext& ctx) {
-                                    read(baseCast(static_cast<Component*>(static_cast<T*>(target))), v, ctx);
-                                }});
-    }
-    return *this;
+    if (!base) throw MissingKeyError("Base type '" + baseName + "' of '" + this->typeName() + "' is not registered");
+    return this->AppendInherited(base->fields, base->cast);
 }
 
 }  // namespace Engine

@@ -15,7 +15,11 @@
 //   std::vector<V>                         JSON array of V
 //   const Prefab*                          "path/inside/assets.json" (another template)
 //   asset pointers (const T* of a SettingsAsset type)  "settings/Name.json"
-//   structs registered with StructFields<S>  JSON object of their fields
+//   structs registered with StructFields<S>  JSON object of their fields; specialise with
+//                                          `static constexpr bool defined = true;` and
+//                                          `static const std::vector<...>& Fields()` built
+//                                          from StructField("name", &S::member) entries
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -204,7 +208,7 @@ struct FieldCodec<const Prefab*> {
     }
 };
 
-/// Pointers to settings assets: the asset at the path must be of exactly type T.
+/// Pointers to settings assets: the asset at the path must be a T (or derived from it).
 template <class T>
 struct FieldCodec<const T*, std::enable_if_t<std::is_base_of_v<SettingsAsset, T>>> {
     static void Read(const T*& out, const nlohmann::json& v, FieldContext& ctx) {
@@ -235,7 +239,10 @@ struct FieldCodec<S, std::enable_if_t<StructFields<S>::defined>> {
                     break;
                 }
             }
-            if (!known) ctx.Fail("unknown field '" + it.key() + "'");
+            if (!known) {
+                ctx.Push(it.key());
+                ctx.Fail("unknown field '" + it.key() + "'");
+            }
         }
     }
 };

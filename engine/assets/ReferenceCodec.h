@@ -1,6 +1,7 @@
 #pragma once
 // Reading of Ref<T> fields: the target is found by path after the template tree is built.
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/Component.h"  // before GameObject.h, which needs Component complete
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 

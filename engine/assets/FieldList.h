@@ -1,0 +1,136 @@
+#pragma once
+// The serialised fields of one registered type: a component (ComponentRegistry) or a
+// settings asset (AssetRegistry). Both registries hand out a builder derived from
+// FieldListBuilder, so `.Field(...)`, `.Property(...)` and `.Inherits(...)` mean the same
+// thing everywhere, and both read a JSON object through ReadFields.
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/FieldCodec.h"
+
+namespace Engine {
+
+/// One serialised field of a registered type.
+struct FieldInfo {
+    std::string name;
+    /// Reads `value` into the field of `target` (a pointer to the registered type).
+    std::function<void(void* target, const nlohmann::json& value, FieldContext& ctx)> read;
+    /// Reads `value` into a scratch value of the field's kind and drops it: lets a template
+    /// be checked when it is loaded, long before there is an object to write to.
+    std::function<void(const nlohmann::json& value, FieldContext& ctx)> check;
+};
+
+/// The field called `name`, or nullptr. The first entry wins, so a type's own field
+/// shadows an inherited one of the same name.
+const FieldInfo* FindField(const std::vector<FieldInfo>& fields, const std::string& name);
+
+/// How ReadFields treats the keys of the JSON object.
+struct FieldReadRules {
+    /// Keys that belong to the loader, not to the type ("type", "enabled").
+    std::vector<std::string> reservedKeys;
+    /// Every registered field must be present (settings assets are complete records).
+    bool requireAll = false;
+};
+
+/// Reads the JSON object `object` into `target` field by field, in registration order.
+/// With a null `target` it only checks the values (FieldInfo::check). A key that names
+/// no field, a missing required field and a value of the wrong kind fail through ctx.
+void ReadFields(const std::vector<FieldInfo>& fields, void* target, const nlohmann::json& object, FieldContext& ctx,
+                const FieldReadRules& rules);
+
+/// The builder behind the registries' `Register<T>(name)`: T is the registered type,
+/// Base its engine base (Component or SettingsAsset), Self the concrete builder.
+template <class T, class Base, class Self>
+class FieldListBuilder {
+public:
+    FieldListBuilder(const std::string& typeName, std::vector<FieldInfo>& fields) : typeName_(typeName), fields_(fields) {}
+
+    /// A data member written directly.
+    template <class V>
+    Self& Field(const std::string& name, V T::*member) {
+        fields_.push_back({name,
+                           [member](void* target, const nlohmann::json& value, FieldContext& ctx) {
+                               FieldCodec<V>::Read(static_cast<T*>(target)->*member, value, ctx);
+                           },
+                           CheckerFor<V>()});
+        return self();
+    }
+    /// A value passed through a setter (for fields with side effects, such as a body's mass).
+    template <class V, class R>
+    Self& Property(const std::string& name, R (T::*setter)(V)) {
+        using Plain = std::remove_cvref_t<V>;
+        fields_.push_back({name,
+                           [setter](void* target, const nlohmann::json& value, FieldContext& ctx) {
+                               Plain v{};
+                               FieldCodec<Plain>::Read(v, value, ctx);
+                               (static_cast<T*>(target)->*setter)(v);
+                           },
+                           CheckerFor<Plain>()});
+        return self();
+    }
+
+protected:
+    /// Appends the fields of an already registered base type. `baseCast` turns a Base*
+    /// into the address the base type's readers expect.
+    Self& AppendInherited(const std::vector<FieldInfo>& baseFields, const std::function<void*(Base*)>& baseCast) {
+        for (const FieldInfo& f : baseFields) {
+            fields_.push_back({f.name,
+                               [read = f.read, baseCast](void* target, const nlohmann::json& v, FieldContext& ctx) {
+                                   read(baseCast(static_cast<Base*>(static_cast<T*>(target))), v, ctx);
+                               },
+                               f.check});
+        }
+        return self();
+    }
+    const std::string& typeName() const { return typeName_; }
+
+private:
+    template <class V>
+    static std::function<void(const nlohmann::json&, FieldContext&)> CheckerFor() {
+        if constexpr (std::is_default_constructible_v<V>) {
+            return [](const nlohmann::json& value, FieldContext& ctx) {
+                V scratch{};
+                FieldCodec<V>::Read(scratch, value, ctx);
+            };
+        } else {
+            return {};
+        }
+    }
+    Self& self() { return static_cast<Self&>(*this); }
+
+    std::string typeName_;
+    std::vector<FieldInfo>& fields_;
+};
+
+/// Name-keyed storage shared by the registries. Registering a name twice replaces the
+/// earlier entry (a test may re-register its own types in every fixture).
+template <class Entry>
+class NamedTypeTable {
+public:
+    Entry& Fresh(const std::string& name) {
+        Entry& e = entries_[name];
+        e = Entry{};
+        e.name = name;
+        return e;
+    }
+    const Entry* Find(const std::string& name) const {
+        auto it = entries_.find(name);
+        return it == entries_.end() ? nullptr : &it->second;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        out.reserve(entries_.size());
+        for (const auto& [name, entry] : entries_) out.push_back(name);
+        return out;
+    }
+
+private:
+    std::map<std::string, Entry> entries_;
+};
+
+}  // namespace Engine

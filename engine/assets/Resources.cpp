@@ -1,0 +1,339 @@
+#include "engine/assets/Resources.h"
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/assets/ContentContext.h"
+#include "engine/assets/Prefab.h"
+#include "engine/core/Application.h"
+
+namespace fs = std::filesystem;
+
+namespace Engine {
+
+namespace {
+
+enum class LoadState { Pending, Parsing, Ready };
+
+struct PrefabEntry {
+    std::unique_ptr<Prefab> prefab;
+    LoadState state = LoadState::Pending;
+};
+
+struct Store {
+    std::optional<fs::path> root;
+    std::map<std::string, PrefabEntry> prefabs;
+    std::map<std::string, std::unique_ptr<SettingsAsset>> assets;
+    /// Templates being parsed, outermost first: a nested template already on it is a cycle.
+    std::vector<std::string> nesting;
+    /// Templates named by fields, read when the outermost load ends.
+    std::deque<std::string> queue;
+    /// What the current outermost load added, forgotten if it fails.
+    std::vector<std::string> addedPrefabs, addedAssets;
+    int depth = 0;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+fs::path AbsoluteRoot() { return fs::absolute(Resources::root()).lexically_normal(); }
+
+// The store's key for a path: normalised, '/'-separated, and never outside the root.
+std::string NormaliseKey(const std::string& relPath) {
+    const fs::path p(relPath);
+    if (relPath.empty()) throw ContentError("(empty path): a path inside the assets folder is needed");
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
+        throw ContentError(relPath + ": path leaves the assets folder (absolute paths are not allowed)");
+    }
+    const fs::path normal = p.lexically_normal();
+    if (normal.empty() || *normal.begin() == ".." || normal == ".") {
+        throw ContentError(relPath + ": path leaves the assets folder");
+    }
+    return normal.generic_string();
+}
+
+bool IsInside(const fs::path& folder, const fs::path& path) {
+    auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end();
+}
+
+// "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
+std::string ParseErrorMessage(const std::string& file, const std::string& text, const nlohmann::json::parse_error& e) {
+    const std::string what = e.what();
+    const std::string marker = "parse error at ";
+    if (auto at = what.find(marker); at != std::string::npos) {
+        return file + ": " + what.substr(at + marker.size()) + " (malformed JSON)";
+    }
+    // Fall back to counting lines up to the byte the parser stopped at.
+    const size_t end = std::min(e.byte, text.size());
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+    const auto lastBreak = text.rfind('\n', end == 0 ? 0 : end - 1);
+    const size_t column = lastBreak == std::string::npos ? end : end - lastBreak - 1;
+    return file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what +
+           " (malformed JSON)";
+}
+
+}  // namespace
+
+// Root
+
+void Resources::SetRoot(const fs::path& root) {
+    Clear();
+    TheStore().root = root;
+}
+
+fs::path Resources::root() {
+    const Store& store = TheStore();
+    return store.root ? *store.root : Application::assetsPath();
+}
+
+void Resources::Clear() {
+    Store& store = TheStore();
+    store.prefabs.clear();
+    store.assets.clear();
+    store.nesting.clear();
+    store.queue.clear();
+    store.addedPrefabs.clear();
+    store.addedAssets.clear();
+    store.depth = 0;
+    store.root.reset();
+}
+
+// Loads
+
+template <class F>
+auto Resources::Transaction(F&& body) {
+    Store& store = TheStore();
+    const bool outermost = store.depth == 0;
+    ++store.depth;
+    try {
+        auto result = body();
+        if (outermost) ReadQueuedPrefabs();
+        --store.depth;
+        if (outermost) {
+            store.addedPrefabs.clear();
+            store.addedAssets.clear();
+        }
+        return result;
+    } catch (...) {
+        --store.depth;
+        if (outermost) {
+            for (const std::string& key : store.addedPrefabs) store.prefabs.erase(key);
+            for (const std::string& key : store.addedAssets) store.assets.erase(key);
+            store.addedPrefabs.clear();
+            store.addedAssets.clear();
+            store.nesting.clear();
+            store.queue.clear();
+        }
+        throw;
+    }
+}
+
+// Files
+
+fs::path Resources::ResolvePath(const std::string& relPath) {
+    const std::string key = NormaliseKey(relPath);
+    const fs::path root = AbsoluteRoot();
+    const fs::path full = root / key;
+    // Links may point anywhere: compare where the path really leads.
+    std::error_code ec;
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    const fs::path realFull = fs::weakly_canonical(full, ec);
+    if (!ec && !IsInside(realRoot, realFull)) {
+        throw ContentError(relPath + ": path leaves the assets folder (it leads to " + realFull.string() + ")");
+    }
+    return full;
+}
+
+bool Resources::Exists(const std::string& relPath) {
+    try {
+        return fs::is_regular_file(ResolvePath(relPath));
+    } catch (const ContentError&) {
+        return false;
+    }
+}
+
+std::string Resources::ReadText(const std::string& relPath) {
+    const fs::path full = ResolvePath(relPath);
+    if (!fs::is_regular_file(full)) {
+        throw ContentError(relPath + ": file not found in the assets folder " + AbsoluteRoot().string());
+    }
+    std::ifstream in(full, std::ios::binary);
+    if (!in) throw ContentError(relPath + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+nlohmann::json Resources::ReadJson(const std::string& relPath) {
+    const std::string text = ReadText(relPath);
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(ParseErrorMessage(relPath, text, e));
+    }
+}
+
+Resources::ContentKind Resources::KindOf(const nlohmann::json& document) {
+    if (!document.is_object()) return ContentKind::Other;
+    if (document.contains("template")) return ContentKind::Template;
+    if (document.contains("scene")) return ContentKind::Scene;
+    auto type = document.find("type");
+    if (type != document.end() && type->is_string()) {
+        if (AssetRegistry::Find(type->get<std::string>())) return ContentKind::SettingsAsset;
+        spdlog::debug("'{}' is not a registered settings asset type; the file is left to other readers",
+                      type->get<std::string>());
+    }
+    return ContentKind::Other;
+}
+
+std::vector<std::string> Resources::Scan(ContentKind kind) {
+    std::vector<std::string> found;
+    const fs::path root = AbsoluteRoot();
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return found;  // an empty store is not an error
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
+        const std::string rel = it->path().lexically_relative(root).generic_string();
+        if (KindOf(ReadJson(rel)) == kind) found.push_back(rel);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Templates
+
+Prefab& Resources::ParsedPrefab(const std::string& key) {
+    Store& store = TheStore();
+    auto it = store.prefabs.find(key);
+    if (it == store.prefabs.end()) {
+        it = store.prefabs.emplace(key, PrefabEntry{std::unique_ptr<Prefab>(new Prefab(key)), LoadState::Pending}).first;
+        store.addedPrefabs.push_back(key);
+    }
+    PrefabEntry& entry = it->second;
+    if (entry.state == LoadState::Ready) return *entry.prefab;
+    if (entry.state == LoadState::Parsing) {
+        std::string chain;
+        auto start = std::find(store.nesting.begin(), store.nesting.end(), key);
+        for (auto c = start; c != store.nesting.end(); ++c) chain += *c + " -> ";
+        throw ContentError(key + ": template includes itself: " + chain + key);
+    }
+    entry.state = LoadState::Parsing;
+    store.nesting.push_back(key);
+    nlohmann::json document = ReadJson(key);
+    if (KindOf(document) != ContentKind::Template) {
+        throw ContentError(key + ": not a template (a template file is {\"template\": {...}})");
+    }
+    entry.prefab->Parse(std::move(document));
+    store.nesting.pop_back();
+    entry.state = LoadState::Ready;
+    return *entry.prefab;
+}
+
+const Prefab* Resources::ReferencePrefab(const std::string& relPath) {
+    return Transaction([&]() -> const Prefab* {
+        Store& store = TheStore();
+        const std::string key = NormaliseKey(relPath);
+        if (auto it = store.prefabs.find(key); it != store.prefabs.end()) return it->second.prefab.get();
+        if (!fs::is_regular_file(ResolvePath(key))) throw ContentError(key + ": file not found in the assets folder");
+        auto& entry = store.prefabs[key];
+        entry.prefab.reset(new Prefab(key));
+        store.addedPrefabs.push_back(key);
+        store.queue.push_back(key);
+        return entry.prefab.get();
+    });
+}
+
+void Resources::ReadQueuedPrefabs() {
+    Store& store = TheStore();
+    while (!store.queue.empty()) {
+        const std::string key = store.queue.front();
+        store.queue.pop_front();
+        ParsedPrefab(key);
+    }
+}
+
+const Prefab* Resources::LoadPrefab(const std::string& relPath) {
+    return Transaction([&]() -> const Prefab* { return &ParsedPrefab(NormaliseKey(relPath)); });
+}
+
+std::vector<const Prefab*> Resources::AllPrefabs() {
+    return Transaction([&] {
+        std::vector<const Prefab*> out;
+        for (const std::string& key : Scan(ContentKind::Template)) out.push_back(&ParsedPrefab(key));
+        return out;
+    });
+}
+
+// Settings assets
+
+SettingsAsset& Resources::ParsedAsset(const std::string& key) {
+    Store& store = TheStore();
+    if (auto it = store.assets.find(key); it != store.assets.end()) return *it->second;
+    const nlohmann::json document = ReadJson(key);
+    ContentContext ctx(key);
+    if (!document.is_object()) ctx.Fail("a settings asset is {\"type\": \"TypeName\", ...fields...}");
+    auto typeName = document.find("type");
+    if (typeName == document.end()) ctx.Fail("a settings asset needs a \"type\"");
+    const AssetType* type = nullptr;
+    {
+        PathSegment segment(ctx, "type");
+        if (!typeName->is_string()) ctx.Fail(std::string("expected a type name, found ") + Detail::KindOf(*typeName));
+        type = AssetRegistry::Find(typeName->get<std::string>());
+        if (!type) ctx.Fail("unknown settings asset type '" + typeName->get<std::string>() + "'");
+    }
+    std::unique_ptr<SettingsAsset> owned = type->create();
+    SettingsAsset& asset = *owned;
+    asset.assetPath_ = key;
+    asset.typeName_ = type->name;
+    // In the store before its fields are read, so assets naming each other find it.
+    store.assets.emplace(key, std::move(owned));
+    store.addedAssets.push_back(key);
+    static const FieldReadRules rules{{"type"}, true};
+    ReadFields(type->fields, type->cast(&asset), document, ctx, rules);
+    return asset;
+}
+
+const SettingsAsset* Resources::LoadAsset(const std::string& relPath) {
+    return Transaction([&]() -> const SettingsAsset* { return &ParsedAsset(NormaliseKey(relPath)); });
+}
+
+std::vector<const SettingsAsset*> Resources::AllAssets() {
+    return Transaction([&] {
+        std::vector<const SettingsAsset*> out;
+        for (const std::string& key : Scan(ContentKind::SettingsAsset)) out.push_back(&ParsedAsset(key));
+        return out;
+    });
+}
+
+const SettingsAsset& Resources::ExactAsset(const std::type_info& type) {
+    std::string name = type.name();
+    for (const std::string& registered : AssetRegistry::Names()) {
+        if (AssetRegistry::Find(registered)->cppType == std::type_index(type)) name = registered;
+    }
+    std::vector<const SettingsAsset*> matches;
+    for (const SettingsAsset* asset : AllAssets()) {
+        if (typeid(*asset) == type) matches.push_back(asset);
+    }
+    if (matches.empty()) throw MissingKeyError("No settings asset of type '" + name + "' in the resource store");
+    if (matches.size() > 1) {
+        std::string files;
+        for (const SettingsAsset* asset : matches) files += (files.empty() ? "" : ", ") + asset->assetPath();
+        throw ContentError("Several settings assets of type '" + name + "': " + files);
+    }
+    return *matches.front();
+}
+
+}  // namespace Engine

@@ -1,0 +1,64 @@
+#pragma once
+// One object of a parsed template: what the JSON said, already checked, ready to be
+// built into the scene any number of times. Owned by its Prefab (or by the scene
+// loader while a scene is built); component fields stay as JSON inside the owner's
+// document and are read again at every instantiation.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+
+struct ComponentType;
+class Prefab;
+
+/// One entry of a node's "components".
+struct TemplateComponent {
+    const ComponentType* type = nullptr;
+    bool enabled = true;
+    /// The component's JSON object (inside the owner's document).
+    const nlohmann::json* json = nullptr;
+    /// JSON pointer of that object, for error messages.
+    std::string jsonPath;
+};
+
+struct TemplateNode {
+    /// Unset values keep the object's defaults (or, on a nested template, its root's values).
+    std::optional<std::string> name;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    bool rect = false;
+
+    // Transform (local)
+    std::optional<glm::vec3> position;
+    std::optional<glm::quat> rotation;
+    std::optional<glm::vec3> scale;
+    // RectTransform
+    std::optional<glm::vec2> anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+
+    std::vector<TemplateComponent> components;
+    std::vector<TemplateNode> children;
+    /// Set when the node is an instance of another template; the fields above then
+    /// override that template's root.
+    const Prefab* prefab = nullptr;
+    std::string jsonPath;
+
+    /// The name the built object gets.
+    std::string EffectiveName() const;
+    /// Whether the built object has a RectTransform.
+    bool EffectiveRect() const;
+    /// The components of the built object itself (a nested template's root's, if nested).
+    const std::vector<TemplateComponent>& EffectiveComponents() const;
+    /// The children of the built object (a nested template's root's, if nested).
+    const std::vector<TemplateNode>& EffectiveChildren() const;
+};
+
+/// Whether `path` ("A/B", the way Transform::Find walks it) names an object among
+/// `candidates` and their descendants; the empty path names nothing.
+bool TemplatePathExists(const std::vector<const TemplateNode*>& candidates, const std::string& path);
+
+}  // namespace Engine

@@ -1,0 +1,59 @@
+#pragma once
+// A CPU-side RGBA8 image: sprites, font atlases, material textures. Loaded textures are
+// owned by a process-wide cache keyed by asset path; textures made from pixels are owned
+// by whoever made them. The renderer uploads (and re-uploads) the GL copy lazily, keyed
+// by `version`, so everything here works without a GL context.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Texture {
+public:
+    Texture() = default;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    ~Texture();
+
+    /// Loads a PNG (or any format stb_image reads) under Application::assetsPath(), cached by path.
+    /// Throws MissingKeyError naming the path when the file is missing or unreadable.
+    static const Texture& Load(const std::string& relPath);
+    /// Loads from an absolute or working-directory path, uncached.
+    static std::unique_ptr<Texture> LoadFile(const std::filesystem::path& path);
+    /// Makes a texture from RGBA8 pixels (width*height*4 bytes); throws InvalidArgumentError on a size mismatch.
+    static std::unique_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> pixels,
+                                               std::string name = "pixels");
+    /// A 1x1 opaque white texture shared by untextured draws.
+    static const Texture& White();
+    /// Drops every cached loaded texture (tests, asset reloads).
+    static void ClearCache();
+
+    /// Width in pixels.
+    int width = 0;
+    /// Height in pixels.
+    int height = 0;
+    /// RGBA8, row 0 is the top row of the image as stored in the file.
+    std::vector<uint8_t> pixels;
+    /// Bumped by MarkChanged(); the renderer re-uploads when it differs from what it last sent.
+    uint64_t version = 1;
+    /// Asset path or a label, for messages.
+    std::string name;
+    /// Linear filtering (true) or nearest (false) when sampled.
+    bool linearFilter = true;
+
+    /// Call after editing pixels/width/height so the GPU copy is refreshed.
+    void MarkChanged() { ++version; }
+    /// Replaces the whole image and bumps the version.
+    void SetPixels(int w, int h, std::vector<uint8_t> rgba);
+    /// RGBA of one pixel (x from the left, y from the top row).
+    uint32_t PixelAt(int x, int y) const;
+
+    /// GL name and the version it holds; only the renderer touches these.
+    mutable unsigned glName = 0;
+    mutable uint64_t glVersion = 0;
+};
+
+}  // namespace Engine

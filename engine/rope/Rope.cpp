@@ -1,0 +1,157 @@
+#include "engine/rope/Rope.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+
+void Rope::SetResolution(int particleCount) {
+    if (particleCount < 2) {
+        throw InvalidArgumentError("Rope '" + name() + "': resolution must be at least 2, got " +
+                                   std::to_string(particleCount));
+    }
+    resolution_ = particleCount;
+    if (laidOut_) ResetParticles();
+}
+
+void Rope::SetLength(float length) {
+    if (!(length >= 0.0f) || !std::isfinite(length)) {
+        throw InvalidArgumentError("Rope '" + name() + "': length must be finite and not negative, got " +
+                                   std::to_string(length));
+    }
+    restLength_ = length;
+    lengthSet_ = true;
+}
+
+void Rope::ChangeLength(float delta) { SetLength(std::max(0.0f, restLength_ + delta)); }
+
+float Rope::currentLength() const {
+    float total = 0.0f;
+    for (size_t i = 1; i < positions_.size(); ++i) total += glm::length(positions_[i] - positions_[i - 1]);
+    return total;
+}
+
+float Rope::constraintError() const {
+    if (positions_.size() < 2) return 0.0f;
+    const float segment = restLength_ / static_cast<float>(positions_.size() - 1);
+    float worst = 0.0f;
+    for (size_t i = 1; i < positions_.size(); ++i) {
+        worst = std::max(worst, std::abs(glm::length(positions_[i] - positions_[i - 1]) - segment));
+    }
+    return worst;
+}
+
+bool Rope::StartPoint(glm::vec3& out) const {
+    if (Transform* t = startAttachment.Get()) {
+        out = t->position();
+        return true;
+    }
+    out = transform().position();
+    return false;
+}
+
+bool Rope::EndPoint(glm::vec3& out) const {
+    if (Transform* t = endAttachment.Get()) {
+        out = t->position();
+        return true;
+    }
+    out = transform().position();
+    return false;
+}
+
+void Rope::ResetParticles() {
+    glm::vec3 a, b;
+    StartPoint(a);
+    EndPoint(b);
+    if (!lengthSet_) {
+        restLength_ = glm::length(b - a);
+        lengthSet_ = true;
+    }
+    positions_.resize(static_cast<size_t>(resolution_));
+    for (int i = 0; i < resolution_; ++i) {
+        positions_[i] = glm::mix(a, b, static_cast<float>(i) / static_cast<float>(resolution_ - 1));
+    }
+    previous_ = positions_;
+    laidOut_ = true;
+}
+
+void Rope::PinEnds() {
+    if (positions_.empty()) return;
+    glm::vec3 p;
+    if (StartPoint(p)) positions_.front() = previous_.front() = p;
+    if (EndPoint(p)) positions_.back() = previous_.back() = p;
+}
+
+void Rope::SolveConstraints() {
+    const size_t n = positions_.size();
+    if (n < 2) return;
+    const float segment = restLength_ / static_cast<float>(n - 1);
+    const float startW = startAttachment ? 0.0f : 1.0f;
+    const float endW = endAttachment ? 0.0f : 1.0f;
+    auto weight = [&](size_t i) { return i == 0 ? startW : (i == n - 1 ? endW : 1.0f); };
+    auto relax = [&](size_t i) {
+        glm::vec3& a = positions_[i];
+        glm::vec3& b = positions_[i + 1];
+        const glm::vec3 delta = b - a;
+        const float d = glm::length(delta);
+        const float wa = weight(i), wb = weight(i + 1);
+        // Only stretching is corrected: a slack segment is free to fold.
+        if (d <= segment || wa + wb == 0.0f) return;
+        const glm::vec3 correction = delta * ((d - segment) / (d * (wa + wb)));
+        a += correction * wa;
+        b -= correction * wb;
+    };
+    for (int it = 0; it < iterations; ++it) {
+        // Alternating sweeps keep the rope from drifting toward one end.
+        if (it % 2 == 0) {
+            for (size_t i = 0; i + 1 < n; ++i) relax(i);
+        } else {
+            for (size_t i = n - 1; i-- > 0;) relax(i);
+        }
+    }
+}
+
+bool Rope::PullTaut() {
+    glm::vec3 a, b;
+    if (!StartPoint(a) || !EndPoint(b) || glm::length(b - a) < restLength_) return false;
+    const size_t n = positions_.size();
+    for (size_t i = 0; i < n; ++i) positions_[i] = glm::mix(a, b, static_cast<float>(i) / static_cast<float>(n - 1));
+    previous_ = positions_;
+    return true;
+}
+
+void Rope::Step(float dt, float keep) {
+    const glm::vec3 fall = gravity * gravityScale * dt * dt;
+    for (size_t i = 0; i < positions_.size(); ++i) {
+        const glm::vec3 velocity = (positions_[i] - previous_[i]) * keep;
+        previous_[i] = positions_[i];
+        positions_[i] += velocity + fall;
+    }
+    PinEnds();
+    SolveConstraints();
+}
+
+void Rope::Simulate(float dt) {
+    if (!laidOut_) ResetParticles();
+    if (PullTaut()) return;
+    const int steps = std::max(1, substeps);
+    const float h = dt / static_cast<float>(steps);
+    const float keep = std::pow(1.0f - std::clamp(damping, 0.0f, 1.0f), h);
+    for (int s = 0; s < steps; ++s) Step(h, keep);
+}
+
+void Rope::FixedUpdate() { Simulate(Time::deltaTime()); }
+
+void Rope::LateUpdate() {
+    // Frames shorter than the fixed step may pass before the first simulation step: lay the
+    // rope out here too, so there is always something to draw.
+    if (!laidOut_) ResetParticles();
+    PinEnds();
+}
+
+}  // namespace Engine

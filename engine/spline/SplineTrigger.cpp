@@ -1,0 +1,34 @@
+#include "engine/spline/SplineTrigger.h"
+
+#include <spdlog/spdlog.h>
+
+namespace Engine {
+
+bool SplineTrigger::Check(double previousPercent, double currentPercent) const {
+    if (!enabled) return false;
+    const bool forward = previousPercent < percent && currentPercent >= percent;
+    const bool backward = previousPercent > percent && currentPercent <= percent;
+    switch (direction) {
+        case TriggerDirection::Forward: return forward;
+        case TriggerDirection::Backward: return backward;
+        case TriggerDirection::Double: return forward || backward;
+    }
+    return false;
+}
+
+void SplineTrigger::Invoke(SplineUser& user) const {
+    // Copies, so a listener that edits this trigger's list (or the list of triggers that
+    // holds it) cannot upset this loop.
+    const std::vector<Listener> snapshot = listeners;
+    const std::string triggerName = name;
+    for (const Listener& listener : snapshot) {
+        if (!listener) continue;
+        try {
+            listener(user);
+        } catch (const std::exception& e) {
+            spdlog::error("Exception in listener of spline trigger '{}': {}", triggerName, e.what());
+        }
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,290 @@
+#include "engine/tween/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Exceptions.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenEngine.h"
+
+namespace Engine {
+namespace {
+
+// Times that land within this of the end count as the end: sums of float durations
+// laid out in a sequence do not subtract back exactly.
+constexpr double EndSnap = 1e-9;
+
+}  // namespace
+
+Tween::Tween() {
+    const TweenEngine& engine = TweenEngine::Current();
+    ease_ = engine.defaultEase;
+    updateType_ = engine.defaultUpdateType;
+    independent_ = engine.defaultTimeScaleIndependent;
+}
+
+Tween::~Tween() = default;
+
+TweenHandle Tween::Register(TweenHandle tween) {
+    TweenEngine::Current().Add(tween);
+    return tween;
+}
+
+// Settings
+
+Tween& Tween::SetId(std::string id) {
+    id_ = std::move(id);
+    return *this;
+}
+
+Tween& Tween::SetEase(Ease ease) {
+    ease_ = ease;
+    return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    if (seconds < 0.0f || !std::isfinite(seconds))
+        throw InvalidArgumentError("Tween '" + id_ + "': delay must be a finite number >= 0, got " +
+                                   std::to_string(seconds));
+    if (!started_) {
+        delay_ = seconds;
+        if (parent_) static_cast<Tween*>(parent_)->Layout();
+    }
+    return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    if (loops < -1) loops = -1;
+    if (loops == 0) loops = 1;
+    if (isSequence_ && type != LoopType::Restart)
+        throw NotSupportedError("Sequence '" + id_ + "': sequences only loop with LoopType::Restart");
+    if (nested_ && loops < 0)
+        throw InvalidArgumentError("Tween '" + id_ + "': a tween inside a sequence cannot loop forever");
+    loops_ = loops;
+    loopType_ = type;
+    if (parent_) static_cast<Tween*>(parent_)->Layout();
+    return *this;
+}
+
+Tween& Tween::SetUpdate(UpdateType type) {
+    updateType_ = type;
+    return *this;
+}
+
+Tween& Tween::SetUpdate(bool timeScaleIndependent) {
+    independent_ = timeScaleIndependent;
+    return *this;
+}
+
+Tween& Tween::SetUpdate(UpdateType type, bool timeScaleIndependent) {
+    updateType_ = type;
+    independent_ = timeScaleIndependent;
+    return *this;
+}
+
+Tween& Tween::SetTarget(std::shared_ptr<LifeAnchor> target) {
+    target_ = std::move(target);
+    return *this;
+}
+
+Tween& Tween::SetTarget(const std::weak_ptr<LifeAnchor>& target) {
+    target_ = target.lock();
+    // An anchor already gone means the object is gone: the tween must not touch it.
+    if (!target_) target_ = std::make_shared<LifeAnchor>(LifeAnchor{false});
+    return *this;
+}
+
+Tween& Tween::From() {
+    throw NotSupportedError("Tween '" + id_ + "': From applies to value tweens only");
+}
+
+// Callbacks
+
+Tween& Tween::OnStart(TweenCallback callback) {
+    onStart_ = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::OnUpdate(TweenCallback callback) {
+    onUpdate_ = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::OnStepComplete(TweenCallback callback) {
+    onStepComplete_ = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::OnComplete(TweenCallback callback) {
+    onComplete_ = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::OnKill(TweenCallback callback) {
+    onKill_ = std::move(callback);
+    return *this;
+}
+
+// Controls
+
+void Tween::Play() {
+    if (!killed_) playing_ = true;
+}
+
+void Tween::Pause() {
+    if (!killed_) playing_ = false;
+}
+
+void Tween::Kill(bool complete) {
+    if (killed_) return;
+    if (complete && !TargetDied()) Complete();
+    if (!killed_) Die(!TargetDied());
+}
+
+void Tween::Complete() {
+    if (killed_ || completed_ || loops_ < 0) return;
+    MoveTo(TotalDuration());
+}
+
+// Stepping
+
+double Tween::TotalDuration() const {
+    if (duration_ <= 0.0) return delay_;
+    if (loops_ < 0) return std::numeric_limits<double>::infinity();
+    return delay_ + duration_ * loops_;
+}
+
+void Tween::Advance(double dt) {
+    if (dt < 0.0) dt = 0.0;
+    MoveTo(elapsed_ + dt);
+}
+
+void Tween::MoveTo(double time) {
+    if (killed_) return;
+    if (TargetDied()) {
+        Die(false);
+        return;
+    }
+    const unsigned serial = ++moveSerial_;
+    time = std::max(time, 0.0);
+
+    bool justStarted = false;
+    if (!started_) {
+        if (time < delay_) {
+            elapsed_ = time;
+            return;
+        }
+        started_ = true;
+        justStarted = true;
+        Startup();
+        if (onStart_) {
+            onStart_();
+            if (Interrupted(serial)) return;
+        }
+    }
+
+    const double total = TotalDuration();
+    if (time >= total - EndSnap) time = total;
+    if (!justStarted && time == elapsed_) return;
+    elapsed_ = time;
+
+    // Where in which loop the new time falls, and how many loops it has finished.
+    bool finished;
+    int loop;
+    double position;
+    int targetCompleted;
+    if (duration_ <= 0.0) {
+        // A zero-length tween finishes the moment it starts, whatever its loops.
+        finished = true;
+        targetCompleted = loops_ < 0 ? 1 : loops_;
+        loop = targetCompleted - 1;
+        position = 0.0;
+    } else {
+        const double active = time - delay_;
+        finished = loops_ >= 0 && time >= total;
+        if (finished) {
+            targetCompleted = loops_;
+            loop = loops_ - 1;
+            position = duration_;
+        } else {
+            loop = static_cast<int>(std::floor(active / duration_));
+            if (loops_ >= 0) loop = std::min(loop, loops_ - 1);
+            position = std::clamp(active - loop * duration_, 0.0, duration_);
+            targetCompleted = loop;
+        }
+    }
+
+    // Run out every loop crossed on the way, so each end is shown and announced in turn.
+    while (completedLoops_ < targetCompleted) {
+        Render(completedLoops_, duration_);
+        if (Interrupted(serial)) return;
+        ++completedLoops_;
+        if (finished && completedLoops_ == targetCompleted) break;
+        if (onStepComplete_) {
+            onStepComplete_();
+            if (Interrupted(serial)) return;
+        }
+        BeginLoop(completedLoops_);
+        if (Interrupted(serial)) return;
+    }
+    if (!finished) {
+        Render(loop, position);
+        if (Interrupted(serial)) return;
+    }
+
+    if (onUpdate_) {
+        onUpdate_();
+        if (Interrupted(serial)) return;
+    }
+    if (!finished) return;
+
+    completed_ = true;
+    if (onStepComplete_) {
+        onStepComplete_();
+        if (Interrupted(serial)) return;
+    }
+    if (onComplete_) {
+        onComplete_();
+        if (Interrupted(serial)) return;
+    }
+    if (!nested_) Die(true);
+}
+
+void Tween::Rewind() {
+    if (killed_) return;
+    if (TargetDied()) {
+        Die(false);
+        return;
+    }
+    ++moveSerial_;
+    elapsed_ = 0.0;
+    completedLoops_ = 0;
+    completed_ = false;
+    if (started_) RewindContent();
+}
+
+void Tween::Die(bool runOnKill) {
+    if (killed_) return;
+    killed_ = true;
+    playing_ = false;
+    KillContent(runOnKill);
+    if (runOnKill && onKill_) {
+        // Moved out so that nothing can ever run it a second time.
+        TweenCallback onKill = std::move(onKill_);
+        onKill_ = nullptr;
+        onKill();
+    }
+}
+
+void Tween::Release() {
+    onStart_ = nullptr;
+    onUpdate_ = nullptr;
+    onStepComplete_ = nullptr;
+    onComplete_ = nullptr;
+    onKill_ = nullptr;
+    target_.reset();
+    parent_ = nullptr;
+}
+
+}  // namespace Engine

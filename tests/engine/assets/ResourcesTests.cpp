@@ -1,0 +1,280 @@
+#include "engine/assets/Resources.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/assets/Prefab.h"
+#include "engine/core/Application.h"
+#include "tests/engine/assets/ContentFolder.h"
+
+using namespace Engine;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TuningSettings : SettingsAsset {
+    int coins = 0;
+    std::string title;
+    glm::vec4 tint{0.0f};
+};
+
+struct ShopSettings : TuningSettings {
+    float discount = 0.0f;
+    const TuningSettings* tuning = nullptr;
+};
+
+void RegisterSettings() {
+    AssetRegistry::Register<TuningSettings>("TuningSettings")
+        .Field("coins", &TuningSettings::coins)
+        .Field("title", &TuningSettings::title)
+        .Field("tint", &TuningSettings::tint);
+    AssetRegistry::Register<ShopSettings>("ShopSettings")
+        .Inherits("TuningSettings")
+        .Field("discount", &ShopSettings::discount)
+        .Field("tuning", &ShopSettings::tuning);
+}
+
+std::vector<std::string> PathsOf(const std::vector<const Prefab*>& prefabs) {
+    std::vector<std::string> paths;
+    for (const Prefab* p : prefabs) paths.push_back(p->path());
+    return paths;
+}
+
+// The checked-in store: templates, settings, a scene, a controller and a text file.
+class ResourcesStoreTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSettings();
+        Resources::SetRoot(std::string(PLUNGER_TEST_DATA) + "/assets/store");
+    }
+    void TearDown() override { Resources::Clear(); }
+};
+
+TEST_F(ResourcesStoreTests, LoadingATemplateTwiceGivesTheSameOne) {
+    const Prefab* first = Resources::LoadPrefab("enemies/walker.json");
+    EXPECT_EQ(Resources::LoadPrefab("enemies/walker.json"), first);
+    EXPECT_EQ(Resources::LoadPrefab("./enemies/../enemies/walker.json"), first);
+    EXPECT_EQ(first->path(), "enemies/walker.json");
+}
+
+TEST_F(ResourcesStoreTests, AllPrefabsListsEveryTemplateOfEveryFolderSorted) {
+    const std::vector<const Prefab*> all = Resources::AllPrefabs();
+    EXPECT_THAT(PathsOf(all), ElementsAre("effects/burst.json", "enemies/bosses/giant.json", "enemies/walker.json"));
+    EXPECT_EQ(all[2], Resources::LoadPrefab("enemies/walker.json"));
+}
+
+TEST_F(ResourcesStoreTests, AllAssetsReadsEverySettingsAssetWithItsConcreteType) {
+    const std::vector<const SettingsAsset*> all = Resources::AllAssets();
+    ASSERT_EQ(all.size(), 2u);  // the controller's unregistered "type" is not a settings asset
+    EXPECT_EQ(all[0]->assetPath(), "settings/game.json");
+    EXPECT_EQ(all[0]->typeName(), "TuningSettings");
+    EXPECT_EQ(typeid(*all[0]), typeid(TuningSettings));
+    EXPECT_EQ(all[1]->typeName(), "ShopSettings");
+    EXPECT_EQ(typeid(*all[1]), typeid(ShopSettings));
+
+    const auto& game = dynamic_cast<const TuningSettings&>(*all[0]);
+    EXPECT_EQ(game.coins, 3);
+    EXPECT_EQ(game.title, "Plunger");
+    EXPECT_NEAR(game.tint.g, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(game.tint.a, 1.0f);
+}
+
+TEST_F(ResourcesStoreTests, InheritedFieldsAndAssetReferencesAreRead) {
+    const auto* shop = Resources::LoadAsset<ShopSettings>("settings/shop.json");
+    EXPECT_EQ(shop->coins, 10);  // a field of the base type
+    EXPECT_FLOAT_EQ(shop->discount, 0.25f);
+    EXPECT_EQ(shop->tint, glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(shop->tuning, Resources::LoadAsset("settings/game.json"));
+}
+
+TEST_F(ResourcesStoreTests, LoadAllIncludesDerivedTypesButGetWantsTheExactType) {
+    EXPECT_EQ(Resources::LoadAll<TuningSettings>().size(), 2u);
+    EXPECT_EQ(Resources::LoadAll<ShopSettings>().size(), 1u);
+    EXPECT_EQ(Resources::LoadAll<SettingsAsset>().size(), 2u);
+
+    EXPECT_EQ(Resources::Get<ShopSettings>().assetPath(), "settings/shop.json");
+    EXPECT_EQ(Resources::Get<TuningSettings>().assetPath(), "settings/game.json");
+    EXPECT_THROW(Resources::Get<SettingsAsset>(), MissingKeyError);
+}
+
+TEST_F(ResourcesStoreTests, OtherFilesAreReadAsTextOrJson) {
+    EXPECT_THAT(Resources::ReadText("notes.txt"), HasSubstr("Plain text beside the content"));
+    EXPECT_EQ(Resources::ReadJson("controllers/walker.json")["type"], "AnimatorController");
+    EXPECT_EQ(Resources::KindOf(Resources::ReadJson("scenes/main.json")), Resources::ContentKind::Scene);
+    EXPECT_EQ(Resources::KindOf(Resources::ReadJson("controllers/walker.json")), Resources::ContentKind::Other);
+    EXPECT_TRUE(Resources::Exists("notes.txt"));
+    EXPECT_FALSE(Resources::Exists("missing.txt"));
+    EXPECT_EQ(Resources::ResolvePath("enemies/walker.json"),
+              fs::absolute(fs::path(PLUNGER_TEST_DATA) / "assets/store/enemies/walker.json").lexically_normal());
+}
+
+// Stores written by each test.
+class ResourcesTests : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterSettings(); }
+    AssetsTesting::ContentFolder folder;
+};
+
+TEST_F(ResourcesTests, TheRootDefaultsToTheApplicationsAssetsFolder) {
+    const fs::path previous = Application::assetsPath();
+    Resources::Clear();
+    Application::SetAssetsPath(folder.root());
+    folder.Write("a.json", R"({"template": {"name": "A"}})");
+    EXPECT_EQ(Resources::LoadPrefab("a.json")->name(), "A");
+    Application::SetAssetsPath(previous);
+}
+
+TEST_F(ResourcesTests, AnEmptyStoreHasNoTemplatesAndNoAssets) {
+    EXPECT_TRUE(Resources::AllPrefabs().empty());
+    EXPECT_TRUE(Resources::AllAssets().empty());
+    EXPECT_THROW(Resources::Get<TuningSettings>(), MissingKeyError);
+}
+
+TEST_F(ResourcesTests, TwoAssetsOfOneExactTypeAreAnError) {
+    folder.Write("one.json", R"({"type": "TuningSettings", "coins": 1, "title": "a", "tint": "#000000"})");
+    folder.Write("deep/two.json", R"({"type": "TuningSettings", "coins": 2, "title": "b", "tint": "#ffffff"})");
+    EXPECT_THAT([] { Resources::Get<TuningSettings>(); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr("deep/two.json, one.json")));
+}
+
+TEST_F(ResourcesTests, ClearForgetsWhatWasRead) {
+    folder.Write("a.json", R"({"template": {"name": "Before"}})");
+    EXPECT_EQ(Resources::LoadPrefab("a.json")->name(), "Before");
+    folder.Write("a.json", R"({"template": {"name": "After"}})");
+    EXPECT_EQ(Resources::LoadPrefab("a.json")->name(), "Before");  // cached
+
+    Resources::SetRoot(folder.root());
+    EXPECT_EQ(Resources::LoadPrefab("a.json")->name(), "After");
+}
+
+// Paths that leave the assets folder are refused by every entry point.
+struct EscapingPath {
+    const char* label;
+    std::string path;
+};
+
+class ResourcesPathTests : public ResourcesTests, public ::testing::WithParamInterface<EscapingPath> {};
+
+TEST_P(ResourcesPathTests, PathsLeavingTheFolderAreContentErrors) {
+    folder.WriteOutside("secret.json", R"({"template": {"name": "Secret"}})");
+    fs::create_symlink(folder.outside() / "secret.json", folder.root() / "link.json");
+    fs::create_directories(folder.root() / "sub");
+    fs::create_directory_symlink(folder.outside(), folder.root() / "sub" / "out");
+    const std::string path = GetParam().path;
+
+    const std::vector<std::function<void()>> entries = {
+        [&] { Resources::LoadPrefab(path); },
+        [&] { Resources::LoadAsset(path); },
+        [&] { Resources::ReadText(path); },
+        [&] { Resources::ResolvePath(path); },
+    };
+    for (const auto& entry : entries) {
+        EXPECT_THAT(entry, ::testing::ThrowsMessage<ContentError>(HasSubstr(path + ": path leaves the assets folder")));
+    }
+    EXPECT_FALSE(Resources::Exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Escapes, ResourcesPathTests,
+                         ::testing::Values(EscapingPath{"ParentFolder", "../secret.json"},
+                                           EscapingPath{"ParentAfterDescending", "sub/../../secret.json"},
+                                           EscapingPath{"Absolute", "/etc/passwd"},
+                                           EscapingPath{"LinkToAFileOutside", "link.json"},
+                                           EscapingPath{"ThroughAFolderLink", "sub/out/secret.json"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ResourcesTests, LinksThatStayInsideAreFine) {
+    folder.Write("real/a.json", R"({"template": {"name": "Real"}})");
+    fs::create_directory_symlink(folder.root() / "real", folder.root() / "alias");
+    EXPECT_EQ(Resources::LoadPrefab("alias/a.json")->name(), "Real");
+}
+
+TEST_F(ResourcesTests, AMissingFileIsAContentErrorNamingIt) {
+    EXPECT_THAT([] { Resources::LoadPrefab("levels/Level9.json"); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr("levels/Level9.json: file not found")));
+    EXPECT_THAT([] { Resources::ReadText("controllers/none.json"); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr("controllers/none.json: file not found")));
+}
+
+TEST_F(ResourcesTests, AMalformedFileAnywhereFailsTheWholeListing) {
+    folder.Write("good.json", R"({"template": {}})");
+    folder.Write("deep/bad.json", "{\"template\": {]}");
+    EXPECT_THAT([] { Resources::AllPrefabs(); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr("deep/bad.json: line 1, column")));
+}
+
+// Settings assets are complete records of a registered type.
+struct BadAsset {
+    const char* label;
+    std::string text;
+    std::string expected;
+};
+
+class ResourcesAssetErrorTests : public ResourcesTests, public ::testing::WithParamInterface<BadAsset> {};
+
+TEST_P(ResourcesAssetErrorTests, LoadFailsNamingFileAndJsonPath) {
+    folder.Write("settings/game.json", GetParam().text);
+    folder.Write("settings/ok.json", R"({"type": "TuningSettings", "coins": 1, "title": "a", "tint": "#000000"})");
+    EXPECT_THAT([] { Resources::LoadAsset("settings/game.json"); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr(GetParam().expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assets, ResourcesAssetErrorTests,
+    ::testing::Values(
+        BadAsset{"MissingField", R"({"type": "TuningSettings", "coins": 3, "title": "x"})",
+                 "settings/game.json: /: missing field 'tint'"},
+        BadAsset{"MissingInheritedField",
+                 R"({"type": "ShopSettings", "title": "x", "tint": "#000000", "discount": 0, "tuning": null})",
+                 "settings/game.json: /: missing field 'coins'"},
+        BadAsset{"UnknownField", R"({"type": "TuningSettings", "coins": 3, "title": "x", "tint": "#000000", "gems": 1})",
+                 "settings/game.json: /gems: unknown field 'gems'"},
+        BadAsset{"WrongKind", R"({"type": "TuningSettings", "coins": 2.5, "title": "x", "tint": "#000000"})",
+                 "settings/game.json: /coins: expected an integer, found number"},
+        BadAsset{"MalformedColour", R"({"type": "TuningSettings", "coins": 2, "title": "x", "tint": "#12345"})",
+                 "settings/game.json: /tint: malformed colour '#12345'"},
+        BadAsset{"UnknownType", R"({"type": "GemSettings"})", "settings/game.json: /type: unknown settings asset type 'GemSettings'"},
+        BadAsset{"NoType", R"({"coins": 3})", "settings/game.json: /: a settings asset needs a \"type\""},
+        BadAsset{"AssetFieldNamingAMissingFile",
+                 R"({"type": "ShopSettings", "coins": 1, "title": "x", "tint": "#000000", "discount": 0,
+                    "tuning": "settings/missing.json"})",
+                 "settings/game.json: /tuning: settings/missing.json: file not found"},
+        BadAsset{"ReferenceToAnObject",
+                 R"({"type": "ShopSettings", "coins": 1, "title": "x", "tint": "#000000", "discount": 0,
+                    "tuning": {"ref": "Player"}})",
+                 "settings/game.json: /tuning: expected an asset path, found object"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ResourcesTests, AnAssetFieldMustNameAnAssetOfItsType) {
+    struct Other : SettingsAsset {};
+    AssetRegistry::Register<Other>("OtherSettings");
+    folder.Write("other.json", R"({"type": "OtherSettings"})");
+    folder.Write("shop.json", R"({"type": "ShopSettings", "coins": 1, "title": "x", "tint": "#000000",
+                                  "discount": 0, "tuning": "other.json"})");
+    EXPECT_THAT([] { Resources::LoadAsset("shop.json"); },
+                ::testing::ThrowsMessage<ContentError>(
+                    HasSubstr("shop.json: /tuning: asset 'other.json' is not of the expected type")));
+}
+
+TEST_F(ResourcesTests, AssetsMayNameEachOther) {
+    struct Linked : SettingsAsset {
+        const Linked* next = nullptr;
+    };
+    AssetRegistry::Register<Linked>("Linked").Field("next", &Linked::next);
+    folder.Write("a.json", R"({"type": "Linked", "next": "b.json"})");
+    folder.Write("b.json", R"({"type": "Linked", "next": "a.json"})");
+
+    const auto* a = Resources::LoadAsset<Linked>("a.json");
+    const auto* b = Resources::LoadAsset<Linked>("b.json");
+    EXPECT_EQ(a->next, b);
+    EXPECT_EQ(b->next, a);
+}
+
+}  // namespace
