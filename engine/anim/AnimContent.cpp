@@ -11,6 +11,7 @@ void RegisterAnimContent() {
         .Property("controller", &Animator::SetRuntimeAnimatorController)
         .Field("speed", &Animator::speed)
         .Field("applyRootMotion", &Animator::applyRootMotion)
+        .Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable)
         .Field("ikChains", &Animator::ikChains);
 }
 

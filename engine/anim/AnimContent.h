@@ -4,7 +4,7 @@
 namespace Engine {
 
 /// Registers "Animator": "controller" (path of a controller file, loaded and checked with
-/// the template), "speed", "applyRootMotion", "ikChains" ([{"goal": "LeftFoot",
+/// the template), "speed", "applyRootMotion", "keepAnimatorStateOnDisable", "ikChains" ([{"goal": "LeftFoot",
 /// "upper": "Hip", "lower": "Knee", "end": "Foot", "bendHint": [0, 0, 1]}]).
 void RegisterAnimContent();
 

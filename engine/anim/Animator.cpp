@@ -40,16 +40,24 @@ Animator::~Animator() = default;
 void Animator::Awake() { LoadConfiguredController(); }
 
 void Animator::OnEnable() {
+    if (restartOnEnable_) {
+        restartOnEnable_ = false;
+        ResetPlayback();
+    }
     if (!Runtime::HasCurrent()) return;
     if (auto* system = Runtime::Current().TryGetSubsystem<AnimationSystem>()) system->Add(*this);
 }
 
 void Animator::OnDisable() {
+    restartOnEnable_ = !keepAnimatorStateOnDisable;
     if (!Runtime::HasCurrent()) return;
     if (auto* system = Runtime::Current().TryGetSubsystem<AnimationSystem>()) system->Remove(*this);
 }
 
-void Animator::OnDestroy() { OnDisable(); }
+void Animator::OnDestroy() {
+    if (!Runtime::HasCurrent()) return;
+    if (auto* system = Runtime::Current().TryGetSubsystem<AnimationSystem>()) system->Remove(*this);
+}
 
 void Animator::LoadConfiguredController() {
     if (loadedConfigured_) return;

@@ -78,6 +78,10 @@ public:
     float speed = 1;
     /// Kept for content compatibility; clips never move the animator's own object.
     bool applyRootMotion = false;
+    /// When false (the default), disabling the animator or its object forgets the playback:
+    /// on enabling again it restarts in the default state with default parameters, as a
+    /// pooled object taken again expects.
+    bool keepAnimatorStateOnDisable = false;
     /// Limbs the IK pass can bend, at most one per goal.
     std::vector<AnimatorIKChain> ikChains;
 
@@ -196,6 +200,7 @@ private:
     std::vector<BentBone> bent_;
     std::array<Goal, AvatarIKGoalCount> goals_{};
     bool loadedConfigured_ = false;
+    bool restartOnEnable_ = false;
 };
 
 }  // namespace Engine

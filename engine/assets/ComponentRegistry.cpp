@@ -9,7 +9,9 @@ NamedTypeTable<ComponentType>& Table() {
 }
 }  // namespace
 
-const FieldInfo* ComponentType::FindField(const std::string& fieldName) const { return Engine::FindField(fields, fieldName); }
+const FieldInfo* ComponentType::FindField(const std::string& fieldName) const {
+    return Engine::FindField(fields, fieldName);
+}
 
 ComponentType& ComponentRegistry::Entry(const std::string& name) { return Table().Fresh(name); }
 

@@ -12,11 +12,10 @@
 // A field missing from the JSON keeps the value the constructor gave it.
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/FieldList.h"

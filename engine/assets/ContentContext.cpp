@@ -22,7 +22,8 @@ std::string EscapeSegment(const std::string& segment) {
 }
 }  // namespace
 
-ContentContext::ContentContext(std::string file, std::string basePath) : file_(std::move(file)), path_(std::move(basePath)) {}
+ContentContext::ContentContext(std::string file, std::string basePath)
+    : file_(std::move(file)), path_(std::move(basePath)) {}
 
 void ContentContext::Push(const std::string& segment) {
     marks_.push_back(path_.size());

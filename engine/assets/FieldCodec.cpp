@@ -8,8 +8,7 @@ namespace Detail {
 
 void ReadFloats(float* out, int count, const nlohmann::json& v, FieldContext& ctx) {
     if (!v.is_array() || v.size() != static_cast<size_t>(count)) {
-        const std::string found =
-            v.is_array() ? "an array of " + std::to_string(v.size()) : std::string(KindOf(v));
+        const std::string found = v.is_array() ? "an array of " + std::to_string(v.size()) : std::string(KindOf(v));
         ctx.Fail("expected an array of " + std::to_string(count) + " numbers, found " + found);
     }
     for (int i = 0; i < count; ++i) {

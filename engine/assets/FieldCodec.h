@@ -21,14 +21,13 @@
 //                                          from StructField("name", &S::member) entries
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Ref.h"
@@ -131,17 +130,22 @@ struct FieldCodec<std::string> {
 
 template <>
 struct FieldCodec<glm::vec2> {
-    static void Read(glm::vec2& out, const nlohmann::json& v, FieldContext& ctx) { Detail::ReadFloats(&out.x, 2, v, ctx); }
+    static void Read(glm::vec2& out, const nlohmann::json& v, FieldContext& ctx) {
+        Detail::ReadFloats(&out.x, 2, v, ctx);
+    }
 };
 template <>
 struct FieldCodec<glm::vec3> {
-    static void Read(glm::vec3& out, const nlohmann::json& v, FieldContext& ctx) { Detail::ReadFloats(&out.x, 3, v, ctx); }
+    static void Read(glm::vec3& out, const nlohmann::json& v, FieldContext& ctx) {
+        Detail::ReadFloats(&out.x, 3, v, ctx);
+    }
 };
 template <>
 struct FieldCodec<glm::vec4> {
     static void Read(glm::vec4& out, const nlohmann::json& v, FieldContext& ctx) {
         if (v.is_string()) {
-            if (!Detail::ParseHexColour(v.get<std::string>(), out)) ctx.Fail("malformed colour '" + v.get<std::string>() + "'");
+            if (!Detail::ParseHexColour(v.get<std::string>(), out))
+                ctx.Fail("malformed colour '" + v.get<std::string>() + "'");
             return;
         }
         Detail::ReadFloats(&out.x, 4, v, ctx);
@@ -251,7 +255,8 @@ struct FieldCodec<S, std::enable_if_t<StructFields<S>::defined>> {
 template <class S, class V>
 std::pair<std::string, std::function<void(S&, const nlohmann::json&, FieldContext&)>> StructField(
     const std::string& name, V S::*member) {
-    return {name, [member](S& s, const nlohmann::json& v, FieldContext& ctx) { FieldCodec<V>::Read(s.*member, v, ctx); }};
+    return {name,
+            [member](S& s, const nlohmann::json& v, FieldContext& ctx) { FieldCodec<V>::Read(s.*member, v, ctx); }};
 }
 
 }  // namespace Engine

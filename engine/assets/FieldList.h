@@ -5,11 +5,10 @@
 // thing everywhere, and both read a JSON object through ReadFields.
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/FieldCodec.h"
 
@@ -48,7 +47,8 @@ void ReadFields(const std::vector<FieldInfo>& fields, void* target, const nlohma
 template <class T, class Base, class Self>
 class FieldListBuilder {
 public:
-    FieldListBuilder(const std::string& typeName, std::vector<FieldInfo>& fields) : typeName_(typeName), fields_(fields) {}
+    FieldListBuilder(const std::string& typeName, std::vector<FieldInfo>& fields)
+        : typeName_(typeName), fields_(fields) {}
 
     /// A data member written directly.
     template <class V>

@@ -24,12 +24,11 @@
 // paths from the root of the template the field is written in ("" is the root itself);
 // a template may reach into a nested instance's tree by the names inside it.
 #include <functional>
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/assets/TemplateNode.h"
 #include "engine/core/Component.h"  // before GameObject.h, which needs Component complete

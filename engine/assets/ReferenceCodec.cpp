@@ -36,7 +36,8 @@ void ReadReference(const nlohmann::json& v, FieldContext& ctx, std::function<voi
             const bool carries = std::any_of(list.begin(), list.end(), [&](const std::unique_ptr<Component>& c) {
                 return !c->IsDestroyPending() && type->cast(c.get()) != nullptr;
             });
-            if (!carries) throw ContentError(where + ": object '" + go.name() + "' has no '" + type->name + "' component");
+            if (!carries)
+                throw ContentError(where + ": object '" + go.name() + "' has no '" + type->name + "' component");
             inner(go);
         };
     }

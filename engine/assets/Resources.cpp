@@ -1,5 +1,7 @@
 #include "engine/assets/Resources.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <deque>
 #include <fstream>
@@ -7,8 +9,6 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-
-#include <spdlog/spdlog.h>
 
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ContentContext.h"
@@ -72,15 +72,17 @@ std::string ParseErrorMessage(const std::string& file, const std::string& text, 
     const std::string what = e.what();
     const std::string marker = "parse error at ";
     if (auto at = what.find(marker); at != std::string::npos) {
-        return file + ": " + what.substr(at + marker.size()) + " (malformed JSON)";
+        const std::string rest = what.substr(at + marker.size());  // "line 3, column 5: syntax error ..."
+        if (auto colon = rest.find(": "); colon != std::string::npos) {
+            return file + ": " + rest.substr(0, colon) + ": malformed JSON: " + rest.substr(colon + 2);
+        }
     }
     // Fall back to counting lines up to the byte the parser stopped at.
     const size_t end = std::min(e.byte, text.size());
     const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
     const auto lastBreak = text.rfind('\n', end == 0 ? 0 : end - 1);
     const size_t column = lastBreak == std::string::npos ? end : end - lastBreak - 1;
-    return file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what +
-           " (malformed JSON)";
+    return file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": malformed JSON: " + what;
 }
 
 }  // namespace
@@ -219,7 +221,8 @@ Prefab& Resources::ParsedPrefab(const std::string& key) {
     Store& store = TheStore();
     auto it = store.prefabs.find(key);
     if (it == store.prefabs.end()) {
-        it = store.prefabs.emplace(key, PrefabEntry{std::unique_ptr<Prefab>(new Prefab(key)), LoadState::Pending}).first;
+        it =
+            store.prefabs.emplace(key, PrefabEntry{std::unique_ptr<Prefab>(new Prefab(key)), LoadState::Pending}).first;
         store.addedPrefabs.push_back(key);
     }
     PrefabEntry& entry = it->second;

@@ -16,11 +16,10 @@
 // A path that leaves the folder (absolute, "..", or through a link pointing outside) and
 // a missing file are ContentErrors naming the path.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeinfo>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/SettingsAsset.h"
 #include "engine/core/Exceptions.h"

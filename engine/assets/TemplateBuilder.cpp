@@ -111,4 +111,3 @@ void TemplateBuilder::DestroyCreated() {
 }
 
 }  // namespace Engine
-

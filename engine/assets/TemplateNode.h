@@ -3,13 +3,12 @@
 // built into the scene any number of times. Owned by its Prefab (or by the scene
 // loader while a scene is built); component fields stay as JSON inside the owner's
 // document and are read again at every instantiation.
-#include <optional>
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace Engine {
 

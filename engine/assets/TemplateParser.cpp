@@ -48,8 +48,9 @@ TemplateParser::TemplateParser(ContentContext& ctx) : ctx_(ctx) {
 
 TemplateNode TemplateParser::ParseNode(const nlohmann::json& json) {
     RequireObject(json, ctx_);
-    RejectUnknownKeys(json, ctx_,
-                      {"name", "layer", "active", "rect", "transform", "rectTransform", "components", "children", "prefab"});
+    RejectUnknownKeys(
+        json, ctx_,
+        {"name", "layer", "active", "rect", "transform", "rectTransform", "components", "children", "prefab"});
     TemplateNode node;
     node.jsonPath = ctx_.jsonPath();
 
@@ -57,6 +58,8 @@ TemplateNode TemplateParser::ParseNode(const nlohmann::json& json) {
         PathSegment segment(ctx_, "prefab");
         if (!it->is_string()) ctx_.Fail(std::string("expected a template path, found ") + Detail::KindOf(*it));
         node.prefab = ctx_.LoadNestedPrefab(it->get<std::string>());
+    }
+    if (node.prefab) {
         for (const char* key : {"rect", "components", "children"}) {
             if (!json.contains(key)) continue;
             PathSegment keySegment(ctx_, key);
@@ -123,7 +126,8 @@ TemplateComponent TemplateParser::ParseComponent(const nlohmann::json& json) {
     if (type == json.end()) ctx_.Fail("a component needs a \"type\"");
     {
         PathSegment segment(ctx_, "type");
-        if (!type->is_string()) ctx_.Fail(std::string("expected a component type name, found ") + Detail::KindOf(*type));
+        if (!type->is_string())
+            ctx_.Fail(std::string("expected a component type name, found ") + Detail::KindOf(*type));
         component.type = ComponentRegistry::Find(type->get<std::string>());
         if (!component.type) ctx_.Fail("unknown component type '" + type->get<std::string>() + "'");
     }
@@ -147,7 +151,8 @@ void TemplateParser::ParseTransform(const nlohmann::json& json, TemplateNode& no
 
 void TemplateParser::ParseRectTransform(const nlohmann::json& json, TemplateNode& node) {
     RequireObject(json, ctx_);
-    RejectUnknownKeys(json, ctx_, {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "rotation", "scale"});
+    RejectUnknownKeys(json, ctx_,
+                      {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "rotation", "scale"});
     node.anchorMin = ReadOptional<glm::vec2>(json, "anchorMin", ctx_);
     node.anchorMax = ReadOptional<glm::vec2>(json, "anchorMax", ctx_);
     node.pivot = ReadOptional<glm::vec2>(json, "pivot", ctx_);
@@ -173,7 +178,8 @@ int TemplateParser::ReadLayer(const nlohmann::json& json) {
         if (layer < 0) ctx_.Fail("unknown layer '" + json.get<std::string>() + "'");
         return layer;
     }
-    if (!json.is_number_integer()) ctx_.Fail(std::string("expected a layer number or name, found ") + Detail::KindOf(json));
+    if (!json.is_number_integer())
+        ctx_.Fail(std::string("expected a layer number or name, found ") + Detail::KindOf(json));
     const auto layer = json.get<long long>();
     if (layer < 0 || layer >= GameObject::LayerCount) {
         ctx_.Fail("layer " + std::to_string(layer) + " out of range 0.." + std::to_string(GameObject::LayerCount - 1));

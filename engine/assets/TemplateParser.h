@@ -3,10 +3,9 @@
 // be checked before anything is built: keys, component types, field names and value
 // kinds, nested templates, and that every reference path names an object of the tree.
 // Used by Prefab and SceneLoader for one file at a time; owns nothing but its notes.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/ContentContext.h"
 #include "engine/assets/TemplateNode.h"

@@ -2,6 +2,7 @@
 // Bookkeeping for GL objects whose CPU owners may die while no context is current (or
 // with no GL at all, headless): names are queued here and deleted by the renderer at a
 // point where its context is current. Owned by the process; only the renderer drains it.
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -14,8 +15,11 @@ public:
     static void QueueMeshDelete(unsigned vao, unsigned vbo, unsigned ebo);
     /// Deletes everything queued; call only with the GL context current.
     static void Flush();
-    /// Forgets queued names without touching GL (the context is gone).
+    /// Forgets queued names without touching GL (the context is gone) and starts a new
+    /// generation, so objects uploaded to the old context upload again to the next one.
     static void Discard();
+    /// Counts contexts: GL names made under another generation are stale. Starts at 1.
+    static uint64_t Generation();
 };
 
 }  // namespace Engine

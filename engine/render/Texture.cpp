@@ -21,7 +21,7 @@ std::map<std::string, std::unique_ptr<Texture>>& Cache() {
 }  // namespace
 
 Texture::~Texture() {
-    if (glName != 0) GpuResources::QueueTextureDelete(glName);
+    if (glName != 0 && glContext == GpuResources::Generation()) GpuResources::QueueTextureDelete(glName);
 }
 
 std::unique_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {

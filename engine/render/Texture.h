@@ -51,9 +51,11 @@ public:
     /// RGBA of one pixel (x from the left, y from the top row).
     uint32_t PixelAt(int x, int y) const;
 
-    /// GL name and the version it holds; only the renderer touches these.
+    /// GL name, the version it holds and the context generation it belongs to; only the
+    /// renderer touches these.
     mutable unsigned glName = 0;
     mutable uint64_t glVersion = 0;
+    mutable uint64_t glContext = 0;
 };
 
 }  // namespace Engine

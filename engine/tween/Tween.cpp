@@ -189,38 +189,21 @@ void Tween::MoveTo(double time) {
     if (!justStarted && time == elapsed_) return;
     elapsed_ = time;
 
-    // Where in which loop the new time falls, and how many loops it has finished.
-    bool finished;
-    int loop;
-    double position;
-    int targetCompleted;
-    if (duration_ <= 0.0) {
-        // A zero-length tween finishes the moment it starts, whatever its loops.
-        finished = true;
-        targetCompleted = loops_ < 0 ? 1 : loops_;
-        loop = targetCompleted - 1;
-        position = 0.0;
-    } else {
-        const double active = time - delay_;
-        finished = loops_ >= 0 && time >= total;
-        if (finished) {
-            targetCompleted = loops_;
-            loop = loops_ - 1;
-            position = duration_;
-        } else {
-            loop = static_cast<int>(std::floor(active / duration_));
-            if (loops_ >= 0) loop = std::min(loop, loops_ - 1);
-            position = std::clamp(active - loop * duration_, 0.0, duration_);
-            targetCompleted = loop;
-        }
-    }
+    // A zero-length tween finishes the moment it starts, whatever its loops.
+    const bool finished = duration_ <= 0.0 || (loops_ >= 0 && time >= total);
+    const int loopsToFinish = loops_ < 0 ? 1 : loops_;
 
     // Run out every loop crossed on the way, so each end is shown and announced in turn.
-    while (completedLoops_ < targetCompleted) {
+    // Counting loops up (rather than dividing) keeps the common case of staying inside the
+    // same loop cheap.
+    for (;;) {
+        const bool crosses = finished ? completedLoops_ < loopsToFinish
+                                      : time >= delay_ + (completedLoops_ + 1) * duration_;
+        if (!crosses) break;
         Render(completedLoops_, duration_);
         if (Interrupted(serial)) return;
         ++completedLoops_;
-        if (finished && completedLoops_ == targetCompleted) break;
+        if (finished && completedLoops_ == loopsToFinish) break;
         if (onStepComplete_) {
             onStepComplete_();
             if (Interrupted(serial)) return;
@@ -229,7 +212,8 @@ void Tween::MoveTo(double time) {
         if (Interrupted(serial)) return;
     }
     if (!finished) {
-        Render(loop, position);
+        const double position = time - delay_ - completedLoops_ * duration_;
+        Render(completedLoops_, position < 0.0 ? 0.0 : position);
         if (Interrupted(serial)) return;
     }
 

@@ -45,6 +45,7 @@ TEST_F(AnimFixture, EvaluatesAfterUpdateAndBeforeLateUpdate) {
 
 TEST_F(AnimFixture, DisabledAnimatorsAndInactiveObjectsDoNotAdvance) {
     auto& animator = MakeRig(kSlide);
+    animator.keepAnimatorStateOnDisable = true;
     Step(2);
     animator.SetEnabled(false);
     Step(3);

@@ -290,6 +290,27 @@ TEST_F(AnimFixture, SetControllerLoadsThroughTheResourceStoreOnce) {
     EXPECT_EQ(ClipNames(a), std::vector<std::string>{"walk"});
 }
 
+class AnimatorReenableTests : public AnimFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AnimatorReenableTests, ReactivationRestartsUnlessStateIsKept) {
+    const bool keep = GetParam();
+    auto& animator = MakeRig(kEnemyLike);
+    animator.keepAnimatorStateOnDisable = keep;
+    animator.SetBool("isWalk", true);
+    animator.SetBool("hasLeftLeg", false);
+    Step(3);
+    ASSERT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+
+    animator.gameObject().SetActive(false);  // back into a pool
+    animator.gameObject().SetActive(true);
+    EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(0).IsName("Walk"), keep);
+    EXPECT_EQ(animator.GetBool("isWalk"), keep);
+    EXPECT_EQ(animator.GetBool("hasLeftLeg"), !keep);  // its default is true
+    EXPECT_NE(animator.runtimeAnimatorController(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keep, AnimatorReenableTests, ::testing::Values(false, true));
+
 TEST(AnimatorHashTests, StringToHashIsFnv1aAndKnownAtCompileTime) {
     static_assert(Animator::StringToHash("") == static_cast<int>(2166136261u));
     static_assert(Animator::StringToHash("a") == static_cast<int>(0xe40c292cu));

@@ -1,11 +1,10 @@
-#include "engine/assets/ComponentRegistry.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ContentContext.h"
 
 using namespace Engine;
@@ -38,8 +37,9 @@ public:
 class ComponentRegistryTests : public ::testing::Test {
 protected:
     void SetUp() override {
-        ComponentRegistry::Register<Vehicle>("Vehicle").Field("speed", &Vehicle::speed).Property("wheels",
-                                                                                                 &Vehicle::SetWheels);
+        ComponentRegistry::Register<Vehicle>("Vehicle")
+            .Field("speed", &Vehicle::speed)
+            .Property("wheels", &Vehicle::SetWheels);
         ComponentRegistry::Register<Truck>("Truck")
             .Property("colour", &Truck::SetColour)
             .Inherits("Vehicle")
@@ -75,8 +75,9 @@ TEST_F(ComponentRegistryTests, AbsentFieldsKeepTheirConstructedValues) {
 }
 
 TEST_F(ComponentRegistryTests, FieldsOfTheDerivedTypeAreUnknownToTheBase) {
-    EXPECT_THAT([] { Build("Vehicle", R"({"load": 1})"); },
-                ::testing::ThrowsMessage<ContentError>(HasSubstr("vehicles.json: /components/0/load: unknown field 'load'")));
+    EXPECT_THAT(
+        [] { Build("Vehicle", R"({"load": 1})"); },
+        ::testing::ThrowsMessage<ContentError>(HasSubstr("vehicles.json: /components/0/load: unknown field 'load'")));
 }
 
 TEST_F(ComponentRegistryTests, LookupsByNameAndByInstance) {
@@ -96,7 +97,8 @@ TEST_F(ComponentRegistryTests, RegisteringANameAgainReplacesItsFields) {
 }
 
 TEST_F(ComponentRegistryTests, InheritingFromAnUnregisteredTypeFails) {
-    EXPECT_THROW(ComponentRegistry::Register<Truck>("Lorry").Inherits("Cart"), MissingKeyError);
+    class Lorry : public Vehicle {};
+    EXPECT_THROW(ComponentRegistry::Register<Lorry>("Lorry").Inherits("Cart"), MissingKeyError);
 }
 
 }  // namespace

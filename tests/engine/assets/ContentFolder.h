@@ -1,12 +1,12 @@
 #pragma once
 // A fresh assets folder for one test under the system temp dir, made the resource
 // store's root; removed (and the store cleared) with it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "engine/assets/Resources.h"
 

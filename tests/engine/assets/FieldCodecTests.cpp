@@ -1,13 +1,12 @@
-#include "engine/assets/FieldCodec.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "engine/assets/ContentContext.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/MathUtil.h"
 
 namespace {
@@ -70,6 +69,7 @@ TEST(FieldCodecTests, Vectors) {
 struct HexColour {
     const char* text;
     glm::vec4 expected;
+    friend void PrintTo(const HexColour& c, std::ostream* os) { *os << c.text; }
 };
 
 class FieldCodecColourTests : public ::testing::TestWithParam<HexColour> {};
@@ -112,6 +112,7 @@ struct BadValue {
     const char* label;
     std::function<void()> read;
     std::string expected;
+    friend void PrintTo(const BadValue& v, std::ostream* os) { *os << v.label; }
 };
 
 class FieldCodecErrorTests : public ::testing::TestWithParam<BadValue> {};
@@ -126,19 +127,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"BoolFromNumber", [] { Read<bool>("1"); }, "values.json: /field: expected a boolean, found number"},
         BadValue{"IntFromFraction", [] { Read<int>("1.5"); }, "values.json: /field: expected an integer, found number"},
         BadValue{"IntOutOfRange", [] { Read<int>("4294967296"); }, "values.json: /field: integer out of range"},
-        BadValue{"FloatFromString", [] { Read<float>(R"("1")"); }, "values.json: /field: expected a number, found string"},
+        BadValue{"FloatFromString", [] { Read<float>(R"("1")"); },
+                 "values.json: /field: expected a number, found string"},
         BadValue{"StringFromNull", [] { Read<std::string>("null"); }, "/field: expected a string, found null"},
         BadValue{"VectorTooLong", [] { Read<glm::vec2>("[1, 2, 3]"); },
                  "/field: expected an array of 2 numbers, found an array of 3"},
         BadValue{"VectorFromObject", [] { Read<glm::vec3>(R"({"x": 1})"); },
                  "/field: expected an array of 3 numbers, found object"},
-        BadValue{"VectorElement", [] { Read<glm::vec4>("[1, 2, null, 4]"); }, "/field/2: expected a number, found null"},
+        BadValue{"VectorElement", [] { Read<glm::vec4>("[1, 2, null, 4]"); },
+                 "/field/2: expected a number, found null"},
         BadValue{"ColourWithoutHash", [] { Read<glm::vec4>(R"("ff8000")"); }, "/field: malformed colour 'ff8000'"},
         BadValue{"ColourWithBadDigit", [] { Read<glm::vec4>(R"("#ff80zz")"); }, "/field: malformed colour '#ff80zz'"},
         BadValue{"RotationOfTwo", [] { Read<glm::quat>("[0, 90]"); }, "/field: expected an array of 3 numbers"},
         BadValue{"UnknownEnumName", [] { Read<Mood>(R"("Sleepy")"); }, "/field: unknown value 'Sleepy'"},
         BadValue{"EnumFromBool", [] { Read<Mood>("true"); }, "/field: expected an enum name or integer, found boolean"},
-        BadValue{"ListElement", [] { Read<std::vector<int>>("[1, 2, \"3\"]"); }, "/field/2: expected an integer, found string"},
+        BadValue{"ListElement", [] { Read<std::vector<int>>("[1, 2, \"3\"]"); },
+                 "/field/2: expected an integer, found string"},
         BadValue{"StructUnknownKey", [] { Read<std::vector<Limb>>(R"([{"bone": "Arm"}, {"bones": "Leg"}])"); },
                  "/field/1/bones: unknown field 'bones'"},
         BadValue{"StructFieldKind", [] { Read<Limb>(R"({"ids": [1, 2.5]})"); }, "/field/ids/1: expected an integer"},

@@ -1,13 +1,12 @@
-#include "engine/assets/Prefab.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/RectTransform.h"
@@ -143,8 +142,8 @@ TEST_F(PrefabTests, ObjectValuesAndPlacementComeFromTheTemplate) {
 TEST_F(PrefabTests, AwakeAndOnEnableRunInsideInstantiateAndStartWaitsForTheFrame) {
     GameObject& robot = Load("robot.json").Instantiate();
 
-    EXPECT_THAT(Log(), ElementsAre("Wiring.Awake:Robot", "Wiring.OnEnable:Robot", "Lamp.Awake:Head",
-                                   "Lamp.OnEnable:Head"));
+    EXPECT_THAT(Log(),
+                ElementsAre("Wiring.Awake:Robot", "Wiring.OnEnable:Robot", "Lamp.Awake:Head", "Lamp.OnEnable:Head"));
     runtime.Frame(1 / 60.0f);
     EXPECT_EQ(Count("Lamp.Start:Head"), 1u);
     EXPECT_TRUE(robot.activeInHierarchy());
@@ -177,7 +176,7 @@ TEST_F(PrefabTests, NestedTemplatesAreBuiltWithTheirRootOverridden) {
     EXPECT_EQ(boss.name(), "Boss");
     EXPECT_EQ(boss.layer(), GameObject::UILayer);
     EXPECT_EQ(boss.transform().localPosition(), glm::vec3(7, 0, 0));
-    EXPECT_EQ(grunt.name(), "Grunt");                                     // the nested root's own name
+    EXPECT_EQ(grunt.name(), "Grunt");                                  // the nested root's own name
     EXPECT_EQ(grunt.transform().localPosition(), glm::vec3(0, 0, 5));  // and placement
 
     // Each nested copy's references resolve inside that copy...
@@ -247,8 +246,9 @@ TEST_F(PrefabTests, ASetterRefusingItsValueFailsTheInstantiationAtItsField) {
     const Prefab& prefab = Load("dial.json");
     const size_t before = runtime.scene().objectCount();
 
-    EXPECT_THAT([&] { prefab.Instantiate(); },
-                ::testing::ThrowsMessage<ContentError>(HasSubstr("dial.json: /template/components/0/level: level below zero")));
+    EXPECT_THAT(
+        [&] { prefab.Instantiate(); },
+        ::testing::ThrowsMessage<ContentError>(HasSubstr("dial.json: /template/components/0/level: level below zero")));
     EXPECT_EQ(runtime.scene().objectCount(), before);
 }
 
@@ -312,6 +312,7 @@ struct BadTemplate {
     const char* label;
     std::vector<std::pair<std::string, std::string>> files;  // the first one is loaded
     std::vector<std::string> expected;                       // substrings of the message
+    friend void PrintTo(const BadTemplate& t, std::ostream* os) { *os << t.label; }
 };
 
 class PrefabContentErrorTests : public PrefabTests, public ::testing::WithParamInterface<BadTemplate> {};
@@ -356,20 +357,19 @@ const BadTemplate kBadTemplates[] = {
      {{"bad.json", R"({"template": {"components": [{"type": "Wiring", "anchor": {"path": "Arm"}}]}})"}},
      {"bad.json: /template/components/0/anchor/path: unknown key 'path'"}},
     {"ReferenceToAnUnknownComponentType",
-     {{"bad.json", R"({"template": {"components": [{"type": "Wiring", "anchor": {"ref": "", "component": "Nope"}}]}})"}},
+     {{"bad.json",
+       R"({"template": {"components": [{"type": "Wiring", "anchor": {"ref": "", "component": "Nope"}}]}})"}},
      {"bad.json: /template/components/0/anchor/component: unknown component type 'Nope'"}},
     {"MalformedJson",
      {{"broken.json", "{\"template\": {\n  \"name\": \"X\",\n  \"children\": [}\n}"}},
-     {"broken.json: line 3, column 17", "malformed JSON"}},
+     {"broken.json: line 3, column 16: malformed JSON: syntax error"}},
     {"UnknownNodeKey",
      {{"bad.json", R"({"template": {"name": "A", "childs": []}})"}},
      {"bad.json: /template/childs: unknown key 'childs'"}},
     {"UnknownTopLevelKey",
      {{"bad.json", R"({"template": {}, "version": 2})"}},
      {"bad.json: /version: unknown key 'version'"}},
-    {"NotATemplate",
-     {{"bad.json", R"({"name": "Bare"})"}},
-     {"bad.json", "not a template"}},
+    {"NotATemplate", {{"bad.json", R"({"name": "Bare"})"}}, {"bad.json", "not a template"}},
     {"LayerOutOfRange",
      {{"bad.json", R"({"template": {"children": [{"layer": 40}]}})"}},
      {"bad.json: /template/children/0/layer: layer 40 out of range"}},

@@ -1,15 +1,14 @@
-#include "engine/assets/Resources.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "tests/engine/assets/ContentFolder.h"
 
@@ -159,6 +158,7 @@ TEST_F(ResourcesTests, ClearForgetsWhatWasRead) {
 struct EscapingPath {
     const char* label;
     std::string path;
+    friend void PrintTo(const EscapingPath& p, std::ostream* os) { *os << p.path; }
 };
 
 class ResourcesPathTests : public ResourcesTests, public ::testing::WithParamInterface<EscapingPath> {};
@@ -215,6 +215,7 @@ struct BadAsset {
     const char* label;
     std::string text;
     std::string expected;
+    friend void PrintTo(const BadAsset& a, std::ostream* os) { *os << a.label; }
 };
 
 class ResourcesAssetErrorTests : public ResourcesTests, public ::testing::WithParamInterface<BadAsset> {};
@@ -234,13 +235,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{"MissingInheritedField",
                  R"({"type": "ShopSettings", "title": "x", "tint": "#000000", "discount": 0, "tuning": null})",
                  "settings/game.json: /: missing field 'coins'"},
-        BadAsset{"UnknownField", R"({"type": "TuningSettings", "coins": 3, "title": "x", "tint": "#000000", "gems": 1})",
+        BadAsset{"UnknownField",
+                 R"({"type": "TuningSettings", "coins": 3, "title": "x", "tint": "#000000", "gems": 1})",
                  "settings/game.json: /gems: unknown field 'gems'"},
         BadAsset{"WrongKind", R"({"type": "TuningSettings", "coins": 2.5, "title": "x", "tint": "#000000"})",
                  "settings/game.json: /coins: expected an integer, found number"},
         BadAsset{"MalformedColour", R"({"type": "TuningSettings", "coins": 2, "title": "x", "tint": "#12345"})",
                  "settings/game.json: /tint: malformed colour '#12345'"},
-        BadAsset{"UnknownType", R"({"type": "GemSettings"})", "settings/game.json: /type: unknown settings asset type 'GemSettings'"},
+        BadAsset{"UnknownType", R"({"type": "GemSettings"})",
+                 "settings/game.json: /type: unknown settings asset type 'GemSettings'"},
         BadAsset{"NoType", R"({"coins": 3})", "settings/game.json: /: a settings asset needs a \"type\""},
         BadAsset{"AssetFieldNamingAMissingFile",
                  R"({"type": "ShopSettings", "coins": 1, "title": "x", "tint": "#000000", "discount": 0,

@@ -1,13 +1,12 @@
-#include "engine/assets/SceneLoader.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/Runtime.h"
 
 using namespace Engine;
@@ -103,8 +102,8 @@ TEST_F(SceneLoaderTests, ObjectsWakeInTreeOrderAndTheLoadIsAnnouncedAfterwards) 
     SceneLoader::Load("scenes/main.json");
 
     // The inactive "Sleeper" does not wake.
-    EXPECT_THAT(Log(), ElementsAre("Beacon.Awake:Rig", "Watcher.Awake:Hud", "Watcher.Awake:Button",
-                                   "Beacon.Awake:Icon", "SceneLoaded"));
+    EXPECT_THAT(Log(), ElementsAre("Beacon.Awake:Rig", "Watcher.Awake:Hud", "Watcher.Awake:Button", "Beacon.Awake:Icon",
+                                   "SceneLoaded"));
 }
 
 TEST_F(SceneLoaderTests, ABrokenSceneIsRefusedBeforeTheCurrentOneIsUnloaded) {

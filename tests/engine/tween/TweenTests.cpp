@@ -188,6 +188,21 @@ TEST_F(TweenTests, DestroyedTargetStopsTheTweenWithoutTouchingIt) {
     EXPECT_EQ(callbacks, 0);
 }
 
+TEST_F(TweenTests, KillingATweenWhoseTargetDiedRunsNothing) {
+    Value v;
+    auto anchor = std::make_shared<LifeAnchor>();
+    int callbacks = 0;
+    auto tween = v.To(1.0f, 1.0f);
+    tween->SetTarget(anchor).OnComplete([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
+    Step(0.25f);
+    const int writes = v.writes;
+    anchor->alive = false;
+    tween->Kill(true);  // before any update noticed the death
+    EXPECT_FALSE(tween->IsActive());
+    EXPECT_EQ(v.writes, writes);
+    EXPECT_EQ(callbacks, 0);
+}
+
 TEST_F(TweenTests, AnExpiredWeakTargetCountsAsDestroyed) {
     Value v;
     std::weak_ptr<LifeAnchor> gone;

@@ -1,0 +1,27 @@
+#pragma once
+// One screen-space rectangle of the user interface, as the UI layer hands it to
+// Renderer::DrawQuads. A plain value; the texture is only referenced and must outlive
+// the draw call (sprites and font atlases live for the run).
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+class Texture;
+
+struct UiQuad {
+    /// Lower-left corner in pixels, origin at the bottom left of the window.
+    glm::vec2 min{0.0f};
+    /// Upper-right corner in pixels.
+    glm::vec2 max{0.0f};
+    /// Texture coordinates (u0, v0, u1, v1) at min and max; v0 is the bottom edge.
+    /// Texture rows are stored top row first, so a whole image upright is (0, 1, 1, 0).
+    glm::vec4 uv{0.0f, 1.0f, 1.0f, 0.0f};
+    /// Multiplies the texture colour (straight alpha).
+    glm::vec4 color{1.0f};
+    /// Null draws plain colour.
+    const Texture* texture = nullptr;
+    /// Optional clip rectangle in pixels (min.xy, max.xy); used when clip.z > clip.x.
+    glm::vec4 clip{0.0f};
+};
+
+}  // namespace Engine
