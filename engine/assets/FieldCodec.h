@@ -11,7 +11,9 @@
 //   enums                                  the name registered with EnumNames<E>, or an int
 //   Ref<GameObject> / Ref<Transform> / Ref<C>
 //                                          {"ref": "Child/Grandchild"} (path from the template
-//                                          root; "" is the root), optional "component": "Type"
+//                                          root; "" is the root; in a scene file the path starts
+//                                          with a root object's name), optional "component": "Type"
+//                                          (the target must also carry that registered type)
 //   std::vector<V>                         JSON array of V
 //   const Prefab*                          "path/inside/assets.json" (another template)
 //   asset pointers (const T* of a SettingsAsset type)  "settings/Name.json"

@@ -55,6 +55,8 @@ public:
 
     /// The current Runtime's world, added to it on first use.
     static PhysicsWorld& Current();
+    /// The current Runtime's world if it has one (null without a Runtime too).
+    static PhysicsWorld* Find();
 
     int order() const override { return 10; }
     void OnFixedStep() override;
@@ -126,7 +128,7 @@ private:
     void AttachCollider(Collider& collider);
     void DetachCollider(Collider& collider);
     void SyncCollider(Collider& collider);
-    void PlaceColliderObject(Collider& collider);
+    void PlaceColliderObject(Collider& collider, bool rescale);
     Bounds BoundsOf(const Collider& collider) const;
     Rigidbody* BodyFor(const Collider& collider) const;
 

@@ -40,7 +40,8 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::OnDestroy() {
-    if (world_) world_->DestroyBody(*this);
+    // By now OnDisable has taken the body out; the world still owes its joints an end.
+    if (PhysicsWorld* world = world_ ? world_ : PhysicsWorld::Find()) world->DestroyBody(*this);
 }
 
 // Settings

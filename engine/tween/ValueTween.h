@@ -15,6 +15,7 @@ public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(T)>;
 
+    /// Runs from the end value back to the value read at start; no effect once started.
     Tween& From() override;
 
     /// The value the tween starts from (read when it started; meaningless before).

@@ -1,6 +1,7 @@
 #pragma once
-// A TrueType font read with stb_truetype, and the glyph atlases it bakes on demand, one
-// per quantised pixel size. Fonts are cached for the process by path and own their
+// A TrueType font read with stb_truetype, and the glyph atlases it bakes on demand: pages
+// of fixed size per quantised pixel size (a page never changes size, so texture
+// coordinates handed out stay valid). Fonts are cached for the process by path and own their
 // atlases; texts and labels only borrow them. Metrics are given per unit of font size
 // (multiply by the size), so layout does not depend on the size glyphs are baked at.
 #include <memory>
@@ -16,6 +17,7 @@ public:
     /// One glyph of one baked size: where it is in the atlas, and its box per unit of
     /// font size relative to the pen on the baseline (y up).
     struct Glyph {
+        int page = 0;                                       ///< atlas page (see Atlas)
         int atlasX = 0, atlasY = 0, atlasW = 0, atlasH = 0;  ///< pixels, rows from the top
         float left = 0, top = 0, width = 0, height = 0;     ///< per unit of font size
         bool empty = true;                                  ///< nothing to draw (space)
@@ -52,8 +54,9 @@ public:
     static int BakeSize(float pixels);
     /// The glyph at a baked size (see BakeSize), baking it into the atlas if needed.
     const Glyph& GlyphAt(char32_t code, int bakeSize);
-    /// The atlas of a baked size (white, coverage in alpha); grows as glyphs are added.
-    const Texture& Atlas(int bakeSize);
+    /// One atlas page of a baked size (white, coverage in alpha). Pages are added as
+    /// glyphs fill them; throws OutOfRangeError for a page that does not exist.
+    const Texture& Atlas(int bakeSize, int page = 0);
 
 private:
     struct Impl;

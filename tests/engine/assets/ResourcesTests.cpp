@@ -127,8 +127,9 @@ TEST_F(ResourcesTests, TheRootDefaultsToTheApplicationsAssetsFolder) {
     Resources::Clear();
     Application::SetAssetsPath(folder.root());
     folder.Write("a.json", R"({"template": {"name": "A"}})");
-    EXPECT_EQ(Resources::LoadPrefab("a.json")->name(), "A");
+    const std::string name = Resources::LoadPrefab("a.json")->name();
     Application::SetAssetsPath(previous);
+    EXPECT_EQ(name, "A");
 }
 
 TEST_F(ResourcesTests, AnEmptyStoreHasNoTemplatesAndNoAssets) {

@@ -62,7 +62,8 @@ TEST_F(ValueTweenTests, VectorTypesInterpolateEveryComponent) {
     glm::vec3 b(1.0f, 2.0f, 3.0f);
     glm::vec4 colour(1.0f, 1.0f, 1.0f, 1.0f);
     Tween::To<glm::vec2>([&] { return a; }, [&](glm::vec2 x) { a = x; }, glm::vec2(4.0f, -4.0f), 1.0f);
-    Tween::To<glm::vec3>([&] { return b; }, [&](glm::vec3 x) { b = x; }, glm::vec3(3.0f, 2.0f, -1.0f), 1.0f);
+    // The value type can also come from the end value alone.
+    Tween::To([&] { return b; }, [&](glm::vec3 x) { b = x; }, glm::vec3(3.0f, 2.0f, -1.0f), 1.0f);
     Tween::To<glm::vec4>([&] { return colour; }, [&](glm::vec4 x) { colour = x; }, glm::vec4(1.0f, 0.0f, 0.5f, 0.0f),
                          1.0f);
     Step(0.25f);

@@ -1,0 +1,224 @@
+#include "engine/ui/Font.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Exceptions.h"
+
+// Compiled privately here: static linkage keeps it from clashing with any other user.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_truetype.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace Engine {
+
+namespace {
+
+constexpr int kPadding = 1;
+constexpr int kMaxPages = 8;
+
+/// Side of an atlas page: room for a few dozen glyphs of the size.
+int PageSide(int bakeSize) {
+    int side = 256;
+    while (side < bakeSize * 10 && side < 2048) side *= 2;
+    return side;
+}
+
+std::unique_ptr<Texture> NewPage(int side, const std::string& name) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * 4, 0);
+    // Colour channels are white once and for all; glyphs only write coverage into alpha.
+    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+    return Texture::FromPixels(side, side, std::move(pixels), name);
+}
+
+std::map<std::string, std::unique_ptr<Font>>& Cache() {
+    static std::map<std::string, std::unique_ptr<Font>> cache;
+    return cache;
+}
+
+std::filesystem::path Resolve(const std::string& path) {
+    std::filesystem::path p(path.empty() ? Font::DefaultPath : path);
+    if (p.is_relative()) p = Application::assetsPath() / p;
+    return p;
+}
+
+}  // namespace
+
+const char* const Font::DefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct Font::Impl {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float unitScale = 0;  // font units to one unit of font size (em)
+    mutable std::unordered_map<std::uint64_t, float> kerning;
+};
+
+struct Font::SizeAtlas {
+    std::vector<std::unique_ptr<Texture>> pages;
+    int side = 256;
+    int penX = kPadding, penY = kPadding, rowHeight = 0;
+    std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+Font& Font::Get(const std::string& path) {
+    const std::string key = path.empty() ? DefaultPath : path;
+    auto& cache = Cache();
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, std::make_unique<Font>(key)).first;
+    return *it->second;
+}
+
+void Font::ClearCache() { Cache().clear(); }
+
+Font::Font(const std::string& path) : path_(path), impl_(std::make_unique<Impl>()) {
+    const std::filesystem::path file = Resolve(path);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw MissingKeyError("Font file not found: " + file.string());
+    impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
+    if (impl_->data.empty() || offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset))
+        throw ContentError("Not a readable TrueType font: " + file.string());
+    impl_->unitScale = stbtt_ScaleForMappingEmToPixels(&impl_->info, 1.0f);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
+    ascent_ = static_cast<float>(ascent) * impl_->unitScale;
+    descent_ = static_cast<float>(descent) * impl_->unitScale;
+    lineGap_ = static_cast<float>(gap) * impl_->unitScale;
+}
+
+Font::~Font() = default;
+
+int Font::GlyphIndex(char32_t code) const {
+    auto it = glyphIndex_.find(code);
+    if (it != glyphIndex_.end()) return it->second;
+    int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(code));
+    // Characters the font lacks show as a question mark rather than vanish.
+    if (index == 0 && code != U'?') index = stbtt_FindGlyphIndex(&impl_->info, '?');
+    glyphIndex_.emplace(code, index);
+    return index;
+}
+
+float Font::Advance(char32_t code) const {
+    auto it = advance_.find(code);
+    if (it != advance_.end()) return it->second;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&impl_->info, GlyphIndex(code), &advance, &bearing);
+    const float value = static_cast<float>(advance) * impl_->unitScale;
+    advance_.emplace(code, value);
+    return value;
+}
+
+float Font::Kerning(char32_t left, char32_t right) const {
+    const std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
+    auto it = impl_->kerning.find(key);
+    if (it != impl_->kerning.end()) return it->second;
+    const float value =
+        static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, GlyphIndex(left), GlyphIndex(right))) *
+        impl_->unitScale;
+    impl_->kerning.emplace(key, value);
+    return value;
+}
+
+int Font::BakeSize(float pixels) {
+    static constexpr std::array<int, 25> ladder{8,  10, 12, 14, 16, 18,  20,  24,  28,  32,  36,  40, 48,
+                                                56, 64, 72, 80, 96, 112, 128, 144, 160, 192, 224, 256};
+    for (int size : ladder) {
+        if (static_cast<float>(size) >= pixels) return size;
+    }
+    return ladder.back();
+}
+
+Font::SizeAtlas& Font::AtlasFor(int bakeSize) {
+    auto it = atlases_.find(bakeSize);
+    if (it != atlases_.end()) return *it->second;
+    auto atlas = std::make_unique<SizeAtlas>();
+    atlas->side = PageSide(bakeSize);
+    atlas->pages.push_back(NewPage(atlas->side, path_ + "@" + std::to_string(bakeSize) + "#0"));
+    return *atlases_.emplace(bakeSize, std::move(atlas)).first->second;
+}
+
+const Texture& Font::Atlas(int bakeSize, int page) {
+    SizeAtlas& atlas = AtlasFor(bakeSize);
+    if (page < 0 || page >= static_cast<int>(atlas.pages.size()))
+        throw OutOfRangeError("Font " + path_ + " has no atlas page " + std::to_string(page) + " at " +
+                              std::to_string(bakeSize) + " px");
+    return *atlas.pages[static_cast<size_t>(page)];
+}
+
+const Font::Glyph& Font::GlyphAt(char32_t code, int bakeSize) {
+    SizeAtlas& atlas = AtlasFor(bakeSize);
+    auto found = atlas.glyphs.find(code);
+    if (found != atlas.glyphs.end()) return found->second;
+
+    Glyph glyph;
+    const int index = GlyphIndex(code);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, static_cast<float>(bakeSize));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&impl_->info, index, scale, scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    const int side = atlas.side;
+    if (!stbtt_IsGlyphEmpty(&impl_->info, index) && w > 0 && h > 0 && w + 2 * kPadding <= side &&
+        h + 2 * kPadding <= side) {
+        if (atlas.penX + w + kPadding > side) {
+            atlas.penX = kPadding;
+            atlas.penY += atlas.rowHeight + kPadding;
+            atlas.rowHeight = 0;
+        }
+        if (atlas.penY + h + kPadding > side && static_cast<int>(atlas.pages.size()) < kMaxPages) {
+            atlas.pages.push_back(NewPage(side, path_ + "@" + std::to_string(bakeSize) + "#" +
+                                                    std::to_string(atlas.pages.size())));
+            atlas.penX = atlas.penY = kPadding;
+            atlas.rowHeight = 0;
+        }
+        if (atlas.penY + h + kPadding > side) {
+            spdlog::warn("Font atlas of {} at {} px is full; U+{:04X} is not drawn", path_, bakeSize,
+                         static_cast<unsigned>(code));
+        } else {
+            Texture& tex = *atlas.pages.back();
+            std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
+            stbtt_MakeGlyphBitmap(&impl_->info, coverage.data(), w, h, w, scale, scale, index);
+            for (int row = 0; row < h; ++row) {
+                for (int col = 0; col < w; ++col) {
+                    const size_t dst = (static_cast<size_t>(atlas.penY + row) * side + atlas.penX + col) * 4;
+                    tex.pixels[dst + 3] = coverage[static_cast<size_t>(row) * w + col];
+                }
+            }
+            tex.MarkChanged();
+            glyph.page = static_cast<int>(atlas.pages.size()) - 1;
+            glyph.atlasX = atlas.penX;
+            glyph.atlasY = atlas.penY;
+            glyph.atlasW = w;
+            glyph.atlasH = h;
+            const float unit = 1.0f / static_cast<float>(bakeSize);
+            glyph.left = static_cast<float>(x0) * unit;
+            glyph.top = static_cast<float>(-y0) * unit;
+            glyph.width = static_cast<float>(w) * unit;
+            glyph.height = static_cast<float>(h) * unit;
+            glyph.empty = false;
+            atlas.penX += w + kPadding;
+            atlas.rowHeight = std::max(atlas.rowHeight, h);
+        }
+    }
+    return atlas.glyphs.emplace(code, glyph).first->second;
+}
+
+}  // namespace Engine
