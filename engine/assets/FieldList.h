@@ -50,9 +50,10 @@ public:
     FieldListBuilder(const std::string& typeName, std::vector<FieldInfo>& fields)
         : typeName_(typeName), fields_(fields) {}
 
-    /// A data member written directly.
-    template <class V>
-    Self& Field(const std::string& name, V T::*member) {
+    /// A data member written directly (also a member declared in a base class of T).
+    template <class V, class B>
+        requires std::is_base_of_v<B, T>
+    Self& Field(const std::string& name, V B::*member) {
         fields_.push_back({name,
                            [member](void* target, const nlohmann::json& value, FieldContext& ctx) {
                                FieldCodec<V>::Read(static_cast<T*>(target)->*member, value, ctx);
@@ -61,8 +62,9 @@ public:
         return self();
     }
     /// A value passed through a setter (for fields with side effects, such as a body's mass).
-    template <class V, class R>
-    Self& Property(const std::string& name, R (T::*setter)(V)) {
+    template <class V, class R, class B>
+        requires std::is_base_of_v<B, T>
+    Self& Property(const std::string& name, R (B::*setter)(V)) {
         using Plain = std::remove_cvref_t<V>;
         fields_.push_back({name,
                            [setter](void* target, const nlohmann::json& value, FieldContext& ctx) {

@@ -93,4 +93,18 @@ uint32_t Texture::PixelAt(int x, int y) const {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
+bool Texture::hasAlpha() const {
+    if (alphaScanVersion_ != version) {
+        hasAlpha_ = false;
+        for (size_t i = 3; i < pixels.size(); i += 4) {
+            if (pixels[i] != 255) {
+                hasAlpha_ = true;
+                break;
+            }
+        }
+        alphaScanVersion_ = version;
+    }
+    return hasAlpha_;
+}
+
 }  // namespace Engine

@@ -41,8 +41,10 @@ public:
     uint64_t version = 1;
     /// Asset path or a label, for messages.
     std::string name;
-    /// Linear filtering (true) or nearest (false) when sampled.
+    /// Linear filtering with mipmaps (true) or nearest (false) when sampled.
     bool linearFilter = true;
+    /// Tiles beyond 0..1 (ground textures) instead of clamping to the edge (sprites, fonts).
+    bool repeat = false;
 
     /// Call after editing pixels/width/height so the GPU copy is refreshed.
     void MarkChanged() { ++version; }
@@ -50,12 +52,18 @@ public:
     void SetPixels(int w, int h, std::vector<uint8_t> rgba);
     /// RGBA of one pixel (x from the left, y from the top row).
     uint32_t PixelAt(int x, int y) const;
+    /// Whether any pixel is not fully opaque (such textures are drawn blended).
+    bool hasAlpha() const;
 
     /// GL name, the version it holds and the context generation it belongs to; only the
     /// renderer touches these.
     mutable unsigned glName = 0;
     mutable uint64_t glVersion = 0;
     mutable uint64_t glContext = 0;
+
+private:
+    mutable uint64_t alphaScanVersion_ = 0;
+    mutable bool hasAlpha_ = false;
 };
 
 }  // namespace Engine

@@ -18,15 +18,27 @@ struct Line {
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
-/// Advance of character i after character i-1 of the same line.
-float StepWidth(const Font& font, const std::vector<StyledChar>& chars, size_t begin, size_t i) {
+/// How far character i moves the pen after character i-1 of the same line: kerning
+/// (which also shifts the glyph itself) plus its advance.
+struct Step {
+    float kern = 0.0f;
+    float advance = 0.0f;
+    float total() const { return kern + advance; }
+};
+
+Step StepOf(const Font& font, const std::vector<StyledChar>& chars, size_t begin, size_t i) {
     const StyledChar& c = chars[i];
-    if (c.code == U'\r') return 0.0f;
+    if (c.code == U'\r') return {};
     const char32_t code = c.code == U'\t' ? U' ' : c.code;
-    float w = font.Advance(code) * c.size;
+    Step step;
+    step.advance = font.Advance(code) * c.size;
     if (i > begin && chars[i - 1].size == c.size && chars[i - 1].code != U'\r')
-        w += font.Kerning(chars[i - 1].code, code) * c.size;
-    return w;
+        step.kern = font.Kerning(chars[i - 1].code, code) * c.size;
+    return step;
+}
+
+float StepWidth(const Font& font, const std::vector<StyledChar>& chars, size_t begin, size_t i) {
+    return StepOf(font, chars, begin, i).total();
 }
 
 Line Measure(const Font& font, const std::vector<StyledChar>& chars, size_t begin, size_t end, float baseSize) {
@@ -105,16 +117,11 @@ void TextLayout::Build(const std::string& text, const TextSettings& settings, co
         const float baseline = top - font.ascent() * line.size;
         float x = rect.min.x + (rect.size.x - line.width) * h;
         for (size_t i = line.begin; i < line.end; ++i) {
-            const float step = StepWidth(font, chars, line.begin, i);
-            // Kerning moves the glyph itself; the rest of the step is its advance.
-            const float kern = step - (chars[i].code == U'\r'
-                                           ? 0.0f
-                                           : font.Advance(chars[i].code == U'\t' ? U' ' : chars[i].code) *
-                                                 chars[i].size);
+            const Step step = StepOf(font, chars, line.begin, i);
             const StyledChar& c = chars[i];
             if (c.code != U'\r' && !IsSpace(c.code))
-                glyphs_.push_back({c.code, {x + kern, baseline}, c.size, c.tagged, c.color});
-            x += step;
+                glyphs_.push_back({c.code, {x + step.kern, baseline}, c.size, c.tagged, c.color});
+            x += step.total();
         }
         top -= font.lineHeight() * line.size * settings.lineSpacing;
     }

@@ -1,0 +1,87 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context (through libepoxy),
+// vsync off, resizable, portrait 540 x 960 unless told otherwise. Owned by the app,
+// which must destroy the Runtime (and its Renderer) before the Window. Keeps Screen in
+// step with the drawable size. Creating one without a display throws
+// DisplayUnavailableError, whose message is one line telling the player what to do.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace Engine {
+
+/// No display (or no usable OpenGL 3.3) could be had; what() is one line for the player.
+class DisplayUnavailableError : public std::runtime_error {
+public:
+    explicit DisplayUnavailableError(const std::string& detail);
+    /// What SDL or GL said.
+    const std::string& detail() const { return detail_; }
+
+private:
+    std::string detail_;
+};
+
+/// Writes "<program>: <message>" as one line; the app then exits with its own code (2).
+void ReportDisplayFailure(const DisplayUnavailableError& error, std::ostream& out, const std::string& program = "plunger");
+
+struct WindowOptions {
+    std::string title = "Plunger";
+    int width = 540;
+    int height = 960;
+    bool resizable = true;
+    /// Multisampled edges (falls back to none when the driver refuses).
+    int msaaSamples = 4;
+};
+
+class Window {
+public:
+    /// Opens the window and makes its context current; throws DisplayUnavailableError.
+    explicit Window(const WindowOptions& options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Events
+    /// Called for every SDL event PollEvents takes (input consumes them).
+    std::function<void(const SDL_Event&)> onEvent;
+    /// Takes every pending event: updates Screen on resizes, notes close requests, and
+    /// forwards each event to onEvent.
+    void PollEvents();
+    /// The user closed the window (or the system asked the app to quit).
+    bool closeRequested() const { return closeRequested_; }
+
+    // Frames
+    /// Shows the frame just drawn.
+    void SwapBuffers();
+    /// Sleeps until 1/targetFrameRate s have passed since the previous call (no wait for
+    /// targetFrameRate <= 0); returns the seconds since the previous call (the frame time).
+    float PaceFrame(int targetFrameRate);
+
+    // Pixels
+    /// RGBA of the frame being drawn (call before SwapBuffers), top row first.
+    std::vector<uint8_t> ReadPixels(int& width, int& height) const;
+    /// Saves the frame being drawn as a PNG; throws std::runtime_error naming the path on failure.
+    void SaveScreenshot(const std::filesystem::path& path) const;
+
+    // Size
+    int drawableWidth() const;
+    int drawableHeight() const;
+    SDL_Window* handle() const { return window_; }
+    /// "OpenGL 4.5 (Core Profile) Mesa ... llvmpipe", for the log.
+    std::string glDescription() const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool closeRequested_ = false;
+    uint64_t lastPace_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,62 @@
+#include "engine/ui/Text.h"
+
+#include "engine/ui/UILayout.h"
+
+namespace Engine {
+
+TextSettings Text::Settings() const {
+    TextSettings s;
+    s.font = font;
+    s.fontSize = fontSize;
+    s.alignment = alignment;
+    s.richText = richText;
+    s.wrap = wrap;
+    s.lineSpacing = lineSpacing;
+    return s;
+}
+
+glm::vec2 Text::Measured() {
+    const TextSettings s = Settings();
+    float wrapWidth = 0.0f;
+    if (wrap) {
+        if (RectTransform* rt = rectTransform()) wrapWidth = UILayout::LocalRect(*rt).size.x;
+    }
+    if (!measuredValid_ || measuredText_ != text || !(measuredSettings_ == s) || measuredWrapWidth_ != wrapWidth) {
+        measured_ = TextLayout::Measure(text, s, wrapWidth);
+        measuredText_ = text;
+        measuredSettings_ = s;
+        measuredWrapWidth_ = wrapWidth;
+        measuredValid_ = true;
+    }
+    return measured_;
+}
+
+float Text::preferredWidth() {
+    // Unwrapped, whatever the wrap setting: the width the text would like to have.
+    if (!wrap) return Measured().x;
+    TextSettings s = Settings();
+    s.wrap = false;
+    return TextLayout::Measure(text, s).x;
+}
+
+float Text::preferredHeight() { return Measured().y; }
+
+const TextLayout& Text::LayoutIn(const Rect& local) {
+    const TextSettings s = Settings();
+    if (!layoutValid_ || layoutText_ != text || !(layoutSettings_ == s) || layoutRect_.min != local.min ||
+        layoutRect_.size != local.size) {
+        layout_.Build(text, s, local);
+        layoutText_ = text;
+        layoutSettings_ = s;
+        layoutRect_ = local;
+        layoutValid_ = true;
+    }
+    return layout_;
+}
+
+void Text::Populate(const Rect& local, const glm::mat4& toPixels, float pixelsPerUnit, std::vector<UiQuad>& out) {
+    if (color.a <= 0.0f || text.empty()) return;
+    LayoutIn(local).Emit(toPixels, pixelsPerUnit, color, out);
+}
+
+}  // namespace Engine

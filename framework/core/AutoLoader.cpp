@@ -1,0 +1,18 @@
+#include "framework/core/AutoLoader.h"
+
+#include "framework/core/ApplicationManager.h"
+#include "framework/core/TweenManager.h"
+#include "framework/pool/PoolsManager.h"
+#include "framework/scriptable/ScriptableManager.h"
+
+namespace Korvask::Core {
+
+void AutoLoader::LoadAutoLoadableObjects() {
+    // A fixed list: C++ has no type scan, and the order is part of the contract.
+    Scriptable::ScriptableManager::Initialize();
+    Pool::PoolsManager::CreatePools();
+    ApplicationManagerLoader::Initialize();
+    TweenManager::Initialize();
+}
+
+}  // namespace Korvask::Core
