@@ -34,6 +34,8 @@ public:
     glm::vec4 backgroundColor{0.62f, 0.80f, 0.95f, 1.0f};
     /// Marks the game camera (the "MainCamera" tag).
     bool isMain = false;
+    /// Content's tag: "MainCamera" sets isMain, anything else clears it.
+    void SetTag(const std::string& tag) { isMain = tag == "MainCamera"; }
     /// Orthographic projection of half-height orthographicSize instead of a perspective.
     bool orthographic = false;
     float orthographicSize = 5.0f;

@@ -5,7 +5,9 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -100,6 +102,7 @@ TEST_F(BaseFixture, PauseByIdLeavesOthersRunning) {
 
 TEST_F(BaseFixture, DelayActionWaitsAtLeastOneFrame) {
     Base& b = Make("B");
+    Step();  // called from inside a running game, where the frame delta is known
     int calls = 0;
     b.DelayAction(0, [&] { ++calls; }, false);
     EXPECT_EQ(calls, 0);

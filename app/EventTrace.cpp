@@ -1,0 +1,43 @@
+#include "app/EventTrace.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Time.h"
+#include "framework/events/Events.h"
+
+namespace App {
+
+EventTrace::EventTrace(const std::string& target) {
+    if (target == "-") {
+        file_ = stdout;
+    } else {
+        file_ = std::fopen(target.c_str(), "w");
+        if (!file_) throw std::runtime_error("cannot write the event trace " + target);
+        ownsFile_ = true;
+    }
+    observer_ = Korvask::Events::AddRaiseObserver(
+        [this](const Korvask::IEvent& event, const nlohmann::json& args) { Write(std::string(event.name), args); });
+}
+
+EventTrace::~EventTrace() {
+    Korvask::Events::RemoveRaiseObserver(observer_);
+    if (ownsFile_) {
+        std::fclose(file_);
+    } else if (file_) {
+        std::fflush(file_);
+    }
+}
+
+void EventTrace::Write(const std::string& event, const nlohmann::json& args) {
+    nlohmann::ordered_json line;
+    line["frame"] = Engine::Time::frameCount();
+    line["time"] = std::round(static_cast<double>(Engine::Time::time()) * 1000.0) / 1000.0;
+    line["event"] = event;
+    line["args"] = args.is_array() ? args : nlohmann::json::array();
+    const std::string text = line.dump() + "\n";
+    std::fwrite(text.data(), 1, text.size(), file_);
+    std::fflush(file_);
+}
+
+}  // namespace App

@@ -1,0 +1,29 @@
+#pragma once
+// Writes every raised catalogue event as one JSON line (--trace-events):
+// {"frame":F,"time":T,"event":"Name","args":[...]}. Lines are flushed as they are
+// written, so a run that dies still leaves a readable trace.
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace App {
+
+class EventTrace {
+public:
+    /// Opens `target` for writing ("-" is standard output); throws std::runtime_error.
+    explicit EventTrace(const std::string& target);
+    ~EventTrace();
+    EventTrace(const EventTrace&) = delete;
+    EventTrace& operator=(const EventTrace&) = delete;
+
+    /// Writes one line for an event (or an analytics report, with kind "analytics").
+    void Write(const std::string& event, const nlohmann::json& args);
+
+private:
+    std::FILE* file_ = nullptr;
+    bool ownsFile_ = false;
+    int observer_ = 0;
+};
+
+}  // namespace App

@@ -1,0 +1,98 @@
+#include "engine/services/Haptics.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Time.h"
+#include "engine/services/DesktopHaptics.h"
+
+namespace Engine {
+
+std::string_view HapticPatternName(HapticPattern pattern) {
+    switch (pattern) {
+        case HapticPattern::Selection: return "selection";
+        case HapticPattern::Success: return "success";
+        case HapticPattern::Warning: return "warning";
+        case HapticPattern::Failure: return "failure";
+        case HapticPattern::LightImpact: return "light impact";
+        case HapticPattern::MediumImpact: return "medium impact";
+        case HapticPattern::HeavyImpact: return "heavy impact";
+        case HapticPattern::RigidImpact: return "rigid impact";
+        case HapticPattern::SoftImpact: return "soft impact";
+    }
+    return "unknown";
+}
+
+namespace {
+
+struct HapticsState {
+    std::unique_ptr<HapticsDevice> device = std::make_unique<DesktopHaptics>();
+    std::vector<HapticPulse> history;
+    std::size_t count = 0;
+};
+
+HapticsState& State() {
+    static HapticsState state;
+    return state;
+}
+
+void Record(std::string name, std::optional<HapticPattern> pattern) {
+    HapticsState& s = State();
+    if (s.history.size() >= Haptics::kHistoryLimit) s.history.erase(s.history.begin());
+    s.history.push_back(HapticPulse{std::move(name), pattern, Time::state().unscaledTime, Time::frameCount()});
+    ++s.count;
+}
+
+}  // namespace
+
+void Haptics::Play(HapticPattern pattern, const HapticOptions& options) {
+    HapticsDevice& device = Device();
+    // A device without a haptics engine only vibrates when the caller allowed it.
+    if (!device.SupportsHaptics()) {
+        if (!options.defaultToRegularVibrate) return;
+        Vibrate();
+        return;
+    }
+    try {
+        device.Play(pattern, options);
+    } catch (const std::exception& e) {
+        // Haptics are a nicety: a device that fails must never stop the game.
+        spdlog::warn("Haptic pattern {} failed: {}", HapticPatternName(pattern), e.what());
+        return;
+    }
+    Record(std::string(HapticPatternName(pattern)), pattern);
+}
+
+void Haptics::Vibrate() {
+    try {
+        Device().Vibrate();
+    } catch (const std::exception& e) {
+        spdlog::warn("Plain vibration failed: {}", e.what());
+        return;
+    }
+    Record("vibrate", std::nullopt);
+}
+
+std::optional<HapticPulse> Haptics::LastPulse() {
+    const auto& history = State().history;
+    if (history.empty()) return std::nullopt;
+    return history.back();
+}
+
+const std::vector<HapticPulse>& Haptics::History() { return State().history; }
+
+std::size_t Haptics::PulseCount() { return State().count; }
+
+void Haptics::SetDevice(std::unique_ptr<HapticsDevice> device) {
+    State().device = device ? std::move(device) : std::make_unique<DesktopHaptics>();
+}
+
+HapticsDevice& Haptics::Device() { return *State().device; }
+
+void Haptics::Reset() {
+    HapticsState& s = State();
+    s.device = std::make_unique<DesktopHaptics>();
+    s.history.clear();
+    s.count = 0;
+}
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#include "engine/services/Reachability.h"
+
+#include <cstdlib>
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Exceptions.h"
+
+namespace Engine {
+
+namespace {
+std::optional<bool>& OverrideSlot() {
+    static std::optional<bool> value;
+    return value;
+}
+}  // namespace
+
+NetworkReachability Reachability::internetReachability() {
+    std::optional<bool> forced = OverrideSlot();
+    if (!forced) {
+        if (const char* env = std::getenv(EnvironmentVariable)) {
+            try {
+                forced = ParseSetting(env, EnvironmentVariable);
+            } catch (const InvalidArgumentError& e) {
+                // A typo in the environment must not stop the game: fall back to the machine.
+                spdlog::warn("{}", e.what());
+            }
+        }
+    }
+    const bool reachable = forced ? *forced : MachineHasNetwork();
+    return reachable ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+void Reachability::SetOverride(std::optional<bool> reachable) { OverrideSlot() = reachable; }
+
+std::optional<bool> Reachability::Override() { return OverrideSlot(); }
+
+std::optional<bool> Reachability::ParseSetting(const std::string& text, const std::string& what) {
+    if (text == "online") return true;
+    if (text == "offline") return false;
+    if (text.empty() || text == "machine") return std::nullopt;
+    throw InvalidArgumentError(what + ": '" + text + "' is not a connection setting (expected online, offline or machine)");
+}
+
+bool Reachability::HasUsableInterface(const ifaddrs* interfaces) {
+    for (const ifaddrs* it = interfaces; it; it = it->ifa_next) {
+        const unsigned flags = it->ifa_flags;
+        if ((flags & IFF_LOOPBACK) != 0) continue;
+        if ((flags & IFF_UP) != 0 && (flags & IFF_RUNNING) != 0) return true;
+    }
+    return false;
+}
+
+bool Reachability::MachineHasNetwork() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return false;
+    const bool usable = HasUsableInterface(list);
+    ::freeifaddrs(list);
+    return usable;
+}
+
+}  // namespace Engine

@@ -1,0 +1,45 @@
+#pragma once
+// Whether the machine can reach the internet, as the "connection" value of reports needs
+// it. Read from the network interfaces (one that is up and running and is not the
+// loopback), unless overridden: first by SetOverride (tests, the --ads option
+// "connection=online|offline"), then by the environment variable PLUNGER_CONNECTION
+// ("online" or "offline"). Static service; main thread only.
+#include <optional>
+#include <string>
+
+struct ifaddrs;
+
+namespace Engine {
+
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork,
+};
+
+class Reachability {
+public:
+    /// Environment variable that overrides the machine's answer.
+    static constexpr const char* EnvironmentVariable = "PLUNGER_CONNECTION";
+
+    /// The reachability the game should assume now.
+    static NetworkReachability internetReachability();
+    /// Any reachability at all.
+    static bool IsInternetReachable() { return internetReachability() != NetworkReachability::NotReachable; }
+
+    /// Forces the answer (true online, false offline); nullopt goes back to the
+    /// environment and the machine.
+    static void SetOverride(std::optional<bool> reachable);
+    static std::optional<bool> Override();
+
+    /// Reads a setting: "online" -> true, "offline" -> false, "machine" or "" -> nullopt.
+    /// InvalidArgumentError naming `what` for anything else.
+    static std::optional<bool> ParseSetting(const std::string& text, const std::string& what);
+
+    /// Whether the machine has an interface other than loopback that is up and running.
+    static bool MachineHasNetwork();
+    /// The same test over an interface list as getifaddrs returns it.
+    static bool HasUsableInterface(const ifaddrs* interfaces);
+};
+
+}  // namespace Engine

@@ -1,0 +1,115 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UILayout.h"
+
+namespace Engine {
+
+namespace {
+
+/// Visits the active graphics of a canvas in drawing order, laying out as it goes:
+/// `visit(graphic, ownRect, toPixels)`.
+template <class F>
+void VisitNode(RectTransform& node, const Rect& rect, F& visit) {
+    GameObject& go = node.gameObject();
+    if (!go.activeInHierarchy()) return;
+    bool hasGraphic = false;
+    for (const auto& c : go.components()) {
+        if (dynamic_cast<Graphic*>(c.get())) hasGraphic = true;
+    }
+    if (hasGraphic) {
+        const glm::mat4& toPixels = node.localToWorldMatrix();
+        for (const auto& c : go.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && !g->IsDestroyPending() && g->isActiveAndEnabled()) visit(*g, rect, toPixels);
+        }
+    }
+    for (Transform* child : node.children()) {
+        if (auto* crt = dynamic_cast<RectTransform*>(child)) {
+            if (!crt->gameObject().activeInHierarchy()) continue;
+            VisitNode(*crt, UILayout::SyncNode(*crt, rect), visit);
+        }
+    }
+}
+
+template <class F>
+void VisitCanvases(F&& visit) {
+    for (Canvas* canvas : Canvas::ActiveCanvases()) {
+        RectTransform* root = canvas->gameObject().rectTransform();
+        if (root) VisitNode(*root, UILayout::LocalRect(*root), visit);
+    }
+}
+
+}  // namespace
+
+void UISystem::RefreshLayout(int screenWidth, int screenHeight) {
+    for (Canvas* canvas : Canvas::ActiveCanvases()) {
+        canvas->FitToScreen(screenWidth, screenHeight);
+        UILayout::SyncTree(*canvas->gameObject().rectTransform());
+    }
+}
+
+std::vector<Graphic*> UISystem::RaycastAll(const glm::vec2& screenPoint) {
+    std::vector<Graphic*> hits;
+    auto visit = [&](Graphic& g, const Rect& rect, const glm::mat4& m) {
+        glm::vec2 local;
+        if (g.raycastTarget && UILayout::ScreenToPlane(m, screenPoint, local) && g.HitTest(local, rect))
+            hits.push_back(&g);
+    };
+    VisitCanvases(visit);
+    // Drawn last is on top.
+    return std::vector<Graphic*>(hits.rbegin(), hits.rend());
+}
+
+Graphic* UISystem::Raycast(const glm::vec2& screenPoint) {
+    const std::vector<Graphic*> hits = RaycastAll(screenPoint);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+std::vector<UiQuad> UISystem::BuildDrawList(int screenWidth, int screenHeight) {
+    std::vector<UiQuad> quads;
+    for (Canvas* canvas : Canvas::ActiveCanvases()) canvas->FitToScreen(screenWidth, screenHeight);
+    auto visit = [&](Graphic& g, const Rect& rect, const glm::mat4& m) {
+        const float pixelsPerUnit = glm::length(glm::vec3(m[1]));
+        Scene::Guard("UI draw", &g, [&] { g.Populate(rect, m, pixelsPerUnit, quads); });
+    };
+    VisitCanvases(visit);
+
+    for (const GUILabel& label : labels_) {
+        TextSettings s;
+        s.font = label.style.font;
+        s.fontSize = static_cast<float>(label.style.fontSize);
+        s.alignment = label.style.alignment;
+        s.richText = label.style.richText;
+        s.wrap = label.style.wordWrap;
+        // Labels are placed from the top; quads are bottom-left based.
+        const Rect area{{label.rect.min.x, static_cast<float>(screenHeight) - label.rect.min.y - label.rect.size.y},
+                        label.rect.size};
+        try {
+            TextLayout layout;
+            layout.Build(label.text, s, area);
+            layout.Emit(glm::mat4(1.0f), 1.0f, label.style.color, quads);
+        } catch (const std::exception& e) {
+            Scene::LogCallbackError("GUI label", nullptr, e.what());
+        }
+    }
+    return quads;
+}
+
+void UISystem::InstallOverlay(Renderer& renderer) {
+    renderer.drawOverlay = [this, &renderer](int width, int height) {
+        renderer.DrawQuads(BuildDrawList(width, height));
+    };
+}
+
+void UISystem::OnRender() {
+    labels_.clear();
+    if (Runtime::HasCurrent()) Runtime::Current().scene().RunOnGUI();
+}
+
+}  // namespace Engine

@@ -1,0 +1,51 @@
+#pragma once
+// The user-interface facility of a runtime: lays out the canvases, runs the
+// immediate-mode OnGUI pass, answers which graphic is under a screen point, and turns
+// everything visible into screen-space quads for the renderer. Owned by the Runtime
+// (rt.AddSubsystem<UISystem>()); works the same without a window.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Subsystem.h"
+#include "engine/render/UiQuad.h"
+#include "engine/ui/GUI.h"
+
+namespace Engine {
+
+class Graphic;
+class Renderer;
+
+class UISystem : public Subsystem {
+public:
+    /// Before the renderer (which draws the quads in its own OnRender).
+    int order() const override { return -10; }
+
+    /// Fits every active canvas to the screen and lays out its objects.
+    static void RefreshLayout(int screenWidth, int screenHeight);
+    /// The topmost active hit-receiving graphic under a screen pixel, or nullptr.
+    /// Uses the current layout (call RefreshLayout first to take a new screen size).
+    static Graphic* Raycast(const glm::vec2& screenPoint);
+    /// Every active hit-receiving graphic under the pixel, topmost first.
+    static std::vector<Graphic*> RaycastAll(const glm::vec2& screenPoint);
+
+    /// Lays out for a screen of the given size and returns the quads of every active
+    /// canvas (ascending sortingOrder, hierarchy order inside), then this frame's labels.
+    std::vector<UiQuad> BuildDrawList(int screenWidth, int screenHeight);
+
+    /// Makes `renderer` draw this UI as its overlay every frame. The renderer must not
+    /// outlive this system (both belong to the same Runtime).
+    void InstallOverlay(Renderer& renderer);
+
+    /// Runs the scene's OnGUI pass, replacing the labels of the previous one.
+    void OnRender() override;
+
+    // Immediate-mode labels (see GUI)
+    void AddLabel(GUILabel label) { labels_.push_back(std::move(label)); }
+    const std::vector<GUILabel>& labels() const { return labels_; }
+
+private:
+    std::vector<GUILabel> labels_;
+};
+
+}  // namespace Engine

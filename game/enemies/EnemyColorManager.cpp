@@ -1,0 +1,25 @@
+#include "game/enemies/EnemyColorManager.h"
+
+#include "framework/scriptable/ScriptableManager.h"
+#include "game/flow/GameSettings.h"
+
+namespace Vandrel {
+
+std::unique_ptr<Korvask::Utils::ExclusiveRandom<glm::vec4>>& EnemyColorManager::colors() {
+    static std::unique_ptr<Korvask::Utils::ExclusiveRandom<glm::vec4>> drawer;
+    return drawer;
+}
+
+void EnemyColorManager::Awake() {
+    const auto& settings = Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
+    const std::vector<glm::vec4> palette(settings.enemyStartColor.begin(), settings.enemyStartColor.end());
+    colors() = std::make_unique<Korvask::Utils::ExclusiveRandom<glm::vec4>>(palette);
+}
+
+glm::vec4 EnemyColorManager::GetNextColor() {
+    auto& drawer = colors();
+    if (!drawer) throw Engine::NullReferenceError("EnemyColorManager: no colour drawer yet (no manager in the scene)");
+    return drawer->GetNext();
+}
+
+}  // namespace Vandrel

@@ -1,0 +1,64 @@
+#pragma once
+// One spawn point of a level: when the level is built it takes an enemy of its model
+// from the pools, stands it at its own pose, gives it a random animator controller and
+// announces it for its stage; it wakes the enemy when the player reaches that stage,
+// kills it when the player is revived there, and announces its death.
+// Owned by its GameObject in a level template; lives as long as the level.
+#include <array>
+#include <typeindex>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace Vandrel {
+
+class Enemy;
+
+class EnemySpawner : public Engine::Component {
+public:
+    /// Which enemy model to spawn; the value indexes enemyTypes.
+    enum class EnemyType : int {
+        Enemy5 = 4,
+        Enemy6 = 5,
+        Enemy7 = 6,
+    };
+
+    std::string TypeName() const override { return "EnemySpawner"; }
+
+    // Lifecycle
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// The enemy models, Enemy1 to Enemy7, in order.
+    static const std::array<std::type_index, 7>& enemyTypes();
+
+    /// The enemy taken from the pool (stays set after it died, until the level goes).
+    Enemy* GetEnemy() const { return enemy.Get(); }
+
+    // Serialised fields
+    /// Stage (from 0) at which this enemy fights.
+    int stageIndex = 0;
+    EnemyType enemyType = EnemyType::Enemy5;
+
+    // Run-time fields
+    Engine::Ref<Enemy> enemy;
+
+private:
+    void SpawnEnemy();
+    void OnPlayerReachedStage(int stage);
+    void OnPreReviveAccepted();
+    void OnKilled();
+};
+
+}  // namespace Vandrel
+
+template <>
+struct Engine::EnumNames<Vandrel::EnemySpawner::EnemyType> {
+    static constexpr bool defined = true;
+    static inline const std::vector<std::pair<const char*, Vandrel::EnemySpawner::EnemyType>> values{
+        {"Enemy5", Vandrel::EnemySpawner::EnemyType::Enemy5},
+        {"Enemy6", Vandrel::EnemySpawner::EnemyType::Enemy6},
+        {"Enemy7", Vandrel::EnemySpawner::EnemyType::Enemy7},
+    };
+};

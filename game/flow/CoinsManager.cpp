@@ -1,0 +1,62 @@
+#include "game/flow/CoinsManager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "framework/events/Events.h"
+
+namespace Vandrel {
+
+using Korvask::Bind;
+using Korvask::Events;
+
+namespace {
+// Counts are plain ints; an absurd stored value must not overflow into the other sign.
+int SaturatingAdd(int a, long long b) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
+}
+}  // namespace
+
+int CoinsManager::GetCoinsCount() { return Engine::PlayerPrefs::GetInt(CoinsKey, 0); }
+
+bool CoinsManager::IsCoinsEnough(int count) { return GetCoinsCount() >= count; }
+
+void CoinsManager::IncreaseCoins(int count) { IncreaseCoinsUtil(count); }
+
+void CoinsManager::DecreaseCoins(int count) { IncreaseCoinsUtil(SaturatingAdd(0, -static_cast<long long>(count))); }
+
+void CoinsManager::IncreaseCoinsUtil(int count) {
+    coinsCountOnLevel = SaturatingAdd(coinsCountOnLevel, count);
+    Engine::PlayerPrefs::SetInt(CoinsKey, SaturatingAdd(GetCoinsCount(), count));
+    Events::CoinsCountChanged.Call();
+}
+
+void CoinsManager::OnGameStarted() { coinsCountOnLevel = 0; }
+
+void CoinsManager::OnCoinPickUp(Coin* /*coin*/) { IncreaseCoinsUtil(1); }
+
+void CoinsManager::OnMultiplyCoinsCountOnLevel(int multiplier) {
+    coinsMultiplierOnLevel = multiplier;
+    const long long extra = (static_cast<long long>(multiplier) - 1) * coinsCountOnLevel;
+    IncreaseCoinsUtil(static_cast<int>(std::clamp<long long>(extra, INT_MIN, INT_MAX)));
+}
+
+void CoinsManager::Awake() {
+    Events::GameStarted += Bind(this, &CoinsManager::OnGameStarted);
+    Events::CoinPickUp += Bind(this, &CoinsManager::OnCoinPickUp);
+    Events::MultiplyCoinsCountOnLevel += Bind(this, &CoinsManager::OnMultiplyCoinsCountOnLevel);
+}
+
+void CoinsManager::OnDestroy() {
+    Events::GameStarted -= Bind(this, &CoinsManager::OnGameStarted);
+    Events::CoinPickUp -= Bind(this, &CoinsManager::OnCoinPickUp);
+    Events::MultiplyCoinsCountOnLevel -= Bind(this, &CoinsManager::OnMultiplyCoinsCountOnLevel);
+}
+
+void CoinsManager::ResetStatics() {
+    coinsCountOnLevel = 0;
+    coinsMultiplierOnLevel = 0;
+}
+
+}  // namespace Vandrel

@@ -1,0 +1,54 @@
+#pragma once
+// The coin count: persisted under "coins" (one more per collected coin, at once) plus the
+// coins collected since the current level was started. One in the main scene; the level
+// counters are process-wide (reset between tests by GameContext).
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace Vandrel {
+
+class Coin;
+
+class CoinsManager : public Engine::Component {
+public:
+    /// Prefs key of the coin count; absent means 0.
+    static constexpr const char* CoinsKey = "coins";
+
+    std::string TypeName() const override { return "CoinsManager"; }
+
+    // Queries
+    /// The stored coin count (may be negative: nothing stops a decrease at zero).
+    static int GetCoinsCount();
+    static bool IsCoinsEnough(int count);
+    /// Coins added since the current level was started.
+    static int GetCoinsCountOnLevel() { return coinsCountOnLevel; }
+    /// The last multiplier applied to the level's coins; 0 until one is applied.
+    static int GetCoinsMultiplierOnLevel() { return coinsMultiplierOnLevel; }
+
+    // Changes (each raises CoinsCountChanged)
+    static void IncreaseCoins(int count);
+    static void DecreaseCoins(int count);
+
+    // Handlers
+    /// GameStarted: the level's count starts again from 0.
+    void OnGameStarted();
+    /// CoinPickUp: one more coin.
+    void OnCoinPickUp(Coin* coin);
+    /// MultiplyCoinsCountOnLevel: the level's coins count `multiplier` times in the total.
+    void OnMultiplyCoinsCountOnLevel(int multiplier);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// Clears the level counters (a fresh process).
+    static void ResetStatics();
+
+private:
+    static void IncreaseCoinsUtil(int count);
+
+    static inline int coinsCountOnLevel = 0;
+    static inline int coinsMultiplierOnLevel = 0;
+};
+
+}  // namespace Vandrel

@@ -1,0 +1,84 @@
+#include "game/flow/GameManager.h"
+
+#include "framework/events/Events.h"
+#include "framework/pool/PoolsManager.h"
+
+namespace Vandrel {
+
+using Korvask::Bind;
+using Korvask::Events;
+
+void GameManager::Awake() {
+    Events::ResetAvailable += Bind(this, &GameManager::OnResetAvailable);
+    Events::RequestReset += Bind(this, &GameManager::OnReset);
+    Events::RequestForceReset += Bind(this, &GameManager::OnRequestForceReset);
+    Events::PlayButtonPressed += Bind(this, &GameManager::StartGame);
+    Events::PlayerReachedFinish += Bind(this, &GameManager::SuccessGame);
+}
+
+void GameManager::OnDestroy() {
+    RequestLevelIncrease();
+    // The handlers are meant to last the whole run; the catalogue outlives this object
+    // though (tests, a second runtime), so they must not stay bound to a dead one.
+    Events::ResetAvailable -= Bind(this, &GameManager::OnResetAvailable);
+    Events::RequestReset -= Bind(this, &GameManager::OnReset);
+    Events::RequestForceReset -= Bind(this, &GameManager::OnRequestForceReset);
+    Events::PlayButtonPressed -= Bind(this, &GameManager::StartGame);
+    Events::PlayerReachedFinish -= Bind(this, &GameManager::SuccessGame);
+}
+
+void GameManager::ResetStatics() {
+    isResetAvailable = false;
+    isGameStarted = false;
+    isGameSucceed = false;
+    isGameLosed = false;
+}
+
+void GameManager::StartGame() {
+    if (isGameStarted) return;
+    isGameStarted = true;
+    Events::GameStarted.Call();
+}
+
+void GameManager::SuccessGame() {
+    if (isGameLosed || isGameSucceed) return;
+    isGameSucceed = true;
+    Events::GameSucceed.Call();
+    Events::GamePostSucceed.Call();
+}
+
+void GameManager::LoseGame() {
+    if (isGameLosed || isGameSucceed) return;
+    isGameLosed = true;
+    Events::GameLosed.Call();
+    Events::GamePostLosed.Call();
+}
+
+void GameManager::OnResetAvailable() { isResetAvailable = true; }
+
+void GameManager::OnReset() {
+    // Consuming the flag makes one offer good for one reset.
+    if (!isResetAvailable) return;
+    isResetAvailable = false;
+    Events::RequestSplash.Call();
+}
+
+void GameManager::RequestLevelIncrease() {
+    if (isGameSucceed) Events::RequestLevelIncrease.Call();
+}
+
+void GameManager::OnRequestForceReset() {
+    // A won level advances the stored number before the next level is chosen from it.
+    RequestLevelIncrease();
+    isGameStarted = false;
+    isGameSucceed = false;
+    isGameLosed = false;
+    isResetAvailable = false;
+    Korvask::Pool::PoolsManager::ReturnAllElements();
+    Events::PreReset.Call();
+    Events::Reset.Call();
+    Events::PostReset.Call();
+    Events::PostPostReset.Call();
+}
+
+}  // namespace Vandrel

@@ -1,0 +1,76 @@
+#include "game/player/BarrelPlungerInteractable.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "framework/events/Events.h"
+#include "framework/pool/PoolsManager.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyBallPart.h"
+#include "game/player/BarrelExplosionParticle.h"
+#include "game/player/Plunger.h"
+#include "game/player/PlungersMagazine.h"
+#include "game/player/PlungersMagazinePool.h"
+
+namespace Vandrel {
+
+using Korvask::Bind;
+using Korvask::Events;
+
+void BarrelPlungerInteractable::Awake() {
+    SetRigidbodyKinematic(false);
+    Events::PreReset += Bind(this, &BarrelPlungerInteractable::OnPreReset);
+}
+
+void BarrelPlungerInteractable::OnDestroy() {
+    Events::PreReset -= Bind(this, &BarrelPlungerInteractable::OnPreReset);
+}
+
+void BarrelPlungerInteractable::OnPlangerSucked(Plunger& plunger) {
+    SetRigidbodyKinematic(true);
+    plungersMagazine = plunger.GetPlungersMagazine();
+}
+
+void BarrelPlungerInteractable::OnStartPullByPlunger(Plunger& plunger) {
+    SetRigidbodyKinematic(false);
+    auto& fixed = gameObject().AddComponent<Engine::FixedJoint>();
+    fixed.SetConnectedBody(plunger.body.Get());
+    fixed.SetEnablePreprocessing(false);
+    joint = &fixed;
+}
+
+void BarrelPlungerInteractable::OnFinishPullByPlunger(Plunger&) {
+    if (Engine::FixedJoint* fixed = joint.Get()) {
+        fixed->SetEnabled(false);
+        Engine::GameObject::Destroy(fixed);
+    }
+    joint = nullptr;
+}
+
+void BarrelPlungerInteractable::OnPreReset() { Engine::GameObject::Destroy(&gameObject()); }
+
+void BarrelPlungerInteractable::OnCollisionEnter(const Engine::Collision& collision) {
+    if (!collision.gameObject) return;
+    EnemyBallPart* part = collision.gameObject->GetComponent<EnemyBallPart>();
+    if (!part || part->IsDetached()) return;
+    Enemy* enemy = part->GetEnemy();
+    if (!enemy) return;
+    if (std::find(killedEnemies.begin(), killedEnemies.end(), enemy) != killedEnemies.end()) return;
+
+    killedEnemies.push_back(enemy);
+    if (EnemyBallPart* head = enemy->head.Get()) head->OnLimbBroken();
+
+    const glm::vec3 point =
+        collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
+    Korvask::Pool::PoolsManager::RetrieveElement<BarrelExplosionParticle>(
+        [point](BarrelExplosionParticle& effect) { effect.transform().SetPosition(point); });
+
+    if (PlungersMagazine* magazine = plungersMagazine.Get()) PlungersMagazinePool::Return(*magazine);
+    Engine::GameObject::Destroy(&gameObject());
+}
+
+}  // namespace Vandrel

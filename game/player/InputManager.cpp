@@ -1,0 +1,50 @@
+#include "game/player/InputManager.h"
+
+#include "framework/events/Events.h"
+
+namespace Vandrel {
+
+using Korvask::Events;
+
+InputManager::InputManager() = default;
+InputManager::~InputManager() = default;
+
+void InputManager::Awake() {
+    statePointerUp = std::make_unique<InputManagerStatePointerUp>(*this);
+    statePointerStay = std::make_unique<InputManagerStatePointerStay>(*this);
+    ChangeState(statePointerUp.get());
+}
+
+void InputManager::Update() {
+    if (currentState) currentState->OnUpdate();
+}
+
+void InputManager::ChangeState(InputManagerState* state) {
+    if (state == currentState) return;
+    if (currentState) currentState->OnExit();
+    currentState = state;
+    currentState->OnEnter();
+}
+
+void InputManager::ResetStatics() {
+    isPointerDown = false;
+    horizontal = 0.0f;
+    vertical = 0.0f;
+}
+
+void InputManagerStatePointerUp::OnUpdate() {
+    if (!InputManager::IsPointerDown()) return;
+    Events::PointerDown.Call();
+    host.ChangeState(host.StatePointerStay());
+}
+
+void InputManagerStatePointerStay::OnUpdate() {
+    if (InputManager::IsPointerDown()) {
+        Events::PointerStay.Call();
+        return;
+    }
+    Events::PointerUp.Call();
+    host.ChangeState(host.StatePointerUp());
+}
+
+}  // namespace Vandrel

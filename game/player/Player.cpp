@@ -1,0 +1,151 @@
+#include "game/player/Player.h"
+
+#include "engine/spline/SplineFollower.h"
+#include "engine/spline/TrackSpline.h"
+#include "framework/events/Events.h"
+#include "framework/scriptable/ScriptableManager.h"
+#include "game/enemies/EnemiesManager.h"
+#include "game/flow/GameSettings.h"
+#include "game/flow/GenerationManager.h"
+#include "game/flow/Level.h"
+
+namespace Vandrel {
+
+using Korvask::Bind;
+using Korvask::Events;
+
+Player::Player() = default;
+Player::~Player() = default;
+
+// Lifecycle
+
+void Player::Awake() {
+    splineFollower = GetComponent<Engine::SplineFollower>();
+    // The player cannot ride without a follower; give it one like the editor would.
+    if (!splineFollower) splineFollower = &gameObject().AddComponent<Engine::SplineFollower>();
+    settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
+
+    stateIdle = std::make_unique<PlayerStateIdle>(*this);
+    stateMove = std::make_unique<PlayerStateMove>(*this);
+    stateFinishReached = std::make_unique<PlayerStateFinishReached>(*this);
+    stateKilled = std::make_unique<PlayerStateKilled>(*this);
+    stateWaitForRevive = std::make_unique<PlayerStateWaitForRevive>(*this);
+    player = this;
+
+    Events::PostReset += Bind(this, &Player::OnPostReset);
+    Events::GameStarted += Bind(this, &Player::OnGameStarted);
+    Events::StageCleared += Bind(this, &Player::OnStageCleared);
+}
+
+void Player::OnDestroy() {
+    Events::PostReset -= Bind(this, &Player::OnPostReset);
+    Events::GameStarted -= Bind(this, &Player::OnGameStarted);
+    Events::StageCleared -= Bind(this, &Player::OnStageCleared);
+    if (currentState) currentState->OnExit();
+    currentState = nullptr;
+    if (player == this) player = nullptr;
+}
+
+void Player::Update() {
+    if (currentState) currentState->OnUpdate();
+}
+
+void Player::FixedUpdate() {
+    if (currentState) currentState->OnFixedUpdate();
+}
+
+// Queries and orders
+
+float Player::GetSplinePercentage() const { return static_cast<float>(splineFollower->GetPercent()); }
+
+void Player::OnEnemyTouchPlayer(Enemy* /*enemy*/) { ChangeState(stateWaitForRevive.get()); }
+
+void Player::ChangeState(PlayerState* state) {
+    if (state == currentState) return;
+    if (currentState) currentState->OnExit();
+    currentState = state;
+    currentState->OnEnter();
+}
+
+// Handlers
+
+void Player::OnPostReset() {
+    stageIndex = -1;
+    // A ride still waiting for its start delay belongs to the old level.
+    KillSequences(false);
+
+    Level* level = GenerationManager::GetLevel();
+    Engine::TrackSpline* track = level ? level->splineComputer.Get() : nullptr;
+    splineFollower->SetSpline(track);
+    splineFollower->RebuildImmediate();
+    splineFollower->SetPercent(0.0);
+
+    // The listeners die with the level's track; the Ref guards a player destroyed first.
+    Engine::Ref<Player> self(this);
+    if (track && !track->triggerGroups.empty()) {
+        for (Engine::SplineTrigger& stage : track->triggerGroups[0].triggers) {
+            stage.AddListener([self](Engine::SplineUser& follower) {
+                if (Player* p = self.Get()) p->OnSplineTriggerCross(follower);
+            });
+        }
+    }
+    // Added at every reset and never removed: a repeated end notification changes to the
+    // state the player is already in, which does nothing.
+    splineFollower->onEndReached.push_back([self](double percentage) {
+        if (Player* p = self.Get()) p->OnFinishReached(percentage);
+    });
+
+    ChangeState(stateIdle.get());
+}
+
+void Player::OnGameStarted() { ChangeState(stateMove.get()); }
+
+void Player::OnSplineTriggerCross(Engine::SplineUser& /*follower*/) {
+    ++stageIndex;
+    // Raised before the decision: the stage's spawners register and wake their enemies first.
+    Events::PlayerReachedStage.Call(stageIndex);
+    if (EnemiesManager::HasStage(stageIndex) && !EnemiesManager::GetEnemiesOnStage(stageIndex).empty()) {
+        ChangeState(stateIdle.get());
+    }
+}
+
+void Player::OnStageCleared(int stage) {
+    if (stage == stageIndex) ChangeState(stateMove.get());
+}
+
+void Player::OnFinishReached(double /*percentage*/) { ChangeState(stateFinishReached.get()); }
+
+// States
+
+void PlayerStateIdle::OnEnter() { host.splineFollower->follow = false; }
+
+void PlayerStateMove::OnEnter() {
+    const float delay = host.stageIndex == -1 ? 0.0f : host.settings->startMoveDelay;
+    Engine::SplineFollower* follower = host.splineFollower;
+    host.Sequence({host.Delay(delay), host.OnFinish([follower] { follower->follow = true; })});
+    Events::PlayerStartMoveToAnotherStage.Call();
+}
+
+void PlayerStateFinishReached::OnEnter() {
+    host.splineFollower->follow = false;
+    Events::PlayerReachedFinish.Call();
+}
+
+void PlayerStateKilled::OnEnter() { Events::PlayerKilled.Call(); }
+
+void PlayerStateWaitForRevive::OnEnter() {
+    Events::ReviveDeclined += Bind(this, &PlayerStateWaitForRevive::OnReviveDeclined);
+    Events::PostReviveAccepted += Bind(this, &PlayerStateWaitForRevive::OnPostReviveAccepted);
+    Events::PlayerWaitsForRevive.Call();
+}
+
+void PlayerStateWaitForRevive::OnExit() {
+    Events::ReviveDeclined -= Bind(this, &PlayerStateWaitForRevive::OnReviveDeclined);
+    Events::PostReviveAccepted -= Bind(this, &PlayerStateWaitForRevive::OnPostReviveAccepted);
+}
+
+void PlayerStateWaitForRevive::OnReviveDeclined() { host.ChangeState(host.stateKilled.get()); }
+
+void PlayerStateWaitForRevive::OnPostReviveAccepted() { host.ChangeState(host.stateMove.get()); }
+
+}  // namespace Vandrel

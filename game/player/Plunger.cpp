@@ -1,0 +1,250 @@
+#include "game/player/Plunger.h"
+
+#include <stdexcept>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
+#include "framework/scriptable/ScriptableManager.h"
+#include "game/enemies/EnemyBallPart.h"
+#include "game/flow/GameSettings.h"
+#include "game/player/BarrelPlungerInteractable.h"
+#include "game/player/IPlungerInteractable.h"
+#include "game/player/PlungersMagazine.h"
+#include "game/player/WallPlungerInteractable.h"
+
+namespace Vandrel {
+
+namespace {
+
+// Where a hidden plunger waits for its next reset: below and behind everything.
+constexpr glm::vec3 kHiddenPosition{0.0f, -5.0f, -5.0f};
+
+}  // namespace
+
+Plunger::Plunger()
+    : stateAvailable(std::make_unique<PlungerStateAvailable>(*this)),
+      stateShoot(std::make_unique<PlungerStateShoot>(*this)),
+      stateSucked(std::make_unique<PlungerStateSucked>(*this)),
+      stateOutOfZone(std::make_unique<PlungerStateOutOfZone>(*this)),
+      statePullToAnotherPlunger(std::make_unique<PlungerStatePullToAnotherPlunger>(*this)),
+      stateHidden(std::make_unique<PlungerStateHidden>(*this)) {}
+
+Plunger::~Plunger() = default;
+
+// Lifecycle
+
+void Plunger::Awake() {
+    body = GetComponent<Engine::Rigidbody>();
+    if (!body) throw Engine::MissingKeyError("Plunger '" + name() + "' needs a Rigidbody on its object");
+    settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
+}
+
+void Plunger::FixedUpdate() {
+    if (currentState) currentState->OnFixedUpdate();
+}
+
+// Orders from the magazine
+
+void Plunger::OnReset(Engine::Transform& position, PlungersMagazine& magazine) {
+    plungersMagazine = &magazine;
+    KillSequences(false);
+    ChangeState(*stateAvailable);
+    SetModelScale(1.0f);
+    MoveToPositionOnPlungerGun(position);
+    body->SetIsKinematic(true);
+    gameObject().SetLayer(PlungerLayer);
+    stateSucked->pullableByPlanger = nullptr;
+}
+
+void Plunger::Shoot(const glm::vec3& shootPoint) {
+    const glm::vec3 delta = shootPoint - GetPosition();
+    // A tap exactly on the socket has no direction; fly along the plunger's own forward.
+    stateShoot->shootDirection = glm::length(delta) > 1e-6f ? glm::normalize(delta) : transform().forward();
+    ChangeState(*stateShoot);
+}
+
+void Plunger::Pull() {
+    Sequence({Delay(settings->plungerRopePrePullTime),
+              OnFinish([this] { ChangeState(*statePullToAnotherPlunger); })});
+}
+
+void Plunger::OnHide() { ChangeState(*stateHidden); }
+
+void Plunger::MoveToPositionOnPlungerGun(Engine::Transform& position) {
+    transform().SetParent(position.parent(), false);
+    transform().SetLocalPosition(position.localPosition());
+    transform().SetLocalRotation(position.localRotation());
+}
+
+// Queries
+
+IPlungerInteractable* Plunger::GetPullable() const { return stateSucked->pullableByPlanger.Get(); }
+
+bool Plunger::IsSuckedToEnemy() const { return dynamic_cast<EnemyBallPart*>(GetPullable()) != nullptr; }
+
+bool Plunger::IsSuckedToWall() const { return dynamic_cast<WallPlungerInteractable*>(GetPullable()) != nullptr; }
+
+bool Plunger::IsSuckedToBarrel() const {
+    return dynamic_cast<BarrelPlungerInteractable*>(GetPullable()) != nullptr;
+}
+
+void Plunger::ChangeState(PlungerState& state) {
+    if (currentState == &state) return;
+    if (currentState) currentState->OnExit();
+    previousState = currentState;
+    currentState = &state;
+    state.OnEnter();
+}
+
+// Helpers
+
+bool Plunger::StepLineTest(const glm::vec3& direction, glm::vec3& to, Engine::RaycastHit& hit) const {
+    const glm::vec3 from = transform().position();
+    to = from + direction * settings->plungerSpeed * Engine::Time::fixedDeltaTime();
+    return Engine::Physics::Linecast(from, to, hit, settings->shootLayerMask);
+}
+
+void Plunger::SetModelScale(float scale) {
+    if (model) model->SetScale(scale);
+}
+
+// Shoot
+
+void Plunger::PlungerStateShoot::OnEnter() {
+    host.Unparent();
+    startPosition = host.GetPosition();
+    host.SetRotation(Engine::Math::LookRotation(shootDirection));
+    host.SetModelScale(2.0f);
+}
+
+void Plunger::PlungerStateShoot::OnFixedUpdate() {
+    glm::vec3 to;
+    Engine::RaycastHit hit;
+    if (host.StepLineTest(shootDirection, to, hit)) {
+        IPlungerInteractable* target =
+            hit.gameObject ? hit.gameObject->GetComponent<IPlungerInteractable>() : nullptr;
+        if (!target) {
+            spdlog::error("Plunger '{}': '{}' on the shoot layers has no IPlungerInteractable", host.name(),
+                          hit.gameObject ? hit.gameObject->name() : std::string("?"));
+            throw std::runtime_error("Plunger must interact with everything");
+        }
+        // A target that refuses (a broken-off part) blocks the flight until it is out of the way.
+        if (!target->IsSuckable()) return;
+        host.stateSucked->Stick(hit, *target);
+        host.ChangeState(*host.stateSucked);
+        return;
+    }
+    if (glm::distance(startPosition, to) > host.settings->plungerMaxDistance) {
+        host.ChangeState(*host.stateOutOfZone);
+        return;
+    }
+    host.body->MovePosition(to);
+}
+
+// Sucked
+
+void Plunger::PlungerStateSucked::Stick(const Engine::RaycastHit& hit, IPlungerInteractable& target) {
+    pullableByPlanger = &target;
+    host.transform().SetPositionAndRotation(hit.point, Engine::Math::LookRotation(-hit.normal));
+    host.body->SetIsKinematic(false);
+    auto& fixed = host.gameObject().AddComponent<Engine::FixedJoint>();
+    // Joined to the body on the hit object, or to the world for a bodiless target (a wall).
+    fixed.SetConnectedBody(hit.gameObject->GetComponent<Engine::Rigidbody>());
+    joint = &fixed;
+}
+
+void Plunger::PlungerStateSucked::OnEnter() {
+    if (IPlungerInteractable* target = pullableByPlanger.Get()) target->OnPlangerSucked(host);
+    if (PlungersMagazine* magazine = host.plungersMagazine.Get()) magazine->OnPlungerSucked();
+}
+
+void Plunger::PlungerStateSucked::OnExit() {
+    if (Engine::FixedJoint* fixed = joint.Get()) {
+        // Let go at once: the pull may start before the end of the frame.
+        fixed->SetEnabled(false);
+        Engine::GameObject::Destroy(fixed);
+    }
+    joint = nullptr;
+}
+
+// Out of zone
+
+void Plunger::PlungerStateOutOfZone::OnEnter() {
+    if (PlungersMagazine* magazine = host.plungersMagazine.Get()) magazine->OnPlungerOutOfZone();
+}
+
+void Plunger::PlungerStateOutOfZone::OnFixedUpdate() {
+    glm::vec3 to;
+    Engine::RaycastHit hit;
+    if (host.StepLineTest(host.stateShoot->shootDirection, to, hit)) return;
+    host.body->MovePosition(to);
+}
+
+// Pull
+
+void Plunger::PlungerStatePullToAnotherPlunger::OnEnter() {
+    const bool wasSucked = host.previousState == host.stateSucked.get();
+    IPlungerInteractable* target = host.stateSucked->pullableByPlanger.Get();
+    bool held = wasSucked && target && target->IsStatic();
+    if (host.IsSuckedToEnemy()) {
+        PlungersMagazine* magazine = host.plungersMagazine.Get();
+        held = held || (magazine && magazine->IsAnyPlungersSuckedToBarrel());
+    }
+    host.body->SetIsKinematic(held);
+    host.body->SetVelocity(glm::vec3(0.0f));
+    host.body->SetAngularVelocity(glm::vec3(0.0f));
+
+    host.Unparent();
+    host.gameObject().SetLayer(PlungerCollidableLayer);
+
+    if (wasSucked && target) target->OnStartPullByPlunger(host);
+
+    if (Engine::Rigidbody* partner = host.springJoingPlungerBody.Get()) {
+        auto& spring = host.gameObject().AddComponent<Engine::SpringJoint>();
+        spring.SetConnectedBody(partner);
+        spring.SetAutoConfigureConnectedAnchor(false);
+        spring.SetEnablePreprocessing(false);
+        spring.SetAnchor(glm::vec3(0.0f));
+        spring.SetConnectedAnchor(glm::vec3(0.0f));
+        spring.SetSpring(host.settings->pullSpring);
+        spring.SetDamper(host.settings->pullDamper);
+        host.pullSpring = &spring;
+    }
+
+    std::vector<Engine::TweenHandle> steps{host.Delay(host.settings->plungerRopePullTime),
+                                           host.OnFinish([plunger = &host, wasSucked] {
+                                               if (!wasSucked) return;
+                                               if (IPlungerInteractable* t = plunger->GetPullable())
+                                                   t->OnFinishPullByPlunger(*plunger);
+                                           })};
+    if (Korvask::Core::Base* model = host.model.Get()) {
+        Engine::TweenHandle shrink = model->Scale(0.0f, host.settings->plungerPullScaleTime);
+        shrink->SetEase(Engine::Ease::InSine);
+        steps.push_back(shrink);
+    }
+    host.Sequence(steps);
+}
+
+// Hidden
+
+void Plunger::PlungerStateHidden::OnEnter() {
+    host.KillSequences(false);
+    host.SetPosition(kHiddenPosition);
+    host.body->SetIsKinematic(true);
+    if (Engine::SpringJoint* spring = host.pullSpring.Get()) {
+        spring->SetEnabled(false);
+        Engine::GameObject::Destroy(spring);
+    }
+    host.pullSpring = nullptr;
+}
+
+}  // namespace Vandrel

@@ -1,0 +1,82 @@
+#include "game/player/PlungersMagazine.h"
+
+#include "framework/scriptable/ScriptableManager.h"
+#include "game/flow/GameSettings.h"
+#include "game/player/Plunger.h"
+#include "game/player/PlungerGun.h"
+#include "game/player/PlungerRope.h"
+#include "game/player/PlungersMagazinePool.h"
+
+namespace Vandrel {
+
+void PlungersMagazine::Awake() {
+    settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
+}
+
+void PlungersMagazine::OnReset() {
+    canShoot = true;
+    availablePlungers.clear();
+    shootedPlungers.clear();
+    PlungerGun& gun = *plungerGun;
+    for (size_t i = 0; i < plungers.size(); ++i) {
+        Plunger& plunger = *plungers[i];
+        plunger.OnReset(gun.GetPlungerPosition(static_cast<int>(i)), *this);
+        availablePlungers.push_back(&plunger);
+    }
+    if (PlungerRope* r = rope.Get()) {
+        r->OnReset();
+        r->OnHide();
+    }
+}
+
+void PlungersMagazine::Shoot(const glm::vec3& shootPoint) {
+    if (availablePlungers.empty()) return;
+    Engine::Ref<Plunger> next = availablePlungers.front();
+    availablePlungers.pop_front();
+    shootedPlungers.push_back(next);
+    next->Shoot(shootPoint);
+    if (PlungerRope* r = rope.Get()) r->OnShow();
+    // The last plunger is out: the gun moves on while this magazine finishes by itself.
+    if (availablePlungers.empty()) {
+        if (PlungerGun* gun = plungerGun.Get()) gun->UpdatePlungersMagazine();
+    }
+}
+
+void PlungersMagazine::OnPlungerSucked() {
+    if (availablePlungers.empty()) Pull();
+}
+
+void PlungersMagazine::Pull() {
+    canShoot = false;
+    for (const Engine::Ref<Plunger>& waiting : availablePlungers) shootedPlungers.push_back(waiting);
+    if (PlungerRope* r = rope.Get()) r->Pull();
+    for (const Engine::Ref<Plunger>& plunger : shootedPlungers) {
+        if (Plunger* p = plunger.Get()) p->Pull();
+    }
+    const float total = settings->plungerRopePrePullTime + settings->plungerRopePullTime + settings->plungerPullScaleTime;
+    Sequence({Delay(total), OnFinish([this] { PlungersMagazinePool::Return(*this); })});
+}
+
+void PlungersMagazine::OnPlungerOutOfZone() {
+    Pull();
+    Sequence({Delay(settings->plungerRopePrePullTime), OnFinish([this] {
+                  if (PlungerGun* gun = plungerGun.Get()) gun->UpdatePlungersMagazine();
+              })});
+}
+
+bool PlungersMagazine::IsAnyPlungersSuckedToBarrel() const {
+    for (const Engine::Ref<Plunger>& plunger : shootedPlungers) {
+        if (plunger && plunger->IsSuckedToBarrel()) return true;
+    }
+    return false;
+}
+
+void PlungersMagazine::OnReturned() {
+    KillSequences(false);
+    if (PlungerRope* r = rope.Get()) r->OnHide();
+    for (const Engine::Ref<Plunger>& plunger : shootedPlungers) {
+        if (Plunger* p = plunger.Get()) p->OnHide();
+    }
+}
+
+}  // namespace Vandrel

@@ -1,0 +1,269 @@
+// PhysicsWorld: contact-begin and trigger callbacks, layers and the collision matrix,
+// run-time switches, callbacks that throw.
+#include <gtest/gtest.h>
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <sstream>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace Engine;
+using PhysicsTesting::ContactRecorder;
+using PhysicsTesting::PhysicsFixture;
+
+namespace {
+
+class PhysicsWorldTests : public PhysicsFixture {};
+
+TEST_F(PhysicsWorldTests, ContactBeginFiresOncePerNewContactOnBothSides) {
+    GameObject& floor = Floor();
+    GameObject& ball = Ball("Ball", {0, 3, 0});
+    auto& ballLog = ball.AddComponent<ContactRecorder>();
+    auto& floorLog = floor.AddComponent<ContactRecorder>();
+
+    Step(150);  // lands, then rests for well over a second
+    ASSERT_EQ(ballLog.collisions.size(), 1u);
+    ASSERT_EQ(floorLog.collisions.size(), 1u);
+
+    const Collision& hit = ballLog.collisions[0];
+    EXPECT_EQ(hit.collider, floor.GetComponent<BoxCollider>());
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_EQ(hit.gameObject, &floor);
+    ASSERT_GE(hit.contactCount(), 1);
+    EXPECT_NEAR(hit.GetContact(0).point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(hit.GetContact(0).point.x, 0.0f, 0.01f);
+    EXPECT_NEAR(hit.GetContact(0).normal.y, 1.0f, 1e-3f);  // from the floor toward the ball
+    EXPECT_LT(hit.GetContact(0).separation, 0.03f);
+    // The floor rises toward the falling ball at about the speed of the fall.
+    EXPECT_NEAR(hit.relativeVelocity.y, std::sqrt(2 * 9.81f * 2.5f), 0.6f);
+
+    const Collision& seen = floorLog.collisions[0];
+    EXPECT_EQ(seen.collider, ball.GetComponent<SphereCollider>());
+    EXPECT_EQ(seen.rigidbody, &BodyOf(ball));
+    EXPECT_EQ(seen.gameObject, &ball);
+    EXPECT_NEAR(seen.GetContact(0).normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(seen.relativeVelocity.y, -hit.relativeVelocity.y, 1e-4f);
+
+    // Lifted and dropped again: a new contact, a new callback.
+    ball.transform().SetPosition({0, 3, 0});
+    Step(100);
+    EXPECT_EQ(ballLog.collisions.size(), 2u);
+    EXPECT_EQ(floorLog.collisions.size(), 2u);
+}
+
+TEST_F(PhysicsWorldTests, OnlyContactsWithASimulatedBodyAreReported) {
+    Floor();
+    GameObject& kinematic = Ball("Kinematic", {0, 0.4f, 0}, 0.5f, true);  // sunk into the floor
+    auto& kinematicLog = kinematic.AddComponent<ContactRecorder>();
+    Step(10);
+    EXPECT_TRUE(kinematicLog.collisions.empty());
+
+    GameObject& ball = Ball("Ball", {0, 3, 0});
+    auto& ballLog = ball.AddComponent<ContactRecorder>();
+    Step(60);
+    ASSERT_EQ(kinematicLog.collisions.size(), 1u);
+    EXPECT_EQ(kinematicLog.collisions[0].gameObject, &ball);
+    ASSERT_EQ(ballLog.collisions.size(), 1u);
+    EXPECT_EQ(ballLog.collisions[0].gameObject, &kinematic);
+    EXPECT_EQ(ballLog.collisions[0].rigidbody, &BodyOf(kinematic));
+}
+
+TEST_F(PhysicsWorldTests, TriggerReportsTheEnteringObjectAndItsExit) {
+    GameObject& zone = StaticBox("Zone", {0, 0, 0}, {3, 1, 3});
+    zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto& zoneLog = zone.AddComponent<ContactRecorder>();
+    GameObject& ball = Ball("Ball", {0, 3, 0});
+    auto& ballLog = ball.AddComponent<ContactRecorder>();
+
+    Step(30);  // about 4.4 m of fall: inside the zone by now, not out yet
+    ASSERT_EQ(zoneLog.triggerEnters, std::vector<std::string>{"Ball"});
+    EXPECT_EQ(ballLog.triggerEnters, std::vector<std::string>{"Zone"});
+    EXPECT_TRUE(zoneLog.triggerExits.empty());
+    EXPECT_TRUE(zoneLog.collisions.empty());
+    EXPECT_TRUE(ballLog.collisions.empty());
+
+    Step(40);  // fell through: triggers never push
+    EXPECT_LT(Y(ball), -2.0f);
+    EXPECT_EQ(zoneLog.triggerExits, std::vector<std::string>{"Ball"});
+    EXPECT_EQ(ballLog.triggerExits, std::vector<std::string>{"Zone"});
+    EXPECT_EQ(zoneLog.triggerEnters.size(), 1u);
+}
+
+TEST_F(PhysicsWorldTests, KinematicBodyMovedThroughATriggerReportsEnterAndExit) {
+    GameObject& zone = StaticBox("Zone", {0, 0, 5}, {2, 2, 2});
+    zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto& zoneLog = zone.AddComponent<ContactRecorder>();
+    GameObject& runner = Ball("Runner", {0, 0, 0}, 0.5f, true);
+    for (int i = 1; i <= 40; ++i) {
+        runner.transform().SetPosition({0, 0, 0.25f * i});
+        Step();
+        if (i == 20) {  // at z = 5, inside the zone
+            EXPECT_EQ(zoneLog.triggerEnters, std::vector<std::string>{"Runner"});
+            EXPECT_TRUE(zoneLog.triggerExits.empty());
+        }
+    }
+    EXPECT_EQ(zoneLog.triggerExits, std::vector<std::string>{"Runner"});
+}
+
+TEST_F(PhysicsWorldTests, ATriggerOnABodyReportsStaticCollidersItSweepsOver) {
+    GameObject& wall = StaticBox("Wall", {0, 0, 5}, {2, 2, 0.5f});
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    GameObject& sensor = Ball("Sensor", {0, 0, 0}, 0.5f, true);
+    sensor.GetComponent<SphereCollider>()->SetIsTrigger(true);
+    auto& sensorLog = sensor.AddComponent<ContactRecorder>();
+    for (int i = 1; i <= 20; ++i) {
+        sensor.transform().SetPosition({0, 0, 0.25f * i});
+        Step();
+    }
+    EXPECT_EQ(sensorLog.triggerEnters, std::vector<std::string>{"Wall"});
+    EXPECT_EQ(wallLog.triggerEnters, std::vector<std::string>{"Sensor"});
+}
+
+TEST_F(PhysicsWorldTests, StaticTriggerIgnoresStaticColliders) {
+    GameObject& zone = StaticBox("Zone", {0, 0, 0}, {3, 3, 3});
+    zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto& zoneLog = zone.AddComponent<ContactRecorder>();
+    StaticBox("Crate", {0, 0, 0}, {1, 1, 1});
+    Step(5);
+    EXPECT_TRUE(zoneLog.triggerEnters.empty());
+}
+
+TEST_F(PhysicsWorldTests, IgnoredLayerPairsNeitherCollideNorReport) {
+    constexpr int kBalls = 8;
+    constexpr int kFloors = 9;
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kBalls, kFloors));
+    Physics::IgnoreLayerCollision(kBalls, kFloors);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(kFloors, kBalls));
+    EXPECT_EQ(world.LayerCollisionMask(kFloors) & (1u << kBalls), 0u);
+
+    GameObject& floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10}, kFloors);
+    auto& floorLog = floor.AddComponent<ContactRecorder>();
+    GameObject& passer = Ball("Passer", {0, 2, 0}, 0.5f, false, kBalls);
+    GameObject& stopper = Ball("Stopper", {3, 2, 0}, 0.5f, false, 0);
+    Step(60);
+    EXPECT_LT(Y(passer), -1.0f);
+    EXPECT_NEAR(Y(stopper), 0.5f, 0.03f);
+    ASSERT_EQ(floorLog.collisions.size(), 1u);
+    EXPECT_EQ(floorLog.collisions[0].gameObject, &stopper);
+    EXPECT_THROW(Physics::IgnoreLayerCollision(32, 0), OutOfRangeError);
+}
+
+TEST_F(PhysicsWorldTests, RestoringALayerPairTakesEffectForObjectsAlreadyOverlapping) {
+    Physics::IgnoreLayerCollision(8, 9);
+    GameObject& zone = StaticBox("Zone", {0, 0, 0}, {3, 3, 3}, 9);
+    zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto& zoneLog = zone.AddComponent<ContactRecorder>();
+    GameObject& inside = Ball("Inside", {0, 0, 0}, 0.5f, true, 8);
+    Step(5);
+    EXPECT_TRUE(zoneLog.triggerEnters.empty());
+    Physics::IgnoreLayerCollision(8, 9, false);
+    Step();
+    EXPECT_EQ(zoneLog.triggerEnters, std::vector<std::string>{"Inside"});
+    (void)inside;
+}
+
+TEST_F(PhysicsWorldTests, SwitchingTheLayerTakesEffectAtTheNextStep) {
+    Physics::IgnoreLayerCollision(8, 0);
+    Floor();
+    GameObject& ball = Ball("Ball", {0, 2, 0});
+    Step(60);
+    ASSERT_NEAR(Y(ball), 0.5f, 0.03f);
+    ball.SetLayer(8);
+    Step(30);
+    EXPECT_LT(Y(ball), -0.5f);
+}
+
+TEST_F(PhysicsWorldTests, SwitchingIsTriggerTakesEffectAtTheNextStep) {
+    GameObject& floor = Floor();
+    auto& floorLog = floor.AddComponent<ContactRecorder>();
+    GameObject& ball = Ball("Ball", {0, 2, 0});
+    Step(60);
+    ASSERT_NEAR(Y(ball), 0.5f, 0.03f);
+    floor.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Step();
+    EXPECT_EQ(floorLog.triggerEnters, std::vector<std::string>{"Ball"});
+    Step(30);
+    EXPECT_LT(Y(ball), -0.5f);
+    // And back: a solid floor again catches a ball dropped onto it.
+    floor.GetComponent<BoxCollider>()->SetIsTrigger(false);
+    ball.transform().SetPosition({0, 2, 0});
+    Step(60);
+    EXPECT_NEAR(Y(ball), 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsWorldTests, ContactsOfOneStepAreAllReportedEvenAfterADestroy) {
+    // Like a barrel that explodes on its first touch: destroying itself in the callback
+    // still leaves the other contacts of the same step to be reported.
+    class Exploder : public Component {
+    public:
+        std::vector<std::string>* touched = nullptr;
+        void OnCollisionEnter(const Collision& c) override {
+            touched->push_back(c.gameObject->name());
+            GameObject::Destroy(&gameObject());
+        }
+    };
+    std::vector<std::string> touched;
+    Ball("Left", {-0.6f, 0, 0}, 0.5f, true);
+    Ball("Right", {0.6f, 0, 0}, 0.5f, true);
+    GameObject& barrel = Ball("Barrel", {0, 3, 0}, 0.5f);
+    barrel.AddComponent<Exploder>().touched = &touched;
+    Ref<GameObject> alive(&barrel);
+    for (int i = 0; i < 60 && alive; ++i) Step();
+    EXPECT_FALSE(alive);
+    // Both parts were touched in the step that ended the barrel.
+    std::sort(touched.begin(), touched.end());
+    EXPECT_EQ(touched, (std::vector<std::string>{"Left", "Right"}));
+}
+
+TEST_F(PhysicsWorldTests, AThrowingCallbackIsLoggedAndOthersStillRun) {
+    class Thrower : public Component {
+    public:
+        void OnCollisionEnter(const Collision&) override { throw std::runtime_error("kaboom"); }
+    };
+    std::ostringstream out;
+    auto logger = std::make_shared<spdlog::logger>("physics-test", std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(logger);
+
+    Floor();
+    GameObject& ball = Ball("Ball", {0, 2, 0});
+    ball.AddComponent<Thrower>();
+    auto& log = ball.AddComponent<ContactRecorder>();
+    Step(60);
+    spdlog::set_default_logger(previous);
+
+    EXPECT_EQ(log.collisions.size(), 1u);
+    EXPECT_NE(out.str().find("OnCollisionEnter"), std::string::npos);
+    EXPECT_NE(out.str().find("kaboom"), std::string::npos);
+}
+
+TEST_F(PhysicsWorldTests, DestroyedBodiesLeaveTheWorldWithoutCallbacks) {
+    GameObject& floor = Floor();
+    auto& floorLog = floor.AddComponent<ContactRecorder>();
+    GameObject& ball = Ball("Ball", {0, 0.45f, 0});
+    Step(5);
+    ASSERT_EQ(floorLog.collisions.size(), 1u);
+    EXPECT_EQ(world.touchingPairs(), 1u);
+    GameObject::Destroy(&ball);
+    Step(3);
+    EXPECT_EQ(world.bodyCount(), 0u);
+    EXPECT_EQ(world.colliderCount(), 1u);
+    EXPECT_EQ(world.touchingPairs(), 0u);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 4.8f));
+}
+
+TEST_F(PhysicsWorldTests, StepsFollowTheFixedClock) {
+    GameObject& ball = Ball("Ball", {0, 0, 0});
+    BodyOf(ball).SetUseGravity(false);
+    BodyOf(ball).SetVelocity({1, 0, 0});
+    runtime.Frame(0.1f);  // five fixed steps in one frame
+    EXPECT_NEAR(ball.transform().position().x, 0.1f, 1e-5f);
+    runtime.Frame(0.01f);  // half a step: nothing moves yet
+    EXPECT_NEAR(ball.transform().position().x, 0.1f, 1e-5f);
+    runtime.Frame(0.01f);
+    EXPECT_NEAR(ball.transform().position().x, 0.12f, 1e-5f);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The renderer on a real GL context: the test runs itself again under xvfb-run (Mesa's
+// software rasteriser), where the child draws a small scene and saves a screenshot that
+// the parent then checks. Skipped where xvfb-run is not installed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <SDL.h>
+#include <stb_image.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GradientBackdrop.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr const char* kOutVar = "PLUNGER_RENDER_SMOKE_OUT";
+
+bool OnPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::stringstream dirs(path);
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / tool)) return true;
+    }
+    return false;
+}
+
+MeshRenderer& Shape(const std::string& mesh, const glm::vec3& pos, const glm::vec3& scale, const glm::vec4& color) {
+    GameObject& go = GameObject::Create(mesh);
+    go.transform().SetPosition(pos);
+    go.transform().SetLocalScale(scale);
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.SetMeshName(mesh);
+    r.material().SetColor(color);
+    return r;
+}
+
+/// Builds the test scene: a pastel sky, a pale track, a few bright shapes.
+void BuildScene() {
+    GameObject& camGo = GameObject::Create("Main Camera");
+    camGo.transform().SetPosition({0, 3.2f, -6.5f});
+    camGo.transform().SetRotation(Math::Euler({18, 0, 0}));
+    auto& cam = camGo.AddComponent<Camera>();
+    cam.isMain = true;
+    cam.fieldOfView = 60.0f;
+    cam.farClipPlane = 200.0f;
+
+    // Placed as the game's background component places it: half the far distance away,
+    // scaled to fill the view.
+    GameObject& sky = GameObject::Create("Backdrop", &camGo.transform());
+    const float d = cam.farClipPlane * 0.5f;
+    const float h = 2.0f * d * std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    sky.transform().SetLocalPosition({0, 0, d});
+    sky.transform().SetLocalScale({h * cam.aspect(), h, 1});
+    auto& backdrop = sky.AddComponent<GradientBackdrop>();
+    backdrop.top = {0.48f, 0.74f, 1.0f, 1.0f};
+    backdrop.bottom = {1.0f, 0.84f, 0.90f, 1.0f};
+
+    GameObject& sun = GameObject::Create("Sun");
+    sun.transform().SetRotation(Math::Euler({50, -35, 0}));
+    sun.AddComponent<Light>();
+
+    Shape("plane", {0, 0, 6}, {0.5f, 1, 2.0f}, {0.96f, 0.95f, 0.97f, 1});
+    Shape("sphere", {0, 0.75f, 2.0f}, glm::vec3(1.5f), {1.0f, 0.32f, 0.22f, 1}).shadowBlobRadius = 0.8f;
+    Shape("capsule", {-1.6f, 0.8f, 5.0f}, glm::vec3(0.8f), {0.15f, 0.75f, 0.95f, 1}).shadowBlobRadius = 0.45f;
+    Shape("box", {1.7f, 0.5f, 5.5f}, glm::vec3(1.0f), {1.0f, 0.78f, 0.15f, 1}).shadowBlobRadius = 0.6f;
+    Shape("cylinder", {0.9f, 0.5f, 9.0f}, {0.6f, 0.5f, 0.6f}, {0.55f, 0.85f, 0.35f, 1}).shadowBlobRadius = 0.4f;
+    Shape("sphere", {-0.9f, 0.5f, 0.4f}, glm::vec3(0.6f), {0.6f, 0.4f, 1.0f, 0.5f});  // see-through
+
+    GameObject& sparks = GameObject::Create("Sparks");
+    sparks.transform().SetPosition({1.7f, 1.4f, 5.5f});
+    sparks.SetActive(false);
+    auto& ps = sparks.AddComponent<ParticleSystem>();
+    ps.bursts = {{0.0f, 40}};
+    ps.startSpeed = FloatRange(1.0f, 2.5f);
+    ps.startLifetime = 2.0f;
+    ps.startSize = FloatRange(0.12f, 0.25f);
+    ps.startColors = {{1, 1, 1, 1}, {1, 0.9f, 0.3f, 1}};
+    sparks.SetActive(true);
+}
+
+TEST(RenderSmokeChild, DrawsTheSceneAndSavesAScreenshot) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+
+    Window window;
+    EXPECT_EQ(Screen::width(), window.drawableWidth());
+    EXPECT_EQ(Screen::height(), window.drawableHeight());
+    EXPECT_EQ(Screen::width(), 540);
+    EXPECT_EQ(Screen::height(), 960);
+
+    // Events reach the input hook.
+    int seen = 0;
+    window.onEvent = [&](const SDL_Event& e) { seen += e.type == SDL_USEREVENT; };
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    SDL_PushEvent(&user);
+    window.PollEvents();
+    EXPECT_EQ(seen, 1);
+
+    {
+        Runtime rt;
+        auto& renderer = rt.AddSubsystem<Renderer>();
+        auto badge = Texture::FromPixels(2, 2, {255, 255, 255, 255, 255, 255, 255, 160, 255, 255, 255, 160, 255, 255, 255, 255});
+        int overlayCalls = 0;
+        renderer.drawOverlay = [&](int w, int h) {
+            ++overlayCalls;
+            UiQuad bar;
+            bar.min = {20.0f, float(h) - 70.0f};
+            bar.max = {float(w) - 20.0f, float(h) - 30.0f};
+            bar.color = {1, 1, 1, 0.85f};
+            UiQuad fill = bar;
+            fill.min += glm::vec2(6);
+            fill.max = {w * 0.55f, bar.max.y - 6};
+            fill.color = {0.35f, 0.85f, 0.45f, 1};
+            fill.texture = badge.get();
+            renderer.DrawQuads({bar, fill});
+        };
+        BuildScene();
+        for (int i = 0; i < 12; ++i) rt.Frame(1.0f / 60.0f);
+        EXPECT_EQ(overlayCalls, 12);
+        EXPECT_GT(renderer.drawCalls(), 8);
+        window.SaveScreenshot(out);
+        window.SwapBuffers();
+    }
+}
+
+TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::getenv(kOutVar)) GTEST_SKIP() << "already the child";
+    const auto dir = std::filesystem::temp_directory_path() / "plunger-render-smoke";
+    std::filesystem::create_directories(dir);
+    const auto png = dir / "smoke.png";
+    const auto log = dir / "child.log";
+    std::filesystem::remove(png);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string cmd = std::string(kOutVar) + "='" + png.string() + "' xvfb-run -a -s '-screen 0 1280x1024x24' '" +
+                            self + "' --gtest_filter='RenderSmokeChild.*' > '" + log.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    std::ifstream logIn(log);
+    const std::string childLog((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(status, 0) << childLog;
+    ASSERT_TRUE(std::filesystem::exists(png)) << childLog;
+
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(png.string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    auto at = [&](int x, int y) {
+        const stbi_uc* p = px + (static_cast<size_t>(y) * w + x) * 4;
+        return glm::ivec3(p[0], p[1], p[2]);
+    };
+    auto differ = [](glm::ivec3 a, glm::ivec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; };
+    const glm::ivec3 centre = at(w / 2, h / 2);
+    for (glm::ivec3 corner : {at(2, 2), at(w - 3, 2), at(2, h - 3), at(w - 3, h - 3)}) {
+        EXPECT_TRUE(differ(centre, corner)) << "centre " << centre.r << "," << centre.g << "," << centre.b;
+    }
+    // The sky is a gradient: its top is bluer than the band near the horizon.
+    const glm::ivec3 top = at(w / 2, 110), lower = at(w / 2, 330);
+    EXPECT_GT(top.b - top.r, lower.b - lower.r);
+    stbi_image_free(px);
+}
+
+TEST(WindowTests, WithoutADisplayCreationFailsWithOneHelpfulLine) {
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDisplay = oldDisplay ? oldDisplay : "", savedDriver = oldDriver ? oldDriver : "";
+    setenv("DISPLAY", ":4242", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string message;
+    try {
+        Window window;
+        ADD_FAILURE() << "a window opened on a display that does not exist";
+    } catch (const DisplayUnavailableError& e) {
+        message = e.what();
+    }
+    if (oldDisplay) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else unsetenv("DISPLAY");
+    if (oldDriver) setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_NE(message.find("no display"), std::string::npos) << message;
+    EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+    EXPECT_NE(message.find("xvfb-run"), std::string::npos) << message;
+    std::ostringstream report;
+    ReportDisplayFailure(DisplayUnavailableError("x"), report);
+    EXPECT_EQ(report.str().rfind("plunger: no display", 0), 0u) << report.str();
+    EXPECT_EQ(std::count(report.str().begin(), report.str().end(), '\n'), 1);
+}
+
+}  // namespace
