@@ -124,7 +124,7 @@ glm::vec3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const glm::vec3& value) {
     if (!body_ || isKinematic_) return;
-    body_->setLinearVelocity(ToBt(value));
+    body_->setLinearVelocity(ToBt(value) * body_->getLinearFactor());
     body_->activate(true);
 }
 
@@ -134,7 +134,7 @@ glm::vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& value) {
     if (!body_ || isKinematic_) return;
-    body_->setAngularVelocity(ToBt(value));
+    body_->setAngularVelocity(ToBt(value) * body_->getAngularFactor());
     body_->activate(true);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/physics/SpringConstraint.h"
 
+#include <algorithm>
+
 #include <btBulletDynamicsCommon.h>
 
 namespace Engine {
@@ -63,27 +65,35 @@ void SpringConstraint::WriteRow(btConstraintInfo2* info, int row, const btVector
     const btScalar k = m_rbA.getInvMass() + m_rbB.getInvMass() +
                        angA.dot(m_rbA.getInvInertiaTensorWorld() * angA * m_rbA.getAngularFactor()) +
                        angB.dot(m_rbB.getInvInertiaTensorWorld() * angB * m_rbB.getAngularFactor());
+    info->m_constraintError[s] = 0;
+    info->cfm[s] = 0;
     if (k <= SIMD_EPSILON) {
-        info->m_constraintError[s] = 0;
-        info->cfm[s] = 0;
         info->m_lowerLimit[s] = 0;
         info->m_upperLimit[s] = 0;
         return;
     }
 
-    // Implicit spring-damper as a soft constraint: with h the step, the row solves
-    // J v + gamma * lambda = (beta / h) * C, gamma = 1 / (h (c + h k)),
-    // beta = h k / (c + h k). Bullet's row converges to J v + cfm * K * lambda = rhs.
+    // Implicit spring-damper (a soft constraint): over a step h the impulse solves
+    // J v' + gamma * lambda = (beta / h) * C with gamma = 1 / (h (c + h k)) and
+    // beta = h k / (c + h k), v' the velocity after the impulse. Bullet's rows are meant
+    // for near-rigid softness and diverge for soft springs, so the impulse is solved
+    // here for this row alone and handed over as a fixed amount (equal limits).
     const btScalar h = btScalar(1) / info->fps;
     const btScalar stiffness = std::max(0.0f, settings_.spring);
     const btScalar damping = std::max(0.0f, settings_.damper);
     const btScalar denom = damping + h * stiffness;
     const btScalar gamma = btScalar(1) / (h * denom);
     const btScalar beta = h * stiffness / denom;
-    info->m_constraintError[s] = beta * info->fps * error;
-    info->cfm[s] = gamma / k;
-    info->m_lowerLimit[s] = low;
-    info->m_upperLimit[s] = high;
+    // Velocities this step will start from, forces (gravity) included.
+    const btVector3 vA = m_rbA.getLinearVelocity() + m_rbA.getTotalForce() * (m_rbA.getInvMass() * h) * m_rbA.getLinearFactor();
+    const btVector3 vB = m_rbB.getLinearVelocity() + m_rbB.getTotalForce() * (m_rbB.getInvMass() * h) * m_rbB.getLinearFactor();
+    const btVector3 wA = m_rbA.getAngularVelocity() + m_rbA.getInvInertiaTensorWorld() * m_rbA.getTotalTorque() * h * m_rbA.getAngularFactor();
+    const btVector3 wB = m_rbB.getAngularVelocity() + m_rbB.getInvInertiaTensorWorld() * m_rbB.getTotalTorque() * h * m_rbB.getAngularFactor();
+    const btScalar jv = axis.dot(vA) + angA.dot(wA) - axis.dot(vB) - angB.dot(wB);
+    btScalar impulse = (beta * info->fps * error - jv) / (k + gamma);
+    impulse = std::clamp(impulse, low, high);
+    info->m_lowerLimit[s] = impulse;
+    info->m_upperLimit[s] = impulse;
 }
 
 void SpringConstraint::getInfo2(btConstraintInfo2* info) {

@@ -1,6 +1,6 @@
 #pragma once
 // Bullet constraint behind SpringJoint: a soft distance limit between two anchor points,
-// solved implicitly (spring and damper become the constraint's softness, so any
+// solved implicitly (spring and damper act as the constraint's softness, so any
 // stiffness is stable at the fixed step). Owned by its SpringJoint.
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 

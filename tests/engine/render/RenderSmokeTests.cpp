@@ -204,8 +204,9 @@ TEST(WindowTests, WithoutADisplayCreationFailsWithOneHelpfulLine) {
     EXPECT_NE(message.find("xvfb-run"), std::string::npos) << message;
     std::ostringstream report;
     ReportDisplayFailure(DisplayUnavailableError("x"), report);
-    EXPECT_EQ(report.str().rfind("plunger: no display", 0), 0u) << report.str();
-    EXPECT_EQ(std::count(report.str().begin(), report.str().end(), '\n'), 1);
+    const std::string line = report.str();
+    EXPECT_EQ(line.rfind("plunger: no display", 0), 0u) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
 }
 
 }  // namespace
