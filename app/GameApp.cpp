@@ -2,20 +2,38 @@
 
 #include <iostream>
 
+#include <SDL.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include "app/EventScriptCommands.h"
+#include "app/EventTrace.h"
+#include "app/GameContent.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputScriptCommands.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Window.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UISystem.h"
+#include "framework/core/AutoLoader.h"
 
 namespace App {
 
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr const char* kMainScene = "scenes/main.json";
 
 std::filesystem::path FindAssets(const std::filesystem::path& requested) {
     if (!requested.empty()) return requested;
@@ -47,7 +65,9 @@ void SetUpLog(const std::filesystem::path& dataDir, bool verbose) {
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
+    trace_.reset();
     runtime_.reset();
+    window_.reset();
     Engine::PlayerPrefs::Close();
     spdlog::default_logger()->flush();
 }
@@ -56,8 +76,15 @@ int GameApp::Run() {
     try {
         if (!Prepare()) return 2;
         return Loop();
+    } catch (const Engine::DisplayUnavailableError& e) {
+        Engine::ReportDisplayFailure(e, std::cerr);
+        return 2;
     } catch (const Engine::ScriptError& e) {
         std::cerr << "plunger: " << e.what() << "\n";
+        return 2;
+    } catch (const Engine::ContentError& e) {
+        std::cerr << "plunger: content error: " << e.what() << "\n";
+        spdlog::error("Content error: {}", e.what());
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "plunger: " << e.what() << "\n";
@@ -85,25 +112,96 @@ bool GameApp::Prepare() {
     Engine::Application::SetAssetsPath(std::filesystem::absolute(assets));
     Engine::Application::SetPersistentDataPath(std::filesystem::absolute(options_.dataDir));
     Engine::Application::ResetQuit();
+    Engine::Resources::SetRoot(std::filesystem::absolute(assets));
     Engine::Random::InitState(options_.seed.value_or(static_cast<unsigned>(std::random_device{}())));
+    Engine::Screen::SetResolution(options_.width, options_.height);
     Engine::PlayerPrefs::Open(options_.dataDir);
 
+    if (!options_.headless) {
+        Engine::WindowOptions w;
+        w.width = options_.width;
+        w.height = options_.height;
+        window_ = std::make_unique<Engine::Window>(w);
+        spdlog::info("Window ready: {}", window_->glDescription());
+    }
+    RegisterContent();
     runtime_ = std::make_unique<Engine::Runtime>();
-    auto& script = runtime_->AddSubsystem<Engine::ScriptRunner>();
-    if (!options_.script.empty()) script.LoadFile(options_.script);
+    AddSubsystems();
+    if (!options_.traceEvents.empty()) trace_ = std::make_unique<EventTrace>(options_.traceEvents);
+    if (!options_.script.empty()) runtime_->GetSubsystem<Engine::ScriptRunner>().LoadFile(options_.script);
+
+    // Start-up runs before the first scene exists, so every scene component finds its
+    // settings and pools ready.
+    Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
+    Engine::SceneLoader::Load(kMainScene);
     return true;
 }
 
-int GameApp::Loop() {
-    auto& script = runtime_->GetSubsystem<Engine::ScriptRunner>();
+void GameApp::RegisterContent() { RegisterAllContent(); }
+
+void GameApp::AddSubsystems() {
+    auto& script = runtime_->AddSubsystem<Engine::ScriptRunner>();
+    runtime_->AddSubsystem<Engine::InputSystem>();
+    runtime_->AddSubsystem<Engine::EventSystem>();
+    runtime_->AddSubsystem<Engine::TweenSystem>();
+    runtime_->AddSubsystem<Engine::PhysicsWorld>();
+    runtime_->AddSubsystem<Engine::AnimationSystem>();
+    auto& ui = runtime_->AddSubsystem<Engine::UISystem>();
+    if (window_) {
+        auto& renderer = runtime_->AddSubsystem<Engine::Renderer>();
+        ui.InstallOverlay(renderer);
+    }
+    Engine::RegisterInputScriptCommands(script);
+    RegisterEventScriptCommands(script);
+    AddGameSubsystems(*runtime_, script, options_);
+}
+
+int GameApp::Loop() { return window_ ? WindowedLoop() : HeadlessLoop(); }
+
+int GameApp::HeadlessLoop() {
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         runtime_->Frame(kHeadlessFrame);
         if (Engine::Application::quitRequested()) break;
-        if (options_.frames < 0 && options_.script.empty()) {
-            // Headless without a frame limit or script would never end.
-            if (options_.headless && frame > 60 * 60 * 10) break;
+        if (options_.frames < 0 && options_.script.empty() && !RunsUntilDone(options_)) {
+            std::cerr << "plunger: a headless run needs --frames, --script or --autoplay to end\n";
+            return 2;
         }
     }
+    return Finish();
+}
+
+int GameApp::WindowedLoop() {
+    auto& input = runtime_->GetSubsystem<Engine::InputSystem>();
+    window_->onEvent = [&](const SDL_Event& e) {
+        input.HandleSdlEvent(e);
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime_->NotifyFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime_->NotifyFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runtime_->NotifyPause(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) runtime_->NotifyPause(false);
+        }
+    };
+    const int lastFrame = options_.frames < 0 ? -1 : options_.frames - 1;
+    const int shotFrame = options_.screenshotFrame >= 0 ? options_.screenshotFrame : lastFrame;
+    float delta = 1.0f / 60.0f;
+    for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+        window_->PollEvents();
+        if (window_->closeRequested()) break;
+        // Scripted runs keep the fixed frame so they replay the same way on any machine.
+        runtime_->Frame(options_.script.empty() ? std::min(delta, 0.1f) : kHeadlessFrame);
+        const bool lastOfRun = Engine::Application::quitRequested() || frame == lastFrame;
+        if (!options_.screenshot.empty() && (frame == shotFrame || (shotFrame < 0 && lastOfRun))) {
+            window_->SaveScreenshot(options_.screenshot);
+        }
+        window_->SwapBuffers();
+        if (Engine::Application::quitRequested()) break;
+        delta = window_->PaceFrame(Engine::Application::targetFrameRate());
+    }
+    return Finish();
+}
+
+int GameApp::Finish() {
+    auto& script = runtime_->GetSubsystem<Engine::ScriptRunner>();
     if (!script.failure().empty()) {
         std::cerr << "plunger: " << script.failure() << "\n";
         return script.failureCode();

@@ -21,10 +21,17 @@ public:
 
 private:
     bool Prepare();
+    void RegisterContent();
+    void AddSubsystems();
     int Loop();
+    int HeadlessLoop();
+    int WindowedLoop();
+    int Finish();
 
     Options options_;
+    std::unique_ptr<Engine::Window> window_;
     std::unique_ptr<Engine::Runtime> runtime_;
+    std::unique_ptr<EventTrace> trace_;
 };
 
 }  // namespace App

@@ -24,9 +24,9 @@ public:
     /// Multiplies color.
     float intensity = 1.0f;
     /// Ambient fill from the sky (applied to surfaces facing up).
-    glm::vec4 ambient{0.62f, 0.66f, 0.78f, 1.0f};
+    glm::vec4 ambient{0.60f, 0.63f, 0.72f, 1.0f};
     /// Ambient fill from the ground (applied to surfaces facing down).
-    glm::vec4 groundAmbient{0.50f, 0.46f, 0.46f, 1.0f};
+    glm::vec4 groundAmbient{0.50f, 0.46f, 0.48f, 1.0f};
 
     /// World direction the light travels in (the transform's forward).
     glm::vec3 direction() const;

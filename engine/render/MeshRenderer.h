@@ -56,8 +56,8 @@ public:
     bool HasInstance(int index) const;
 
     // Drawing
-    /// Radius of a soft shadow blob drawn on the horizontal plane at the transform's
-    /// position (put it on an object whose origin is at the feet); 0 draws none.
+    /// Radius of a soft shadow blob drawn flat under the lowest point of the shape (for
+    /// things standing on the ground); 0 draws none.
     float shadowBlobRadius = 0.0f;
     /// Drawn after the opaque and transparent passes, without depth test (markers, faces).
     bool drawOnTop = false;

@@ -80,7 +80,9 @@ void main() {
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
         float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 40.0);
-        rgb = base.rgb * (ambient + uLightColor * wrap * 0.55) + vec3(rim * 0.22 + spec * 0.18);
+        rgb = base.rgb * (ambient + uLightColor * wrap * 0.45) + vec3(rim * 0.2 + spec * 0.15);
+        float luma = dot(rgb, vec3(0.299, 0.587, 0.114));
+        rgb = mix(vec3(luma), rgb, 1.12);  // a touch more colour, as casual games like it
     }
     if (uFogRange.y > uFogRange.x) {
         float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
@@ -434,12 +436,21 @@ void Renderer::CollectItems(const Camera& camera, std::vector<DrawItem>& opaque,
             if (!ok) continue;
             model = glm::mat4(1.0f);
         }
+        if (!mesh || mesh->indices.empty()) continue;
         if (r->shadowBlobRadius > 0.0f) {
-            const glm::vec3 p = r->transform().position();
-            blobs.push_back(glm::scale(glm::translate(glm::mat4(1.0f), p + glm::vec3(0, 0.02f, 0)),
+            // Under the lowest point of the shape, centred below its middle.
+            const glm::vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
+            glm::vec3 wlo(1e30f), whi(-1e30f);
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 local(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+                const glm::vec3 w = glm::vec3(model * glm::vec4(local, 1.0f));
+                wlo = glm::min(wlo, w);
+                whi = glm::max(whi, w);
+            }
+            const glm::vec3 at((wlo.x + whi.x) * 0.5f, wlo.y + 0.01f, (wlo.z + whi.z) * 0.5f);
+            blobs.push_back(glm::scale(glm::translate(glm::mat4(1.0f), at),
                                        glm::vec3(r->shadowBlobRadius * 2.0f, 1.0f, r->shadowBlobRadius * 2.0f)));
         }
-        if (!mesh || mesh->indices.empty()) continue;
         const glm::vec3 centre = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
         const float depth = (view * model * glm::vec4(centre, 1.0f)).z;
         const auto& mats = r->sharedMaterials();
@@ -458,7 +469,7 @@ void Renderer::CollectItems(const Camera& camera, std::vector<DrawItem>& opaque,
 void Renderer::SetLighting(const GlProgram& program, const Camera& camera) const {
     glm::vec3 dir = glm::normalize(glm::vec3(-0.35f, -0.8f, 0.5f));
     glm::vec3 color(1.0f, 0.97f, 0.92f);
-    glm::vec3 sky(0.62f, 0.66f, 0.78f), ground(0.50f, 0.46f, 0.46f);
+    glm::vec3 sky(0.60f, 0.63f, 0.72f), ground(0.50f, 0.46f, 0.48f);
     if (const Light* light = Light::main()) {
         dir = glm::normalize(light->direction());
         color = glm::vec3(light->color) * light->intensity;

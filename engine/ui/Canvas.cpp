@@ -8,6 +8,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UILayout.h"
 
 namespace Engine {
 
@@ -79,8 +80,11 @@ void Canvas::OnEnable() {
     enableSerial_ = ++g_serial;
     auto& list = Enabled();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-    // Lay out at once so components waking with the canvas read real sizes.
-    if (gameObject().rectTransform()) FitToScreen(Screen::width(), Screen::height());
+    // Lay out at once so components waking with the canvas read real sizes and places.
+    if (RectTransform* rt = gameObject().rectTransform()) {
+        FitToScreen(Screen::width(), Screen::height());
+        UILayout::SyncTree(*rt);
+    }
 }
 
 void Canvas::OnDisable() {

@@ -12,7 +12,8 @@ namespace Engine {
 void EventSystem::OnFrameStart() {
     InputSystem* input = Runtime::Current().TryGetSubsystem<InputSystem>();
     if (!input || input->pointerEvents().empty()) return;
-    UISystem::RefreshLayout(Screen::width(), Screen::height());
+    // The UI system lays out just before this; without one, do it here.
+    if (!Runtime::Current().TryGetSubsystem<UISystem>()) UISystem::RefreshLayout(Screen::width(), Screen::height());
     for (const PointerInput& in : input->pointerEvents()) Route(in);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
@@ -100,6 +101,8 @@ std::vector<UiQuad> UISystem::BuildDrawList(int screenWidth, int screenHeight) {
     }
     return quads;
 }
+
+void UISystem::OnFrameStart() { RefreshLayout(Screen::width(), Screen::height()); }
 
 void UISystem::InstallOverlay(Renderer& renderer) {
     renderer.drawOverlay = [this, &renderer](int width, int height) {

@@ -1,5 +1,6 @@
 #pragma once
-// The user-interface facility of a runtime: lays out the canvases, runs the
+// The user-interface facility of a runtime: lays out the canvases (at the start of
+// every frame, and again when drawing), runs the
 // immediate-mode OnGUI pass, answers which graphic is under a screen point, and turns
 // everything visible into screen-space quads for the renderer. Owned by the Runtime
 // (rt.AddSubsystem<UISystem>()); works the same without a window.
@@ -18,8 +19,12 @@ class Renderer;
 
 class UISystem : public Subsystem {
 public:
-    /// Before the renderer (which draws the quads in its own OnRender).
+    /// After the input queue (-50), before pointer routing (0) and the renderer (1000).
     int order() const override { return -10; }
+
+    /// Lays every canvas out for the current Screen, so routing and this frame's code
+    /// see UI objects where they are.
+    void OnFrameStart() override;
 
     /// Fits every active canvas to the screen and lays out its objects.
     static void RefreshLayout(int screenWidth, int screenHeight);

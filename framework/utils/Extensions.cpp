@@ -1,5 +1,11 @@
 #include "framework/utils/Extensions.h"
 
+#include "engine/core/Exceptions.h"
+#include "engine/core/RectTransform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Image.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -63,3 +69,25 @@ glm::vec3 Extensions::NewSetZ(glm::vec3 v, float z) { return {v.x, v.y, z}; }
 glm::vec2 Extensions::NewSetX(glm::vec2 v, float x) { return {x, v.y}; }
 glm::vec2 Extensions::NewSetY(glm::vec2 v, float y) { return {v.x, y}; }
 glm::vec4 Extensions::NewSetAlpha(glm::vec4 colour, float alpha) { return {colour.r, colour.g, colour.b, alpha}; }
+
+namespace {
+Engine::RectTransform& RectOf(Engine::Image& image) {
+    Engine::RectTransform* rect = image.gameObject().rectTransform();
+    if (!rect) throw Engine::TypeError("Image '" + image.name() + "' has no RectTransform");
+    return *rect;
+}
+}  // namespace
+
+void Extensions::SetSizeDelta(Engine::Image& image, glm::vec2 size) { RectOf(image).sizeDelta = size; }
+void Extensions::SetSizeDeltaX(Engine::Image& image, float x) { RectOf(image).sizeDelta.x = x; }
+void Extensions::SetSizeDeltaY(Engine::Image& image, float y) { RectOf(image).sizeDelta.y = y; }
+
+void Extensions::ResetVelocity(Engine::Rigidbody& body) {
+    body.SetVelocity(glm::vec3(0.0f));
+    body.SetAngularVelocity(glm::vec3(0.0f));
+}
+
+void Extensions::ResetVelocity(Engine::Rigidbody2D& body) {
+    body.SetVelocity(glm::vec2(0.0f));
+    body.SetAngularVelocity(0.0f);
+}

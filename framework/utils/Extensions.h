@@ -12,6 +12,12 @@
 
 #include "engine/core/Random.h"
 
+namespace Engine {
+class Image;
+class Rigidbody;
+class Rigidbody2D;
+}  // namespace Engine
+
 class Extensions {
 public:
     Extensions() = delete;
@@ -87,6 +93,13 @@ public:
     static glm::vec4 NewSetAlpha(glm::vec4 colour, float alpha);
 
     // UI images and rigid bodies
-    // SetSizeDelta, SetSizeDeltaX, SetSizeDeltaY and ResetVelocity are added here by the
-    // UI and physics owners.
+    /// Sets the size of the image's rectangle (its size delta).
+    static void SetSizeDelta(Engine::Image& image, glm::vec2 size);
+    /// Sets the width, keeping the height.
+    static void SetSizeDeltaX(Engine::Image& image, float x);
+    /// Sets the height, keeping the width.
+    static void SetSizeDeltaY(Engine::Image& image, float y);
+    /// Stops the body: linear and angular velocity to zero.
+    static void ResetVelocity(Engine::Rigidbody& body);
+    static void ResetVelocity(Engine::Rigidbody2D& body);
 };

@@ -37,7 +37,7 @@ void Finger::Scale(float value) {
     KillSequences(false);
     const float span = std::abs(1.0f - scale);
     const float duration = span > 0.0f ? scaleSpeed * std::abs(GetScaleX() - value) / span : 0.0f;
-    TweenHandle tween = Scale(value, duration);
+    Engine::TweenHandle tween = Scale(value, duration);
     tween->SetEase(Engine::Ease::InSine);
     Sequence({tween});
 }

@@ -13,6 +13,8 @@ void PlungersMagazine::Awake() {
     settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
 }
 
+void PlungersMagazine::SetPlungerGun(PlungerGun* gun) { plungerGun = gun; }
+
 void PlungersMagazine::OnReset() {
     canShoot = true;
     availablePlungers.clear();

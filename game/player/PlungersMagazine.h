@@ -45,7 +45,7 @@ public:
     // Queries
     bool HasShootedPlungers() const { return !shootedPlungers.empty(); }
     bool CanShoot() const { return canShoot; }
-    void SetPlungerGun(PlungerGun* gun) { plungerGun = gun; }
+    void SetPlungerGun(PlungerGun* gun);
 
     // Serialised fields
     /// The plungers, in gun-socket order.

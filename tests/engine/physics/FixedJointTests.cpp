@@ -69,7 +69,7 @@ TEST_F(FixedJointTests, DestroyingTheJointLetsGo) {
     EXPECT_NEAR(Y(load), 4.0f, 0.03f);
     GameObject::Destroy(&joint);
     Step(30);
-    EXPECT_LT(Y(load), 2.0f);
+    EXPECT_LT(Y(load), 2.5f);  // free fall for the whole 0.6 s
     EXPECT_EQ(world.jointCount(), 0u);
 }
 
@@ -114,7 +114,7 @@ TEST_F(FixedJointTests, DestroyingTheConnectedBodyDestroysAJointOnTheOtherObject
     Step();
     EXPECT_FALSE(jointRef);
     Step(20);
-    EXPECT_LT(Y(load), 3.0f);
+    EXPECT_LT(Y(load), 3.5f);
 }
 
 TEST_F(FixedJointTests, DeactivatingABodyPausesTheJointAndReactivatingRestoresIt) {

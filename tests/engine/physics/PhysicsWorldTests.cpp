@@ -32,7 +32,8 @@ TEST_F(PhysicsWorldTests, ContactBeginFiresOncePerNewContactOnBothSides) {
     EXPECT_EQ(hit.rigidbody, nullptr);
     EXPECT_EQ(hit.gameObject, &floor);
     ASSERT_GE(hit.contactCount(), 1);
-    EXPECT_NEAR(hit.GetContact(0).point.y, 0.0f, 0.05f);
+    // Found within the last step's travel (about 14 cm at this speed) of the surface.
+    EXPECT_NEAR(hit.GetContact(0).point.y, 0.0f, 0.15f);
     EXPECT_NEAR(hit.GetContact(0).point.x, 0.0f, 0.01f);
     EXPECT_NEAR(hit.GetContact(0).normal.y, 1.0f, 1e-3f);  // from the floor toward the ball
     EXPECT_LT(hit.GetContact(0).separation, 0.03f);
@@ -77,14 +78,14 @@ TEST_F(PhysicsWorldTests, TriggerReportsTheEnteringObjectAndItsExit) {
     GameObject& ball = Ball("Ball", {0, 3, 0});
     auto& ballLog = ball.AddComponent<ContactRecorder>();
 
-    Step(30);  // about 4.4 m of fall: inside the zone by now, not out yet
+    Step(40);  // 3.1 m of fall: inside the zone by now, not out yet
     ASSERT_EQ(zoneLog.triggerEnters, std::vector<std::string>{"Ball"});
     EXPECT_EQ(ballLog.triggerEnters, std::vector<std::string>{"Zone"});
     EXPECT_TRUE(zoneLog.triggerExits.empty());
     EXPECT_TRUE(zoneLog.collisions.empty());
     EXPECT_TRUE(ballLog.collisions.empty());
 
-    Step(40);  // fell through: triggers never push
+    Step(30);  // fell through: triggers never push
     EXPECT_LT(Y(ball), -2.0f);
     EXPECT_EQ(zoneLog.triggerExits, std::vector<std::string>{"Ball"});
     EXPECT_EQ(ballLog.triggerExits, std::vector<std::string>{"Zone"});

@@ -25,6 +25,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "engine/rope/Rope.h"
 
 using namespace Engine;
 
@@ -53,8 +54,30 @@ MeshRenderer& Shape(const std::string& mesh, const glm::vec3& pos, const glm::ve
     return r;
 }
 
+/// A face for the second material: two eyes and a smile on a clear background.
+std::unique_ptr<Texture> FaceTexture() {
+    const int n = 64;
+    std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 0);
+    auto dot = [&](float cx, float cy, float r, float thickness) {
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                const float d = std::hypot(x - cx, y - cy);
+                const bool on = thickness > 0 ? (std::abs(d - r) < thickness && y > cy + r * 0.3f) : d < r;
+                if (!on) continue;
+                uint8_t* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+                p[0] = 40, p[1] = 30, p[2] = 50, p[3] = 255;
+            }
+        }
+    };
+    // The sphere wraps the whole width once around; the front quarter is 24..40.
+    dot(28, 26, 2.2f, 0);
+    dot(36, 26, 2.2f, 0);
+    dot(32, 28, 6.0f, 1.0f);
+    return Texture::FromPixels(n, n, std::move(px), "face");
+}
+
 /// Builds the test scene: a pastel sky, a pale track, a few bright shapes.
-void BuildScene() {
+void BuildScene(const Texture& face) {
     GameObject& camGo = GameObject::Create("Main Camera");
     camGo.transform().SetPosition({0, 3.2f, -6.5f});
     camGo.transform().SetRotation(Math::Euler({18, 0, 0}));
@@ -79,11 +102,33 @@ void BuildScene() {
     sun.AddComponent<Light>();
 
     Shape("plane", {0, 0, 6}, {0.5f, 1, 2.0f}, {0.96f, 0.95f, 0.97f, 1});
-    Shape("sphere", {0, 0.75f, 2.0f}, glm::vec3(1.5f), {1.0f, 0.32f, 0.22f, 1}).shadowBlobRadius = 0.8f;
+    MeshRenderer& head = Shape("sphere", {0, 0.75f, 2.0f}, glm::vec3(1.5f), {1.0f, 0.32f, 0.22f, 1});
+    head.shadowBlobRadius = 0.8f;
+    // The face rides on the second material, drawn over the body; it looks at the camera.
+    head.transform().SetRotation(Math::Euler({0, 180, 0}));
+    auto faceMaterial = std::make_shared<Material>(glm::vec4(1.0f), "Face");
+    faceMaterial->unlit = true;
+    faceMaterial->SetMainTexture(&face);
+    head.SetSharedMaterials({head.sharedMaterial(), faceMaterial});
     Shape("capsule", {-1.6f, 0.8f, 5.0f}, glm::vec3(0.8f), {0.15f, 0.75f, 0.95f, 1}).shadowBlobRadius = 0.45f;
     Shape("box", {1.7f, 0.5f, 5.5f}, glm::vec3(1.0f), {1.0f, 0.78f, 0.15f, 1}).shadowBlobRadius = 0.6f;
     Shape("cylinder", {0.9f, 0.5f, 9.0f}, {0.6f, 0.5f, 0.6f}, {0.55f, 0.85f, 0.35f, 1}).shadowBlobRadius = 0.4f;
     Shape("sphere", {-0.9f, 0.5f, 0.4f}, glm::vec3(0.6f), {0.6f, 0.4f, 1.0f, 0.5f});  // see-through
+
+    // A rope hanging between two posts, drawn as a tube in its renderer's colour.
+    GameObject& postA = GameObject::Create("PostA");
+    postA.transform().SetPosition({-2.2f, 2.2f, 7.5f});
+    GameObject& postB = GameObject::Create("PostB");
+    postB.transform().SetPosition({0.6f, 2.6f, 7.0f});
+    GameObject& ropeGo = GameObject::Create("Rope");
+    ropeGo.SetActive(false);
+    auto& rope = ropeGo.AddComponent<Rope>();
+    rope.startAttachment = Ref<Transform>(&postA.transform());
+    rope.endAttachment = Ref<Transform>(&postB.transform());
+    rope.thickness = 0.05f;
+    rope.SetLength(3.8f);
+    ropeGo.AddComponent<MeshRenderer>().material().SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    ropeGo.SetActive(true);
 
     GameObject& sparks = GameObject::Create("Sparks");
     sparks.transform().SetPosition({1.7f, 1.4f, 5.5f});
@@ -134,7 +179,8 @@ TEST(RenderSmokeChild, DrawsTheSceneAndSavesAScreenshot) {
             fill.texture = badge.get();
             renderer.DrawQuads({bar, fill});
         };
-        BuildScene();
+        auto face = FaceTexture();
+        BuildScene(*face);
         for (int i = 0; i < 12; ++i) rt.Frame(1.0f / 60.0f);
         EXPECT_EQ(overlayCalls, 12);
         EXPECT_GT(renderer.drawCalls(), 8);

@@ -1,0 +1,197 @@
+// SDL mouse and touch events and scripted input become the same pointer happenings,
+// routed the same way, and feed the polled Input state.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/input/Input.h"
+#include "tests/engine/ui/UiTestWorld.h"
+
+using namespace Engine;
+using UiTest::Recorder;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+/// One frame's worth of pointer input, described once and fed three ways.
+struct Step {
+    PointerInput::Kind kind;
+    glm::vec2 pixel;
+};
+
+const std::vector<Step> kGesture{{PointerInput::Kind::Press, {100, 200}},
+                                 {PointerInput::Kind::Move, {150, 260}},
+                                 {PointerInput::Kind::Move, {150, 100}},
+                                 {PointerInput::Kind::Release, {150, 100}}};
+
+enum class Source { Script, Mouse, Finger };
+
+SDL_Event MouseEvent(const Step& s) {
+    SDL_Event e{};
+    if (s.kind == PointerInput::Kind::Move) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<int>(s.pixel.x);
+        e.motion.y = kH - static_cast<int>(s.pixel.y);  // window rows from the top
+    } else {
+        e.type = s.kind == PointerInput::Kind::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(s.pixel.x);
+        e.button.y = kH - static_cast<int>(s.pixel.y);
+    }
+    return e;
+}
+
+SDL_Event FingerEvent(const Step& s, SDL_FingerID id = 7) {
+    SDL_Event e{};
+    e.type = s.kind == PointerInput::Kind::Press  ? SDL_FINGERDOWN
+             : s.kind == PointerInput::Kind::Move ? SDL_FINGERMOTION
+                                                  : SDL_FINGERUP;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = s.pixel.x / kW;
+    e.tfinger.y = 1.0f - s.pixel.y / kH;
+    return e;
+}
+
+struct Delivery {
+    std::string what;
+    glm::vec2 position, delta;
+};
+
+std::vector<Delivery> Play(Source source) {
+    UiTest::World world(kW, kH);
+    std::vector<std::string> log;
+    Recorder& pad = world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
+    for (const Step& s : kGesture) {
+        switch (source) {
+            case Source::Script:
+                if (s.kind == PointerInput::Kind::Press) world.input->InjectPress(s.pixel);
+                if (s.kind == PointerInput::Kind::Move) world.input->InjectMove(s.pixel);
+                if (s.kind == PointerInput::Kind::Release) world.input->InjectRelease();
+                break;
+            case Source::Mouse: world.input->HandleSdlEvent(MouseEvent(s)); break;
+            case Source::Finger: world.input->HandleSdlEvent(FingerEvent(s)); break;
+        }
+        world.Frame();
+    }
+    std::vector<Delivery> out;
+    for (size_t i = 0; i < log.size(); ++i) out.push_back({log[i], pad.events[i].position, pad.events[i].delta});
+    return out;
+}
+
+void ExpectSame(const std::vector<Delivery>& a, const std::vector<Delivery>& b, float tol) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].what, b[i].what) << i;
+        EXPECT_NEAR(a[i].position.x, b[i].position.x, tol) << a[i].what;
+        EXPECT_NEAR(a[i].position.y, b[i].position.y, tol) << a[i].what;
+        EXPECT_NEAR(a[i].delta.x, b[i].delta.x, tol) << a[i].what;
+        EXPECT_NEAR(a[i].delta.y, b[i].delta.y, tol) << a[i].what;
+    }
+}
+
+TEST(InputSystemTests, ScriptedMouseAndFingerInputAreRoutedAlike) {
+    const auto scripted = Play(Source::Script);
+    ASSERT_EQ(scripted.size(), 7u);  // down, begin, drag, drag, up, click, end
+    EXPECT_EQ(scripted.front().position, glm::vec2(100, 200));
+    EXPECT_EQ(scripted[3].delta, glm::vec2(0, -160));
+    ExpectSame(scripted, Play(Source::Mouse), 0.0f);
+    ExpectSame(scripted, Play(Source::Finger), 1e-3f);
+}
+
+TEST(InputSystemTests, MouseEventsMadeFromTouchesAreNotCountedTwice) {
+    UiTest::World world(kW, kH);
+    std::vector<std::string> log;
+    world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
+    SDL_Event fake = MouseEvent(kGesture[0]);
+    fake.button.which = SDL_TOUCH_MOUSEID;
+    world.input->HandleSdlEvent(FingerEvent(kGesture[0]));
+    world.input->HandleSdlEvent(fake);
+    world.Frame();
+    SDL_Event fakeUp = MouseEvent(kGesture[3]);
+    fakeUp.button.which = SDL_TOUCH_MOUSEID;
+    world.input->HandleSdlEvent(fakeUp);  // SDL's copy of a release that has not happened
+    world.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"Pad:down"}));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+TEST(InputSystemTests, PolledStateFollowsTheFrames) {
+    UiTest::World world(kW, kH);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+
+    world.Press({40, 50});
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::mousePosition(), glm::vec3(40, 50, 0));
+    EXPECT_EQ(Input::touchCount(), 1);  // a script acts as a finger
+
+    world.MoveTo({60, 70});
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), glm::vec3(60, 70, 0));
+
+    world.Release();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    world.Frame();
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+}
+
+TEST(InputSystemTests, PressAndReleaseInOneFrameAreBothSeen) {
+    UiTest::World world(kW, kH);
+    std::vector<std::string> log;
+    world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
+    world.input->HandleSdlEvent(MouseEvent(kGesture[0]));
+    world.input->HandleSdlEvent(MouseEvent({PointerInput::Kind::Release, kGesture[0].pixel}));
+    world.Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(log, (std::vector<std::string>{"Pad:down", "Pad:up", "Pad:click"}));
+}
+
+TEST(InputSystemTests, OnlyTheFirstFingerDrivesThePointer) {
+    UiTest::World world(kW, kH);
+    std::vector<std::string> log;
+    world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
+    world.input->HandleSdlEvent(FingerEvent(kGesture[0], 1));
+    world.input->HandleSdlEvent(FingerEvent({PointerInput::Kind::Press, {400, 800}}, 2));
+    world.Frame();
+    EXPECT_EQ(Input::touchCount(), 2);
+    world.input->HandleSdlEvent(FingerEvent({PointerInput::Kind::Move, {420, 820}}, 2));
+    world.input->HandleSdlEvent(FingerEvent({PointerInput::Kind::Release, {420, 820}}, 2));
+    world.Frame();
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_NEAR(Input::mousePosition().x, 100, 1e-3f);
+    world.input->HandleSdlEvent(FingerEvent(kGesture[3], 1));
+    world.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"Pad:down", "Pad:begin", "Pad:drag", "Pad:up", "Pad:end"}));
+}
+
+TEST(InputSystemTests, OtherMouseButtonsAreStateOnly) {
+    UiTest::World world(kW, kH);
+    std::vector<std::string> log;
+    world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
+    SDL_Event right = MouseEvent(kGesture[0]);
+    right.button.button = SDL_BUTTON_RIGHT;
+    world.input->HandleSdlEvent(right);
+    world.Frame();
+    EXPECT_TRUE(Input::GetMouseButton(1));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(world.input->pointerEvents().empty());
+}
+
+TEST(InputSystemTests, NoInputSystemMeansNothingPressed) {
+    Runtime runtime;
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+}  // namespace

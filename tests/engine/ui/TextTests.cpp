@@ -1,0 +1,151 @@
+// Text measurement and drawing: preferred sizes, markup colours, alignment, wrapping.
+#include <gtest/gtest.h>
+
+#include "engine/render/Texture.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UILayout.h"
+#include "tests/engine/ui/UiTestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+struct TextTest : ::testing::Test {
+    UiTest::World world{1080, 1920};  // scale 1: canvas units are pixels
+
+    Text& MakeText(const std::string& s, float size = 40.0f, glm::vec2 box = {600, 200}) {
+        Text& t = world.Rect("Text", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, box).AddComponent<Text>();
+        t.text = s;
+        t.fontSize = size;
+        return t;
+    }
+    std::vector<UiQuad> Draw() { return world.ui->BuildDrawList(1080, 1920); }
+};
+
+TEST_F(TextTest, PreferredWidthGrowsWithTheString) {
+    Text& t = MakeText("1");
+    const float one = t.preferredWidth();
+    t.text = "11";
+    const float two = t.preferredWidth();
+    t.text = "1500";
+    const float four = t.preferredWidth();
+    t.text = "1.5K";
+    const float abbreviated = t.preferredWidth();
+    EXPECT_GT(one, 10.0f);
+    EXPECT_NEAR(two, 2 * one, 0.5f);  // same glyph twice
+    EXPECT_GT(four, two);
+    EXPECT_LT(abbreviated, four);  // a point is narrower than a digit
+    t.text = "";
+    EXPECT_FLOAT_EQ(t.preferredWidth(), 0.0f);
+}
+
+TEST_F(TextTest, SizesScaleLinearlyAndDoNotDependOnTheScreen) {
+    Text& t = MakeText("Level 7", 40.0f);
+    const float w40 = t.preferredWidth();
+    const float h40 = t.preferredHeight();
+    t.fontSize = 80.0f;
+    EXPECT_NEAR(t.preferredWidth(), 2 * w40, 1e-3f);
+    EXPECT_NEAR(t.preferredHeight(), 2 * h40, 1e-3f);
+
+    UISystem::RefreshLayout(540, 960);
+    t.fontSize = 40.0f;
+    EXPECT_NEAR(t.preferredWidth(), w40, 1e-4f);
+}
+
+TEST_F(TextTest, PreferredHeightCountsLines) {
+    Text& t = MakeText("A");
+    const float one = t.preferredHeight();
+    EXPECT_GT(one, 40.0f);  // a line is taller than the em (ascent + descent + gap)
+    t.text = "A\nB\nC";
+    EXPECT_NEAR(t.preferredHeight(), 3 * one, 1e-3f);
+    t.lineSpacing = 2.0f;
+    EXPECT_NEAR(t.preferredHeight(), 6 * one, 1e-3f);
+}
+
+TEST_F(TextTest, WrappingBreaksAtSpacesToFitTheWidth) {
+    Text& t = MakeText("tap to shoot the plungers", 40.0f, {200, 100});
+    const float line = t.preferredHeight();
+    const float unwrapped = t.preferredWidth();
+    t.wrap = true;
+    EXPECT_GT(t.preferredHeight(), 2 * line);
+    EXPECT_FLOAT_EQ(t.preferredWidth(), unwrapped);  // the width it would like stays the same
+    for (const UiQuad& q : Draw()) {
+        // Every glyph stays inside the 200-wide box centred on 540 (give a pixel for rounding).
+        EXPECT_GE(q.min.x, 440.0f - 1.0f);
+        EXPECT_LE(q.max.x, 640.0f + 1.0f);
+    }
+}
+
+TEST_F(TextTest, ColourTagsChangeGlyphColours) {
+    Text& t = MakeText("a<color=#ff0000>b</color>c");
+    t.color = {1, 1, 1, 0.5f};
+    const auto quads = Draw();
+    ASSERT_EQ(quads.size(), 3u);  // tags draw nothing
+    EXPECT_EQ(quads[0].color, glm::vec4(1, 1, 1, 0.5f));
+    EXPECT_EQ(quads[1].color, glm::vec4(1, 0, 0, 0.5f));  // the text's alpha still fades it
+    EXPECT_EQ(quads[2].color, glm::vec4(1, 1, 1, 0.5f));
+    EXPECT_LT(quads[0].max.x, quads[1].max.x);
+    EXPECT_LT(quads[1].max.x, quads[2].max.x);
+    for (const UiQuad& q : quads) ASSERT_NE(q.texture, nullptr);
+}
+
+TEST_F(TextTest, SizeTagsResizeTheirGlyphs) {
+    Text& t = MakeText("<size=80>W</size>", 40.0f);
+    const float tagged = t.preferredWidth();
+    t.text = "W";
+    const float plain = t.preferredWidth();
+    EXPECT_NEAR(tagged, 2 * plain, 1e-3f);
+    t.text = "W<size=80>W</size>";
+    const auto quads = Draw();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_NEAR(quads[1].max.y - quads[1].min.y, 2 * (quads[0].max.y - quads[0].min.y), 2.0f);
+}
+
+struct AlignCase {
+    TextAnchor anchor;
+    float h;  // where the glyphs' box sits across the rectangle: 0 left, 0.5 centre, 1 right
+    float v;  // 1 top, 0.5 middle, 0 bottom
+};
+
+class TextAlignmentTest : public TextTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(TextAlignmentTest, BlockSitsWhereTheAlignmentSays) {
+    const AlignCase& c = GetParam();
+    Text& t = MakeText("Hi", 40.0f, {600, 400});
+    t.alignment = c.anchor;
+    const auto quads = Draw();
+    ASSERT_EQ(quads.size(), 2u);
+    const float left = quads[0].min.x, right = quads[1].max.x;
+    const float top = std::max(quads[0].max.y, quads[1].max.y), bottom = std::min(quads[0].min.y, quads[1].min.y);
+    // Box: x 240..840, y 760..1160. The glyphs fill most of their advance and line box.
+    const float inkX = (left + right) * 0.5f;
+    const float slackX = 600 - t.preferredWidth();
+    EXPECT_NEAR(inkX, 240 + t.preferredWidth() * 0.5f + slackX * c.h, 6.0f);
+    const float inkY = (top + bottom) * 0.5f;
+    const float slackY = 400 - t.preferredHeight();
+    EXPECT_NEAR(inkY, 760 + t.preferredHeight() * 0.5f + slackY * c.v, 12.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, TextAlignmentTest,
+                         ::testing::Values(AlignCase{TextAnchor::UpperLeft, 0, 1},
+                                           AlignCase{TextAnchor::MiddleCenter, 0.5f, 0.5f},
+                                           AlignCase{TextAnchor::LowerRight, 1, 0},
+                                           AlignCase{TextAnchor::UpperCenter, 0.5f, 1},
+                                           AlignCase{TextAnchor::MiddleLeft, 0, 0.5f}));
+
+TEST_F(TextTest, GlyphsAreBakedNearTheirDrawnSize) {
+    Text& t = MakeText("8", 100.0f);
+    auto quads = Draw();
+    ASSERT_EQ(quads.size(), 1u);
+    const float big = quads[0].max.y - quads[0].min.y;
+
+    // Half the screen: half the pixels, from a smaller atlas.
+    UISystem::RefreshLayout(540, 960);
+    quads = world.ui->BuildDrawList(540, 960);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_NEAR(quads[0].max.y - quads[0].min.y, big / 2, 1.5f);
+    EXPECT_LT(quads[0].texture->width * quads[0].texture->height, 2048 * 2048 + 1);
+    (void)t;
+}
+
+}  // namespace
