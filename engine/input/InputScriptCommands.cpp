@@ -84,8 +84,8 @@ glm::vec2 WorldPoint(const ScriptCommand& c) {
     const glm::vec2 point(screen);
     if (!(screen.z > 0.0f) || point.x < 0.0f || point.y < 0.0f || point.x > static_cast<float>(Screen::width()) ||
         point.y > static_cast<float>(Screen::height())) {
-        throw ScriptError(Where(c) + "'" + name + "' is off screen at " + Format(point) +
-                          (screen.z > 0.0f ? "" : " (behind the camera)"));
+        throw ScriptError(Where(c) + "'" + name + "' is off screen " +
+                          (screen.z > 0.0f ? "at " + Format(point) : std::string("(behind the camera)")));
     }
     return point;
 }

@@ -148,7 +148,7 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    fragColor = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    fragColor = vColor * texture(uTexture, vUv);
 }
 )";
 
@@ -377,7 +377,7 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
 
-    DrawBackdrops(camera, viewProj);
+    DrawBackdrops(viewProj);
 
     std::vector<DrawItem> opaque, transparent, overlay;
     std::vector<glm::mat4> blobs;
@@ -402,7 +402,7 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     glDisable(GL_BLEND);
 }
 
-void Renderer::DrawBackdrops(const Camera& camera, const glm::mat4& viewProj) {
+void Renderer::DrawBackdrops(const glm::mat4& viewProj) {
     const auto& all = GradientBackdrop::all();
     if (all.empty()) return;
     Upload(*quad_);
@@ -420,7 +420,6 @@ void Renderer::DrawBackdrops(const Camera& camera, const glm::mat4& viewProj) {
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
     }
-    (void)camera;
 }
 
 void Renderer::CollectItems(const Camera& camera, std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,

@@ -60,7 +60,7 @@ private:
 
     void CollectItems(const Camera& camera, std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,
                       std::vector<DrawItem>& overlay, std::vector<glm::mat4>& blobs);
-    void DrawBackdrops(const Camera& camera, const glm::mat4& viewProj);
+    void DrawBackdrops(const glm::mat4& viewProj);
     void DrawItems(const std::vector<DrawItem>& items, const Camera& camera, const glm::mat4& viewProj);
     void DrawBlobs(const std::vector<glm::mat4>& blobs, const Camera& camera, const glm::mat4& viewProj);
     void DrawParticles(const Camera& camera, const glm::mat4& viewProj);

@@ -13,11 +13,11 @@ struct UiQuad {
     glm::vec2 min{0.0f};
     /// Upper-right corner in pixels.
     glm::vec2 max{0.0f};
-    /// Texture coordinates (u0, v0) at min and (u1, v1) at max. v = 0 is the bottom
-    /// row of the image and v = 1 its top row (Texture::pixels stores the top row first),
-    /// so (0, 0, 1, 1) shows a whole image upright; a glyph whose atlas rows run from y0
-    /// (top) to y1 (bottom) of an atlas h high has v0 = 1 - y1 / h and v1 = 1 - y0 / h.
-    glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
+    /// Texture coordinates (u0, v0) at min and (u1, v1) at max, in the texture's own
+    /// layout: v = 0 is the first stored row (the top of the image), v = 1 the last. So
+    /// a whole image upright is (0, 1, 1, 0), and a glyph whose atlas rows run from y0
+    /// (top) to y1 (bottom) in an atlas h high is (x0/w, y1/h, x1/w, y0/h).
+    glm::vec4 uv{0.0f, 1.0f, 1.0f, 0.0f};
     /// Multiplies the texture colour (straight alpha).
     glm::vec4 color{1.0f};
     /// Null draws plain colour.

@@ -24,6 +24,8 @@ std::string_view AdFormatName(AdFormat format) {
 
 namespace {
 constexpr std::size_t kKeyLength = 86;
+// Frame times summed in floats fall a hair short of round numbers.
+constexpr float kTimeSlack = 1e-4f;
 constexpr std::size_t kCallLimit = 4096;
 }  // namespace
 
@@ -252,7 +254,7 @@ std::optional<AdsMediation::AdView> AdsMediation::CurrentAd() const {
     view.secondsShown = current_->elapsed;
     view.rewardGranted = current_->rewarded;
     view.secondsToReward = view.kind == AdFormat::Rewarded && !current_->rewarded ? std::max(0.0f, current_->rewardLeft) : 0.0f;
-    view.closable = view.kind == AdFormat::Rewarded || current_->elapsed >= config_.closeDelay;
+    view.closable = view.kind == AdFormat::Rewarded || current_->elapsed + kTimeSlack >= config_.closeDelay;
     return view;
 }
 
@@ -382,7 +384,7 @@ void AdsMediation::OnUpdate() {
 
     if (initializing_) {
         initTimer_ -= dt;
-        if (initTimer_ <= 0) {
+        if (initTimer_ <= kTimeSlack) {
             initializing_ = false;
             initialized_ = true;
             spdlog::info("Ads: SDK initialised (test mode)");
@@ -395,7 +397,7 @@ void AdsMediation::OnUpdate() {
     for (auto& [key, slot] : slots_) {
         if (slot.state != SlotState::Loading) continue;
         slot.timer -= dt;
-        if (slot.timer <= 0) due.emplace_back(slot.order, key);
+        if (slot.timer <= kTimeSlack) due.emplace_back(slot.order, key);
     }
     std::sort(due.begin(), due.end());
     for (const auto& [order, key] : due) CompleteLoad(key, slots_[key]);
@@ -409,7 +411,7 @@ void AdsMediation::OnUpdate() {
         } else {
             if (isRewarded && !ad.rewarded) {
                 ad.rewardLeft -= dt;
-                if (ad.rewardLeft <= 0) {
+                if (ad.rewardLeft <= kTimeSlack) {
                     ad.rewarded = true;
                     ad.rewardLeft = 0;
                     spdlog::debug("Ads: reward granted for '{}'", ad.info.adUnitId);
@@ -417,7 +419,7 @@ void AdsMediation::OnUpdate() {
                     if (ad.outcome == Outcome::Watch) ad.closeNextUpdate = true;
                 }
             }
-            if (!isRewarded && ad.outcome == Outcome::Show && ad.elapsed >= config_.closeDelay) Finish();
+            if (!isRewarded && ad.outcome == Outcome::Show && ad.elapsed + kTimeSlack >= config_.closeDelay) Finish();
         }
     }
 

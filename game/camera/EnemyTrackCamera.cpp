@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "engine/core/MathUtil.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "framework/events/Events.h"
@@ -24,9 +23,6 @@ namespace {
 // The target is chosen on one frame in three; the smoothing runs every frame.
 constexpr int kTargetChoiceFrames = 3;
 
-// The register's lists may hold plain pointers or Refs.
-Enemy* AsEnemy(Enemy* enemy) { return enemy; }
-Enemy* AsEnemy(const Engine::Ref<Enemy>& enemy) { return enemy.Get(); }
 
 glm::quat Looking(const glm::vec3& direction) {
     if (glm::length(direction) < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
@@ -68,13 +64,12 @@ bool EnemyTrackCamera::HasEnemyOnStage(int stageIndex) const {
 Enemy* EnemyTrackCamera::GetNearestEnemy(int stageIndex) {
     auto& enemies = EnemiesManager::GetEnemiesOnStage(stageIndex);
     const glm::vec3 from = transform().position();
-    auto distance = [&from](const auto& entry) {
-        Enemy* enemy = AsEnemy(entry);
+    auto distance = [&from](const Enemy* enemy) {
         return enemy ? glm::distance(from, enemy->transform().position()) : std::numeric_limits<float>::max();
     };
     std::sort(enemies.begin(), enemies.end(),
-              [&distance](const auto& a, const auto& b) { return distance(a) < distance(b); });
-    return enemies.empty() ? nullptr : AsEnemy(enemies.front());
+              [&distance](const Enemy* a, const Enemy* b) { return distance(a) < distance(b); });
+    return enemies.empty() ? nullptr : enemies.front();
 }
 
 glm::quat EnemyTrackCamera::GetEnemyRotation(int stageIndex) {

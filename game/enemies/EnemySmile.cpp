@@ -1,9 +1,5 @@
 #include "game/enemies/EnemySmile.h"
 
-#include <memory>
-#include <string>
-#include <type_traits>
-
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
@@ -19,22 +15,10 @@ namespace {
 // The face sits on the renderer's second material, over the head's body colour.
 constexpr int kFaceMaterialIndex = 1;
 
-// The settings list a face texture by path or by loaded texture; take either.
-template <class T>
-const Engine::Texture* AsTexture(const T& entry) {
-    if constexpr (std::is_convertible_v<const T&, std::string>) {
-        return &Engine::Texture::Load(std::string(entry));
-    } else if constexpr (std::is_pointer_v<T>) {
-        return entry;
-    } else {
-        return entry.get();
-    }
-}
-
 template <class List>
 const Engine::Texture* RandomTexture(const List& list) {
     if (list.empty()) return nullptr;
-    return AsTexture(Extensions::GetRandomElement(list));
+    return Extensions::GetRandomElement(list);
 }
 
 }  // namespace

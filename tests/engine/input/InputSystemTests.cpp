@@ -168,9 +168,10 @@ TEST(InputSystemTests, OnlyTheFirstFingerDrivesThePointer) {
     EXPECT_EQ(Input::touchCount(), 1);
     EXPECT_TRUE(Input::GetMouseButton(0));
     EXPECT_NEAR(Input::mousePosition().x, 100, 1e-3f);
-    world.input->HandleSdlEvent(FingerEvent(kGesture[3], 1));
+    world.input->HandleSdlEvent(FingerEvent({PointerInput::Kind::Release, kGesture[0].pixel}, 1));
     world.Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"Pad:down", "Pad:begin", "Pad:drag", "Pad:up", "Pad:end"}));
+    // The second finger's slide was no drag of the pointer.
+    EXPECT_EQ(log, (std::vector<std::string>{"Pad:down", "Pad:up", "Pad:click"}));
 }
 
 TEST(InputSystemTests, OtherMouseButtonsAreStateOnly) {

@@ -165,6 +165,8 @@ TEST(RenderSmokeChild, DrawsTheSceneAndSavesAScreenshot) {
         Runtime rt;
         auto& renderer = rt.AddSubsystem<Renderer>();
         auto badge = Texture::FromPixels(2, 2, {255, 255, 255, 255, 255, 255, 255, 160, 255, 255, 255, 160, 255, 255, 255, 255});
+        auto flagTexture = Texture::FromPixels(1, 2, {255, 0, 0, 255, 0, 0, 255, 255}, "flag");
+        flagTexture->linearFilter = false;
         int overlayCalls = 0;
         renderer.drawOverlay = [&](int w, int h) {
             ++overlayCalls;
@@ -177,7 +179,12 @@ TEST(RenderSmokeChild, DrawsTheSceneAndSavesAScreenshot) {
             fill.max = {w * 0.55f, bar.max.y - 6};
             fill.color = {0.35f, 0.85f, 0.45f, 1};
             fill.texture = badge.get();
-            renderer.DrawQuads({bar, fill});
+            // A flag whose stored top row is red and bottom row blue, drawn with the default uv.
+            UiQuad flag;
+            flag.min = {20.0f, 100.0f};
+            flag.max = {80.0f, 160.0f};
+            flag.texture = flagTexture.get();
+            renderer.DrawQuads({bar, fill, flag});
         };
         auto face = FaceTexture();
         BuildScene(*face);
@@ -220,6 +227,10 @@ TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
     for (glm::ivec3 corner : {at(2, 2), at(w - 3, 2), at(2, h - 3), at(w - 3, h - 3)}) {
         EXPECT_TRUE(differ(centre, corner)) << "centre " << centre.r << "," << centre.g << "," << centre.b;
     }
+    // The UI flag shows its image upright: red on top, blue below.
+    const glm::ivec3 flagTop = at(50, h - 1 - 150), flagBottom = at(50, h - 1 - 110);
+    EXPECT_EQ(flagTop, glm::ivec3(255, 0, 0));
+    EXPECT_EQ(flagBottom, glm::ivec3(0, 0, 255));
     // The sky is a gradient: its top is bluer than the band near the horizon.
     const glm::ivec3 top = at(w / 2, 110), lower = at(w / 2, 330);
     EXPECT_GT(top.b - top.r, lower.b - lower.r);

@@ -3,6 +3,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/services/AdsMediation.h"
 #include "engine/services/Reachability.h"
 #include "tests/engine/services/ServicesTestSupport.h"
@@ -365,7 +366,8 @@ TEST_F(AdsFixture, HeadlessRunsCloseAdsNobodyScripted) {
 }
 
 TEST_F(AdsFixture, ShowsThatCannotHappenFailToDisplay) {
-    Make("latency=0,fail-display=1");
+    Make("latency=0");
+    ads->SetTestOptions("fail-display=1");
     ads->ShowInterstitial("i");  // nothing loaded
     Frames(1);
     EXPECT_EQ(listener->Take(), Heard{"interstitial display failed i -24"});
@@ -438,7 +440,7 @@ TEST_F(AdsFixture, AThrowingHandlerDoesNotStopTheOthers) {
 TEST_F(AdsFixture, CallsAreRecordedWithTheirGameTime) {
     Make("latency=0");
     Step(1.0f);
-    const double now = Time::time();
+    const double now = Time::state().time;
     ads->LoadRewardedAd("r");
     ASSERT_FALSE(ads->Calls().empty());
     EXPECT_EQ(ads->Calls().back().operation, "LoadRewardedAd");

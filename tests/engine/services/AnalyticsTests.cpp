@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Exceptions.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/NdjsonFile.h"
 #include "tests/engine/services/ServicesTestSupport.h"

@@ -7,6 +7,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/services/Reachability.h"
+#include "tests/engine/services/ServicesTestSupport.h"
 
 using namespace Engine;
 
@@ -64,6 +65,7 @@ TEST_F(ReachabilityFixture, OverrideBeatsEnvironmentWhichBeatsTheMachine) {
 
     Reachability::SetOverride(std::nullopt);
     ::setenv(Reachability::EnvironmentVariable, "sideways", 1);  // a typo falls back to the machine
+    ServicesTesting::LogCapture log;
     EXPECT_EQ(Reachability::IsInternetReachable(), machine);
 }
 
