@@ -1,15 +1,19 @@
 #pragma once
 // One run of the game: owns the engine Runtime and everything the run sets up around it
 // (log sinks, prefs store, event trace, script). Windowed or headless by its options.
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/Options.h"
 #include "engine/core/Runtime.h"
 
+namespace Engine {
+class Window;
+}
+
 namespace App {
 
+class EventTrace;
 
 class GameApp {
 public:

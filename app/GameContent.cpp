@@ -7,6 +7,8 @@
 #include "engine/spline/SplineContent.h"
 #include "engine/ui/UiContent.h"
 #include "framework/FrameworkContent.h"
+#include "game/CombatContent.h"
+#include "game/GameContent.h"
 
 namespace App {
 
@@ -18,6 +20,8 @@ void RegisterAllContent() {
     Engine::RegisterRenderContent();
     Engine::RegisterUiContent();
     Korvask::RegisterFrameworkContent();
+    Vandrel::RegisterGameContent();
+    Vandrel::RegisterCombatContent();
 }
 
 void AddGameSubsystems(Engine::Runtime&, Engine::ScriptRunner&, const Options&) {}

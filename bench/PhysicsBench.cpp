@@ -81,6 +81,7 @@ struct OurPile {
         }
     }
     void Step() { runtime.Frame(kStep); }
+    btDiscreteDynamicsWorld& bullet() { return runtime.GetSubsystem<Engine::PhysicsWorld>().bulletWorld(); }
 };
 
 struct BarePile {
@@ -121,6 +122,7 @@ struct BarePile {
         for (auto& b : bodies) world.removeRigidBody(b.get());
     }
     void Step() { world.stepSimulation(kStep, 0, kStep); }
+    btDiscreteDynamicsWorld& bullet() { return world; }
 };
 
 template <class Pile>
@@ -129,10 +131,23 @@ void RunPile(benchmark::State& state, bool keepAwake) {
     const int warmUp = keepAwake ? kWarmUpActive : kWarmUpSettled;
     for (int i = 0; i < warmUp; ++i) pile.Step();
     for (auto _ : state) pile.Step();
-    state.counters["bodies"] = static_cast<double>(state.range(0));
+    // The work both layers did: contacts in play and bodies awake at the end.
+    btDiscreteDynamicsWorld& w = pile.bullet();
+    int awake = 0;
+    for (int i = 0; i < w.getNumCollisionObjects(); ++i) {
+        const btCollisionObject* o = w.getCollisionObjectArray()[i];
+        if (!o->isStaticOrKinematicObject() && o->isActive()) ++awake;
+    }
+    state.counters["manifolds"] = w.getDispatcher()->getNumManifolds();
+    state.counters["awake"] = awake;
 }
 
 void BM_OurStep_Active(benchmark::State& state) { RunPile<OurPile>(state, true); }
+struct OurPileBullet : OurPile {
+    using OurPile::OurPile;
+    void Step() { bullet().stepSimulation(kStep, 0, kStep); }
+};
+void BM_OurBullet_Active(benchmark::State& state) { RunPile<OurPileBullet>(state, true); }
 void BM_BareStep_Active(benchmark::State& state) { RunPile<BarePile>(state, true); }
 void BM_OurStep_Settled(benchmark::State& state) { RunPile<OurPile>(state, false); }
 void BM_BareStep_Settled(benchmark::State& state) { RunPile<BarePile>(state, false); }
@@ -140,6 +155,7 @@ void BM_BareStep_Settled(benchmark::State& state) { RunPile<BarePile>(state, fal
 }  // namespace
 
 BENCHMARK(BM_OurStep_Active)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurBullet_Active)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareStep_Active)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurStep_Settled)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareStep_Settled)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -30,17 +30,8 @@ void ContactTracker::Ended(const btPersistentManifold& manifold) {
     if (pair == pairs_.end()) return;
     State& state = pair->second;
     state.count = std::max(0, state.count - 1);
-    if (state.manifold == &manifold) {
-        state.manifold = nullptr;
-        // Another manifold of the same pair may still be live.
-        for (const auto& [m, entry] : manifolds_) {
-            if (entry.key == key) {
-                state.manifold = m;
-                state.aIsBody0 = entry.aIsBody0;
-                break;
-            }
-        }
-    }
+    // Another manifold of the same pair may still be live; Collect finds it if needed.
+    if (state.manifold == &manifold) state.manifold = nullptr;
     Queue(key, state);
 }
 
@@ -60,6 +51,15 @@ void ContactTracker::Collect(std::vector<Event>& out) {
         state.queued = false;
         const bool touching = state.count > 0;
         if (touching && !state.reported) {
+            if (!state.manifold) {
+                for (const auto& [m, entry] : manifolds_) {
+                    if (entry.key == key) {
+                        state.manifold = m;
+                        state.aIsBody0 = entry.aIsBody0;
+                        break;
+                    }
+                }
+            }
             Event e{key.a, key.b, key.trigger, true, {}};
             if (state.manifold) {
                 const btPersistentManifold& m = *state.manifold;

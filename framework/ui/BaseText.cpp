@@ -51,10 +51,9 @@ Engine::TweenHandle BaseText::TweenFade(float to, float duration) {
 Engine::TweenHandle BaseText::TweenText(const std::string& to, float duration) {
     Engine::Ref<Engine::Text> t(&Checked());
     const float length = static_cast<float>(Engine::RichText::VisibleLength(to));
-    auto typed = std::make_shared<float>(0.0f);
-    auto tween = Engine::Tween::To<float>([typed] { return 0.0f; },
-                                          [t, typed, to](float n) {
-                                              *typed = n;
+    // Typing always starts from nothing, whatever the text shows when the tween starts.
+    auto tween = Engine::Tween::To<float>([] { return 0.0f; },
+                                          [t, to](float n) {
                                               if (t) t->SetText(Engine::RichText::Truncate(to, static_cast<size_t>(std::floor(n))));
                                           },
                                           length, duration);

@@ -88,4 +88,10 @@ private:
     std::vector<std::function<void()>> subscriptions_;
 };
 
+/// Adds the fields every screen shares to a registration.
+template <class Builder>
+Builder& RegisterCanvasElementFields(Builder& builder) {
+    return builder.Field("showTime", &CanvasElement::showTime).Field("hideTime", &CanvasElement::hideTime);
+}
+
 }  // namespace Korvask::UI

@@ -1,0 +1,104 @@
+#pragma once
+// Owns the game's advertising: initialises the mediation SDK, shows the banner for the
+// whole run, offers an interstitial when the player leaves a won level (at most one per
+// cool-down, timed by a tracked sequence on this component) and a rewarded ad for the
+// revive, reloads with exponential retry, and reports every step as
+// "video_ads_available". One in the main scene, alive for the whole run, published in
+// `manager`; the success screen and ReviveManager call its static operations.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/services/AdInfo.h"
+#include "framework/core/Base.h"
+#include "game/services/MonetizationSettings.h"
+
+namespace Engine {
+class AdsMediation;
+}
+
+namespace Vandrel {
+
+class MonetizationManagerBrenmoorGames : public Korvask::Core::Base {
+public:
+    /// Tag of the interstitial cool-down sequence.
+    static constexpr const char* InterstitialCoolDownID = "cool";
+
+    /// The loaded settings asset (set when the manager is created).
+    static inline const MonetizationSettings* settings = nullptr;
+    /// The single instance, set when it is created.
+    static inline MonetizationManagerBrenmoorGames* manager = nullptr;
+    /// The caller waiting for the current rewarded ad's result, or empty.
+    static inline std::function<void(bool)> rewardedCallBack;
+
+    /// Consecutive interstitial load failures.
+    int interstitialRetryAttempt = 0;
+    /// Consecutive rewarded load failures.
+    int rewardedRetryAttempt = 0;
+
+    std::string TypeName() const override { return "MonetizationManagerBrenmoorGames"; }
+
+    // Lifecycle
+    /// Publishes itself, fetches the settings, starts the SDK and the first cool-down.
+    void Awake() override;
+    /// Drops its SDK subscriptions and, if published, the statics.
+    void OnDestroy() override;
+
+    // Offered to the game
+    /// The success screen's next button: shows an interstitial unless cooling down or
+    /// none is ready (then silently nothing).
+    static void TryToShowInterstitial();
+    /// Shows a rewarded ad if one is ready; `callback` hears true (reward earned) or
+    /// false (closed first), at most once. Nothing is called or reported when none is ready.
+    static void TryToShowRewarded(std::function<void(bool)> callback);
+    /// Whether the interstitial cool-down runs.
+    bool IsInterstitialCooldown();
+    /// Restarts the cool-down from now.
+    void RunInterstitialCooldown();
+
+    // Internal steps (public for the content registry and the SDK's handlers)
+    void InitializeInterstitialAds();
+    void InitializeBannerAds();
+    void InitializeRewardedAds();
+    void LoadInterstitial();
+    void LoadRewardedAd();
+    void InvokeRewardedCallback(bool result);
+    /// Calls the named operation ("LoadInterstitial" or "LoadRewardedAd") after `delay`
+    /// seconds of game time; MissingKeyError for another name.
+    void Invoke(const std::string& methodName, float delay);
+
+    /// Seconds a load retry waits after the `attempt`-th consecutive failure: 2^min(6, attempt).
+    static float RetryDelay(int attempt);
+    /// The "connection" value of reports: whether the machine reaches the internet.
+    static bool IsConnected();
+
+    /// Clears the published instance, settings and pending callback (a fresh process).
+    static void ResetStatics();
+
+private:
+    // SDK handlers
+    void OnSdkInitialized();
+    void OnInterstitialLoadedEvent(const Engine::AdInfo& info);
+    void OnInterstitialFailedEvent(const std::string& adUnitId, const Engine::AdError& error);
+    void InterstitialFailedToDisplayEvent(const Engine::AdError& error, const Engine::AdInfo& info);
+    void OnInterstitialDismissedEvent(const Engine::AdInfo& info);
+    void OnRewardedAdLoadedEvent(const Engine::AdInfo& info);
+    void OnRewardedAdFailedEvent(const std::string& adUnitId, const Engine::AdError& error);
+    void OnRewardedAdFailedToDisplayEvent(const Engine::AdError& error, const Engine::AdInfo& info);
+    void OnRewardedAdDisplayedEvent(const Engine::AdInfo& info);
+    void OnRewardedAdClickedEvent(const Engine::AdInfo& info);
+    void OnRewardedAdDismissedEvent(const Engine::AdInfo& info);
+    void OnRewardedAdReceivedRewardEvent(const Engine::AdReward& reward, const Engine::AdInfo& info);
+
+    /// Reports "video_ads_available" with its four parameters in order.
+    static void Report(const char* adType, const char* placement, const nlohmann::ordered_json& result);
+    void Unsubscribe();
+
+    Engine::AdsMediation* sdk_ = nullptr;
+    // Subscription ids per SDK list, for OnDestroy.
+    std::vector<std::function<void()>> unsubscribers_;
+};
+
+}  // namespace Vandrel
