@@ -1,10 +1,10 @@
-// One physics step of a pile of spheres in a walled pit, through our layer (a Runtime
-// frame of one fixed step: Transform sync, the Bullet step, pose write-back, contact
-// bookkeeping) against a bare btDiscreteDynamicsWorld step of the same bodies.
+// One physics step of a settled pile of spheres on a box floor, through our layer (a
+// Runtime frame of one fixed step: Transform sync, the Bullet step, pose write-back,
+// contact bookkeeping) against a bare btDiscreteDynamicsWorld step of the same bodies.
 //
 // "Active": the pile is kept awake, so every contact is solved every step.
-// "Settled": the pile has come to rest and Bullet has put it to sleep; what is left is
-// each layer's fixed cost per step.
+// "Asleep": Bullet has put the resting pile to sleep; what is left is each layer's fixed
+// cost per step.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,33 +26,45 @@ namespace {
 
 constexpr float kStep = 0.02f;
 constexpr float kRadius = 0.25f;
-constexpr int kWarmUpActive = 100;   // landed and jostling
-constexpr int kWarmUpSettled = 400;  // at rest and asleep
+constexpr int kWarmUp = 100;  // the pile comes to rest (and, when allowed, to sleep)
 
 struct Box {
     glm::vec3 center;
     glm::vec3 size;
 };
 
-// The pit: a floor and four walls around a 3 m square.
-const std::vector<Box>& Pit() {
-    static const std::vector<Box> boxes{{{0, -0.5f, 0}, {4, 1, 4}},
-                                        {{-1.75f, 1.5f, 0}, {0.5f, 3, 4}},
-                                        {{1.75f, 1.5f, 0}, {0.5f, 3, 4}},
-                                        {{0, 1.5f, -1.75f}, {4, 3, 0.5f}},
-                                        {{0, 1.5f, 1.75f}, {4, 3, 0.5f}}};
-    return boxes;
+int SideOf(int count) { return count >= 100 ? 8 : 5; }  // 64 + 36 or 25 + 5
+constexpr float kSpacing = 2.0f * kRadius + 0.001f;
+
+// The floor, its top face at y = 0, and a low fence that holds the bottom layer in
+// place (spheres on a flat floor would otherwise roll apart over a long run).
+std::vector<Box> Ground(int count) {
+    const float inner = 0.5f * kSpacing * static_cast<float>(SideOf(count)) + 0.001f;
+    const float t = 0.5f;
+    const float span = 2.0f * (inner + t);
+    return {{{0, -0.5f, 0}, {20, 1, 20}},
+            {{-inner - 0.5f * t, 0.5f, 0}, {t, 1, span}},
+            {{inner + 0.5f * t, 0.5f, 0}, {t, 1, span}},
+            {{0, 0.5f, -inner - 0.5f * t}, {span, 1, t}},
+            {{0, 0.5f, inner + 0.5f * t}, {span, 1, t}}};
 }
 
-// Sphere starts: a 5 x 5 grid per layer, each layer nudged so the pile does not stack.
+// A settled pile: a square bottom layer of touching spheres on the floor and a second
+// layer resting in its hollows. Every sphere has several contacts, and the pile stands
+// still, so both layers simulate the same state step after step.
 std::vector<glm::vec3> Starts(int count) {
+    const int side = SideOf(count);
+    const float d = kSpacing;
     std::vector<glm::vec3> out;
-    for (int i = 0; i < count; ++i) {
-        const int layer = i / 25;
-        const int cell = i % 25;
-        const float nudge = 0.05f * static_cast<float>((layer * 7 + cell * 3) % 5) - 0.1f;
-        out.emplace_back(-1.0f + 0.5f * static_cast<float>(cell % 5) + nudge, 0.4f + 0.55f * static_cast<float>(layer),
-                         -1.0f + 0.5f * static_cast<float>(cell / 5) - nudge);
+    const float origin = -0.5f * d * static_cast<float>(side - 1);
+    for (int i = 0; i < side * side && static_cast<int>(out.size()) < count; ++i) {
+        out.emplace_back(origin + d * static_cast<float>(i % side), kRadius, origin + d * static_cast<float>(i / side));
+    }
+    const float upper = kRadius + std::sqrt(2.0f) * kRadius + 0.001f;
+    for (int i = 0; static_cast<int>(out.size()) < count; ++i) {
+        const int row = 1 + i / (side - 2);
+        const int col = 1 + i % (side - 2);
+        out.emplace_back(origin + d * (static_cast<float>(col) - 0.5f), upper, origin + d * (static_cast<float>(row) - 0.5f));
     }
     return out;
 }
@@ -66,7 +78,7 @@ struct OurPile {
 
     OurPile(int count, bool keepAwake) {
         runtime.AddSubsystem<Engine::PhysicsWorld>();
-        for (const Box& b : Pit()) {
+        for (const Box& b : Ground(count)) {
             Engine::GameObject& go = Engine::GameObject::Create("Wall");
             go.transform().SetPosition(b.center);
             go.AddComponent<Engine::BoxCollider>().SetSize(b.size);
@@ -95,7 +107,7 @@ struct BarePile {
 
     BarePile(int count, bool keepAwake) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        for (const Box& b : Pit()) {
+        for (const Box& b : Ground(count)) {
             auto shape = std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f);
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
             info.m_startWorldTransform.setOrigin(btVector3(b.center.x, b.center.y, b.center.z));
@@ -128,8 +140,7 @@ struct BarePile {
 template <class Pile>
 void RunPile(benchmark::State& state, bool keepAwake) {
     Pile pile(static_cast<int>(state.range(0)), keepAwake);
-    const int warmUp = keepAwake ? kWarmUpActive : kWarmUpSettled;
-    for (int i = 0; i < warmUp; ++i) pile.Step();
+    for (int i = 0; i < kWarmUp; ++i) pile.Step();
     for (auto _ : state) pile.Step();
     // The work both layers did: contacts in play and bodies awake at the end.
     btDiscreteDynamicsWorld& w = pile.bullet();
@@ -143,21 +154,16 @@ void RunPile(benchmark::State& state, bool keepAwake) {
 }
 
 void BM_OurStep_Active(benchmark::State& state) { RunPile<OurPile>(state, true); }
-struct OurPileBullet : OurPile {
-    using OurPile::OurPile;
-    void Step() { bullet().stepSimulation(kStep, 0, kStep); }
-};
-void BM_OurBullet_Active(benchmark::State& state) { RunPile<OurPileBullet>(state, true); }
+
 void BM_BareStep_Active(benchmark::State& state) { RunPile<BarePile>(state, true); }
-void BM_OurStep_Settled(benchmark::State& state) { RunPile<OurPile>(state, false); }
-void BM_BareStep_Settled(benchmark::State& state) { RunPile<BarePile>(state, false); }
+void BM_OurStep_Asleep(benchmark::State& state) { RunPile<OurPile>(state, false); }
+void BM_BareStep_Asleep(benchmark::State& state) { RunPile<BarePile>(state, false); }
 
 }  // namespace
 
 BENCHMARK(BM_OurStep_Active)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OurBullet_Active)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareStep_Active)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OurStep_Settled)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareStep_Settled)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurStep_Asleep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareStep_Asleep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

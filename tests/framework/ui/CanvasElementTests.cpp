@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "framework/ui/CanvasElement.h"
 #include "framework/ui/CanvasManager.h"
@@ -67,12 +68,15 @@ struct CanvasElementTest : UiTest::UiFixture {
 };
 
 TEST_F(CanvasElementTest, CanvasStartsEveryElementHiddenAndSubscribedAfterItsCreation) {
+    // Built the way a layout is loaded: the whole tree wakes after it has been made.
+    runtime.scene().BeginBatch();
     canvas = &CanvasObject();
+    auto& manager = canvas->AddComponent<CanvasManager>();
     Rect("A", *canvas, {0, 0}, {10, 10}, false).AddComponent<RecordingElement>();
     // Laid out active: the manager still leaves it hidden and created before it subscribes.
     Rect("B", *canvas, {0, 0}, {10, 10}, true).AddComponent<RecordingElement>();
-    log.clear();
-    auto& manager = canvas->AddComponent<CanvasManager>();
+    EXPECT_TRUE(log.empty());
+    runtime.scene().EndBatch();
 
     EXPECT_EQ(log, (Log{"A:create", "A:subscribe", "B:create", "B:subscribe"}));
     ASSERT_EQ(manager.CanvasElements().size(), 2u);

@@ -1,0 +1,76 @@
+#include "game/services/AnalyticsManagerBrenmoorGames.h"
+
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/Analytics.h"
+#include "framework/events/Events.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelsManager.h"
+#include "game/flow/ProgressManager.h"
+
+namespace Vandrel {
+
+using Korvask::Bind;
+using Korvask::Events;
+
+int AnalyticsManagerBrenmoorGames::GetStartLevelCount() { return Engine::PlayerPrefs::GetInt(StartLevelCountKey, 0); }
+
+void AnalyticsManagerBrenmoorGames::IncreaseStartLevelCount() {
+    Engine::PlayerPrefs::SetInt(StartLevelCountKey, GetStartLevelCount() + 1);
+}
+
+nlohmann::ordered_json AnalyticsManagerBrenmoorGames::GetBaseParameters() {
+    const int level = LevelsManager::GetLevel();
+    const int number = (level - 1) % LevelCount + 1;
+    nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+    parameters["level_number"] = number;
+    parameters["level_name"] = "level_" + std::to_string(number);
+    parameters["level_count"] = GetStartLevelCount();
+    parameters["level_diff"] = "normal";
+    parameters["level_loop"] = (level - 1) / LevelCount + 1;
+    parameters["level_random"] = 0;
+    parameters["level_type"] = "normal";
+    return parameters;
+}
+
+void AnalyticsManagerBrenmoorGames::Awake() {
+    Events::GameStarted += Bind(this, &AnalyticsManagerBrenmoorGames::OnGameStarted);
+    Events::GameSucceed += Bind(this, &AnalyticsManagerBrenmoorGames::OnGameSuccess);
+    Events::GameLosed += Bind(this, &AnalyticsManagerBrenmoorGames::OnGameLose);
+}
+
+void AnalyticsManagerBrenmoorGames::OnDestroy() {
+    Events::GameStarted -= Bind(this, &AnalyticsManagerBrenmoorGames::OnGameStarted);
+    Events::GameSucceed -= Bind(this, &AnalyticsManagerBrenmoorGames::OnGameSuccess);
+    Events::GameLosed -= Bind(this, &AnalyticsManagerBrenmoorGames::OnGameLose);
+}
+
+void AnalyticsManagerBrenmoorGames::Update() {
+    if (GameManager::IsGameStarted() && !GameManager::IsGameSucceed() && !GameManager::IsGameLosed()) {
+        elapsedTime += Engine::Time::deltaTime();
+    }
+}
+
+float AnalyticsManagerBrenmoorGames::GetLevelProgress() const { return ProgressManager::GetProgress(); }
+
+void AnalyticsManagerBrenmoorGames::OnGameStarted() {
+    IncreaseStartLevelCount();
+    Engine::Analytics::LogEvent("level_start", GetBaseParameters());
+    Engine::Analytics::Flush();
+}
+
+void AnalyticsManagerBrenmoorGames::ReportFinish(const char* result, int progress) {
+    nlohmann::ordered_json parameters = GetBaseParameters();
+    parameters["result"] = result;
+    parameters["time"] = static_cast<int>(elapsedTime);
+    parameters["progress"] = progress;
+    parameters["continue"] = 0;
+    Engine::Analytics::LogEvent("level_finish", parameters);
+    Engine::Analytics::Flush();
+}
+
+void AnalyticsManagerBrenmoorGames::OnGameSuccess() { ReportFinish("win", 100); }
+
+void AnalyticsManagerBrenmoorGames::OnGameLose() { ReportFinish("lose", static_cast<int>(GetLevelProgress() * 100.0f)); }
+
+}  // namespace Vandrel

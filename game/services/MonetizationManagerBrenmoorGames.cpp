@@ -1,0 +1,259 @@
+#include "game/services/MonetizationManagerBrenmoorGames.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Time.h"
+#include "engine/services/AdsMediation.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Reachability.h"
+#include "framework/scriptable/ScriptableManager.h"
+
+namespace Vandrel {
+
+namespace {
+constexpr const char* kInterstitial = "interstitial";
+constexpr const char* kRewarded = "rewarded";
+constexpr const char* kAdOnNext = "ad_on_next";
+constexpr const char* kRevive = "revive";
+}  // namespace
+
+// Lifecycle ---------------------------------------------------------------------------
+
+void MonetizationManagerBrenmoorGames::Awake() {
+    manager = this;
+    settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<MonetizationSettings>();
+    sdk_ = &Engine::AdsMediation::Current();
+    try {
+        sdk_->SetTestOptions(settings->testAds);
+    } catch (const Engine::InvalidArgumentError& e) {
+        throw Engine::ContentError(settings->assetPath() + ": testAds: " + e.what());
+    }
+
+    const int id = sdk_->onSdkInitialized.Add([this] { OnSdkInitialized(); });
+    unsubscribers_.push_back([sdk = sdk_, id] { sdk->onSdkInitialized.Remove(id); });
+    sdk_->SetSdkKey(settings->sdkKey);
+    sdk_->InitializeSdk();
+    // A manager of a later scene finds the SDK already up: its notification came and went.
+    if (sdk_->IsInitialized()) OnSdkInitialized();
+    RunInterstitialCooldown();
+}
+
+void MonetizationManagerBrenmoorGames::OnDestroy() {
+    Unsubscribe();
+    if (manager == this) {
+        manager = nullptr;
+        rewardedCallBack = nullptr;
+    }
+}
+
+void MonetizationManagerBrenmoorGames::Unsubscribe() {
+    for (auto& remove : unsubscribers_) remove();
+    unsubscribers_.clear();
+}
+
+void MonetizationManagerBrenmoorGames::ResetStatics() {
+    manager = nullptr;
+    settings = nullptr;
+    rewardedCallBack = nullptr;
+}
+
+// Cool-down ---------------------------------------------------------------------------
+
+void MonetizationManagerBrenmoorGames::RunInterstitialCooldown() {
+    KillSequence(InterstitialCoolDownID, false);
+    Sequence({Delay(settings->interstitialCoolDownTime)})->SetId(InterstitialCoolDownID);
+}
+
+bool MonetizationManagerBrenmoorGames::IsInterstitialCooldown() { return ContainsSequence(InterstitialCoolDownID); }
+
+// Reports -----------------------------------------------------------------------------
+
+bool MonetizationManagerBrenmoorGames::IsConnected() { return Engine::Reachability::IsInternetReachable(); }
+
+void MonetizationManagerBrenmoorGames::Report(const char* adType, const char* placement,
+                                               const nlohmann::ordered_json& result) {
+    nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+    parameters["ad_type"] = adType;
+    parameters["placement"] = placement;
+    parameters["result"] = result;
+    parameters["connection"] = IsConnected();
+    Engine::Analytics::LogEvent("video_ads_available", parameters);
+}
+
+// Offered to the game -----------------------------------------------------------------
+
+void MonetizationManagerBrenmoorGames::TryToShowInterstitial() {
+    if (!manager || !manager->sdk_) return;
+    MonetizationManagerBrenmoorGames& self = *manager;
+    if (self.IsInterstitialCooldown() || !self.sdk_->IsInterstitialReady(settings->interstitialAdUnitId)) return;
+    Report(kInterstitial, kAdOnNext, "start");
+    self.sdk_->ShowInterstitial(settings->interstitialAdUnitId);
+    self.RunInterstitialCooldown();
+}
+
+void MonetizationManagerBrenmoorGames::TryToShowRewarded(std::function<void(bool)> callback) {
+    if (!manager || !manager->sdk_) return;
+    MonetizationManagerBrenmoorGames& self = *manager;
+    if (!self.sdk_->IsRewardedAdReady(settings->rewardedAdUnitId)) return;
+    rewardedCallBack = std::move(callback);
+    self.sdk_->ShowRewardedAd(settings->rewardedAdUnitId);
+    Report(kRewarded, kRevive, "start");
+}
+
+void MonetizationManagerBrenmoorGames::InvokeRewardedCallback(bool result) {
+    // Cleared before the call: a caller that asks for another ad from inside its handler
+    // keeps its new callback.
+    std::function<void(bool)> callback = std::move(rewardedCallBack);
+    rewardedCallBack = nullptr;
+    if (callback) callback(result);
+}
+
+// Initialisation ----------------------------------------------------------------------
+
+void MonetizationManagerBrenmoorGames::OnSdkInitialized() {
+    InitializeInterstitialAds();
+    InitializeBannerAds();
+    InitializeRewardedAds();
+}
+
+void MonetizationManagerBrenmoorGames::InitializeInterstitialAds() {
+    auto& c = sdk_->interstitial;
+    Engine::AdsMediation* sdk = sdk_;
+    const int loaded = c.onLoaded.Add([this](const Engine::AdInfo& i) { OnInterstitialLoadedEvent(i); });
+    const int failed = c.onLoadFailed.Add(
+        [this](const std::string& unit, const Engine::AdError& e) { OnInterstitialFailedEvent(unit, e); });
+    const int displayFailed = c.onDisplayFailed.Add(
+        [this](const Engine::AdError& e, const Engine::AdInfo& i) { InterstitialFailedToDisplayEvent(e, i); });
+    const int hidden = c.onHidden.Add([this](const Engine::AdInfo& i) { OnInterstitialDismissedEvent(i); });
+    unsubscribers_.push_back([sdk, loaded, failed, displayFailed, hidden] {
+        sdk->interstitial.onLoaded.Remove(loaded);
+        sdk->interstitial.onLoadFailed.Remove(failed);
+        sdk->interstitial.onDisplayFailed.Remove(displayFailed);
+        sdk->interstitial.onHidden.Remove(hidden);
+    });
+    LoadInterstitial();
+}
+
+void MonetizationManagerBrenmoorGames::InitializeBannerAds() {
+    const std::string& unit = settings->bannerAdUnitId;
+    sdk_->CreateBanner(unit, Engine::BannerPosition::BottomCenter);
+    sdk_->SetBannerBackgroundColor(unit, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    sdk_->ShowBanner(unit);
+}
+
+void MonetizationManagerBrenmoorGames::InitializeRewardedAds() {
+    auto& c = sdk_->rewarded;
+    Engine::AdsMediation* sdk = sdk_;
+    const int loaded = c.onLoaded.Add([this](const Engine::AdInfo& i) { OnRewardedAdLoadedEvent(i); });
+    const int failed = c.onLoadFailed.Add(
+        [this](const std::string& unit, const Engine::AdError& e) { OnRewardedAdFailedEvent(unit, e); });
+    const int displayFailed = c.onDisplayFailed.Add(
+        [this](const Engine::AdError& e, const Engine::AdInfo& i) { OnRewardedAdFailedToDisplayEvent(e, i); });
+    const int displayed = c.onDisplayed.Add([this](const Engine::AdInfo& i) { OnRewardedAdDisplayedEvent(i); });
+    const int clicked = c.onClicked.Add([this](const Engine::AdInfo& i) { OnRewardedAdClickedEvent(i); });
+    const int hidden = c.onHidden.Add([this](const Engine::AdInfo& i) { OnRewardedAdDismissedEvent(i); });
+    const int reward = c.onReceivedReward.Add(
+        [this](const Engine::AdReward& r, const Engine::AdInfo& i) { OnRewardedAdReceivedRewardEvent(r, i); });
+    unsubscribers_.push_back([sdk, loaded, failed, displayFailed, displayed, clicked, hidden, reward] {
+        sdk->rewarded.onLoaded.Remove(loaded);
+        sdk->rewarded.onLoadFailed.Remove(failed);
+        sdk->rewarded.onDisplayFailed.Remove(displayFailed);
+        sdk->rewarded.onDisplayed.Remove(displayed);
+        sdk->rewarded.onClicked.Remove(clicked);
+        sdk->rewarded.onHidden.Remove(hidden);
+        sdk->rewarded.onReceivedReward.Remove(reward);
+    });
+    LoadRewardedAd();
+}
+
+// Loads and retries -------------------------------------------------------------------
+
+void MonetizationManagerBrenmoorGames::LoadInterstitial() { sdk_->LoadInterstitial(settings->interstitialAdUnitId); }
+
+void MonetizationManagerBrenmoorGames::LoadRewardedAd() { sdk_->LoadRewardedAd(settings->rewardedAdUnitId); }
+
+float MonetizationManagerBrenmoorGames::RetryDelay(int attempt) {
+    return std::pow(2.0f, static_cast<float>(std::min(6, attempt)));
+}
+
+void MonetizationManagerBrenmoorGames::Invoke(const std::string& methodName, float delay) {
+    std::function<void()> method;
+    if (methodName == "LoadInterstitial") method = [this] { LoadInterstitial(); };
+    else if (methodName == "LoadRewardedAd") method = [this] { LoadRewardedAd(); };
+    else throw Engine::MissingKeyError("MonetizationManagerBrenmoorGames has no operation '" + methodName + "' to invoke");
+
+    // Game time from the next frame on; dies with this object, like any delayed routine.
+    float waited = 0.0f;
+    bool started = false;
+    StartRoutine([method = std::move(method), delay, waited, started]() mutable {
+        if (!started) {
+            started = true;
+            return true;
+        }
+        waited += Engine::Time::deltaTime();
+        if (waited + 1e-4f < delay) return true;
+        method();
+        return false;
+    });
+}
+
+// Interstitial handlers ---------------------------------------------------------------
+
+void MonetizationManagerBrenmoorGames::OnInterstitialLoadedEvent(const Engine::AdInfo&) {
+    interstitialRetryAttempt = 0;
+    Report(kInterstitial, kAdOnNext, true);
+}
+
+void MonetizationManagerBrenmoorGames::OnInterstitialFailedEvent(const std::string&, const Engine::AdError&) {
+    interstitialRetryAttempt += 1;
+    Invoke("LoadInterstitial", RetryDelay(interstitialRetryAttempt));
+    Report(kInterstitial, kAdOnNext, false);
+}
+
+void MonetizationManagerBrenmoorGames::InterstitialFailedToDisplayEvent(const Engine::AdError&, const Engine::AdInfo&) {
+    LoadInterstitial();
+}
+
+void MonetizationManagerBrenmoorGames::OnInterstitialDismissedEvent(const Engine::AdInfo&) { LoadInterstitial(); }
+
+// Rewarded handlers -------------------------------------------------------------------
+
+void MonetizationManagerBrenmoorGames::OnRewardedAdLoadedEvent(const Engine::AdInfo&) {
+    rewardedRetryAttempt = 0;
+    Report(kRewarded, kRevive, true);
+}
+
+void MonetizationManagerBrenmoorGames::OnRewardedAdFailedEvent(const std::string&, const Engine::AdError&) {
+    rewardedRetryAttempt += 1;
+    Invoke("LoadRewardedAd", RetryDelay(rewardedRetryAttempt));
+    Report(kRewarded, kRevive, false);
+}
+
+void MonetizationManagerBrenmoorGames::OnRewardedAdFailedToDisplayEvent(const Engine::AdError&, const Engine::AdInfo&) {
+    // The caller keeps waiting: no result, so the failure screen stays as it is.
+    LoadRewardedAd();
+}
+
+void MonetizationManagerBrenmoorGames::OnRewardedAdDisplayedEvent(const Engine::AdInfo&) {}
+
+void MonetizationManagerBrenmoorGames::OnRewardedAdClickedEvent(const Engine::AdInfo&) {
+    Report(kRewarded, kRevive, "clicked");
+}
+
+void MonetizationManagerBrenmoorGames::OnRewardedAdDismissedEvent(const Engine::AdInfo&) {
+    InvokeRewardedCallback(false);
+    LoadRewardedAd();
+    Report(kRewarded, kRevive, "skipped");
+}
+
+void MonetizationManagerBrenmoorGames::OnRewardedAdReceivedRewardEvent(const Engine::AdReward&, const Engine::AdInfo&) {
+    InvokeRewardedCallback(true);
+    RunInterstitialCooldown();
+    Report(kRewarded, kRevive, "watched");
+}
+
+}  // namespace Vandrel

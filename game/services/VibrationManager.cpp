@@ -1,0 +1,80 @@
+#include "game/services/VibrationManager.h"
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/services/Haptics.h"
+#include "framework/events/Events.h"
+
+namespace Vandrel {
+
+using Engine::HapticPattern;
+using Korvask::Bind;
+using Korvask::Events;
+
+bool VibrationManager::IsVibrationEnabled() { return Engine::PlayerPrefs::GetInt(VibrationKey, 1) == 1; }
+
+void VibrationManager::ToogleVibration() {
+    Engine::PlayerPrefs::SetInt(VibrationKey, IsVibrationEnabled() ? 0 : 1);
+    Events::RequestRigidVibration.Call();
+}
+
+void VibrationManager::Haptic(HapticPattern pattern) {
+    if (!IsVibrationEnabled()) return;
+    Engine::HapticOptions options;
+    options.defaultToRegularVibrate = false;
+    options.alsoRumble = false;
+    options.controllerId = -1;
+    Engine::Haptics::Play(pattern, options);
+}
+
+void VibrationManager::AndroidFix() { Engine::Haptics::Vibrate(); }
+
+void VibrationManager::Awake() {
+    Events::RequestRigidVibration += Bind(this, &VibrationManager::OnRequestRigidVibration);
+    Events::RequestContiniousRigidVibration += Bind(this, &VibrationManager::OnRequestContiniousRigidVibration);
+    Events::GameStarted += Bind(this, &VibrationManager::OnRequestContiniousRigidVibration);
+    Events::PlungerShoot += Bind(this, &VibrationManager::OnPlungerShoot);
+    Events::PlungerSuckedToEnemy += Bind(this, &VibrationManager::OnPlungerSuckedToEnemy);
+    Events::EnemyKilled += Bind(this, &VibrationManager::OnEnemyKilled);
+    Events::GameSucceed += Bind(this, &VibrationManager::OnGameSucceed);
+    Events::GameLosed += Bind(this, &VibrationManager::OnGameLosed);
+}
+
+void VibrationManager::OnDestroy() {
+    Events::RequestRigidVibration -= Bind(this, &VibrationManager::OnRequestRigidVibration);
+    Events::RequestContiniousRigidVibration -= Bind(this, &VibrationManager::OnRequestContiniousRigidVibration);
+    Events::GameStarted -= Bind(this, &VibrationManager::OnRequestContiniousRigidVibration);
+    Events::PlungerShoot -= Bind(this, &VibrationManager::OnPlungerShoot);
+    Events::PlungerSuckedToEnemy -= Bind(this, &VibrationManager::OnPlungerSuckedToEnemy);
+    Events::EnemyKilled -= Bind(this, &VibrationManager::OnEnemyKilled);
+    Events::GameSucceed -= Bind(this, &VibrationManager::OnGameSucceed);
+    Events::GameLosed -= Bind(this, &VibrationManager::OnGameLosed);
+}
+
+void VibrationManager::OnDisable() {
+    Base::OnDisable();
+    // The wait that would have freed the limiter was just killed; without this a manager
+    // switched off mid-burst would stay silent for good once switched on again.
+    isContiniousRigidImpactAvailable = true;
+}
+
+void VibrationManager::OnRequestRigidVibration() { Haptic(HapticPattern::MediumImpact); }
+
+void VibrationManager::OnRequestContiniousRigidVibration() {
+    // Dropped, not queued: a burst gives one tap per delay.
+    if (!isContiniousRigidImpactAvailable) return;
+    Haptic(HapticPattern::MediumImpact);
+    isContiniousRigidImpactAvailable = false;
+    Sequence({Delay(continiousRigidImpactDelay), OnFinish([this] { isContiniousRigidImpactAvailable = true; })});
+}
+
+void VibrationManager::OnPlungerShoot() { OnRequestContiniousRigidVibration(); }
+
+void VibrationManager::OnPlungerSuckedToEnemy(Enemy*) { OnRequestContiniousRigidVibration(); }
+
+void VibrationManager::OnEnemyKilled(Enemy*, int) { Haptic(HapticPattern::Warning); }
+
+void VibrationManager::OnGameSucceed() { Haptic(HapticPattern::Success); }
+
+void VibrationManager::OnGameLosed() { Haptic(HapticPattern::Failure); }
+
+}  // namespace Vandrel

@@ -1,0 +1,94 @@
+// What makes a level template playable, and the load errors for one that is not.
+#include "game/flow/Level.h"
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "game/flow/GenerationManager.h"
+#include "tests/game/GameTestFixture.h"
+
+using namespace GameTest;
+
+namespace {
+
+struct BrokenCase {
+    const char* name;
+    nlohmann::json document;
+    std::vector<std::string> mustName;  // parts of the message: the file and the field
+};
+
+nlohmann::json WithoutTrackRef() {
+    nlohmann::json doc = StraightLevel("NoTrack", 20.0f, {0.5});
+    doc["template"]["components"][0].erase("splineComputer");
+    return doc;
+}
+
+nlohmann::json WithoutLevel() {
+    nlohmann::json doc = StraightLevel("NoLevel", 20.0f, {0.5});
+    doc["template"]["components"] = nlohmann::json::array();
+    return doc;
+}
+
+nlohmann::json BackwardStage() {
+    nlohmann::json doc = StraightLevel("Backward", 20.0f, {0.3, 0.6});
+    doc["template"]["children"][0]["components"][0]["triggerGroups"][0]["triggers"][1]["direction"] = "Backward";
+    return doc;
+}
+
+class BrokenLevels : public GameFixture, public ::testing::WithParamInterface<BrokenCase> {};
+
+}  // namespace
+
+TEST_P(BrokenLevels, AreLoadErrorsNamingFileAndField) {
+    const BrokenCase& c = GetParam();
+    assets.Write("levels/Broken.json", c.document);
+    const Engine::Prefab* prefab = Engine::Resources::LoadPrefab("levels/Broken.json");
+    try {
+        Vandrel::Level::ValidateTemplate(*prefab);
+        FAIL() << "no error for " << c.name;
+    } catch (const Engine::ContentError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("levels/Broken.json"), std::string::npos) << message;
+        for (const std::string& part : c.mustName) EXPECT_NE(message.find(part), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenLevels,
+    ::testing::Values(
+        BrokenCase{"NoTrack", WithoutTrackRef(), {"Level.splineComputer"}},
+        BrokenCase{"NoLevelOnRoot", WithoutLevel(), {"Level component"}},
+        BrokenCase{"StageOutOfOrder", StraightLevel("Order", 20.0f, {0.3, 0.6, 0.5}),
+                   {"triggers[2].percent", "out of order"}},
+        BrokenCase{"TwoStagesAtOnePlace", StraightLevel("Same", 20.0f, {0.4, 0.4}), {"triggers[1].percent"}},
+        BrokenCase{"StageAtTheStart", StraightLevel("Start", 20.0f, {0.0, 0.5}), {"triggers[0].percent"}},
+        BrokenCase{"StageAtTheFinish", StraightLevel("End", 20.0f, {0.5, 1.0}), {"triggers[1].percent"}},
+        BrokenCase{"BackwardStage", BackwardStage(), {"triggers[1].direction"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameFixture, LevelWithoutStagesIsPlayable) {
+    assets.Write("levels/Plain.json", StraightLevel("Plain", 20.0f, {}));
+    EXPECT_NO_THROW(Vandrel::Level::ValidateTemplate(*Engine::Resources::LoadPrefab("levels/Plain.json")));
+}
+
+TEST_F(GameFixture, BrokenTemplateInTheListIsReportedWhenTheSceneWakes) {
+    assets.Write("levels/Good.json", StraightLevel("Good", 20.0f, {0.5}));
+    assets.Write("levels/Bad.json", StraightLevel("Bad", 20.0f, {0.6, 0.2}));
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
+    // As a scene load does: fields first, then everything wakes.
+    runtime->scene().BeginBatch();
+    auto& gm = Engine::GameObject::Create("Managers").AddComponent<Vandrel::GenerationManager>();
+    gm.levels = {Engine::Resources::LoadPrefab("levels/Good.json"), Engine::Resources::LoadPrefab("levels/Bad.json")};
+    runtime->scene().EndBatch();
+    spdlog::set_default_logger(previous);
+
+    std::string log;
+    for (const std::string& line : sink->last_formatted()) log += line;
+    EXPECT_NE(log.find("levels/Bad.json"), std::string::npos) << log;
+    EXPECT_NE(log.find("triggers[1].percent"), std::string::npos) << log;
+    // No reset builds from a list that failed its check.
+    Raise("RequestForceReset");
+    EXPECT_EQ(Vandrel::GenerationManager::GetLevel(), nullptr);
+}
