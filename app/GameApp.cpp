@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include <SDL.h>
@@ -200,7 +202,37 @@ int GameApp::WindowedLoop() {
     return Finish();
 }
 
+namespace {
+
+/// FNV-1a over every object's name and rounded world placement, in hierarchy order.
+std::uint64_t StateHash(const Engine::Scene& scene) {
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const Engine::GameObject* root : scene.roots()) {
+        root->VisitTree(true, [&](const Engine::GameObject& go) {
+            mix(go.name().data(), go.name().size());
+            const bool active = go.activeInHierarchy();
+            mix(&active, sizeof active);
+            const glm::vec3 p = go.transform().position();
+            const glm::quat q = go.transform().rotation();
+            // Millimetre rounding keeps the hash stable against last-bit noise in printing.
+            const std::int64_t values[7] = {std::llround(p.x * 1000), std::llround(p.y * 1000), std::llround(p.z * 1000),
+                                            std::llround(q.w * 1000), std::llround(q.x * 1000), std::llround(q.y * 1000),
+                                            std::llround(q.z * 1000)};
+            mix(values, sizeof values);
+            return true;
+        });
+    }
+    return hash;
+}
+
+}  // namespace
+
 int GameApp::Finish() {
+    if (options_.printStateHash) std::printf("state-hash %016llx\n", static_cast<unsigned long long>(StateHash(runtime_->scene())));
     auto& script = runtime_->GetSubsystem<Engine::ScriptRunner>();
     if (!script.failure().empty()) {
         std::cerr << "plunger: " << script.failure() << "\n";

@@ -35,6 +35,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Save a PNG screenshot to FILE (windowed runs)");
     cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot (default: the last frame)");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug messages");
+    cli.add_flag("--state-hash", o.printStateHash,
+                 "At exit print a hash of every object's name and placement (for determinism checks)");
 
     try {
         cli.parse(argc, argv);

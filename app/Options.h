@@ -19,6 +19,7 @@ struct Options {
     std::string screenshot;
     int screenshotFrame = -1;
     bool verbose = false;
+    bool printStateHash = false;  ///< print a hash of every transform at exit (determinism checks)
 };
 
 /// Outcome of parsing: either options to run with, or an exit code (help printed, or a

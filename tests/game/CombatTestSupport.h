@@ -21,6 +21,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeCursor.h"
+#include "engine/spline/TrackSpline.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/tween/TweenSystem.h"
 #include "framework/core/Base.h"
