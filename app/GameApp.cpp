@@ -192,11 +192,11 @@ int GameApp::WindowedLoop() {
         // Scripted runs keep the fixed frame so they replay the same way on any machine.
         runtime_->Frame(options_.script.empty() ? std::min(delta, 0.1f) : kHeadlessFrame);
         const bool lastOfRun = Engine::Application::quitRequested() || frame == lastFrame;
-        if (!options_.screenshot.empty() && (frame == shotFrame || (shotFrame < 0 && lastOfRun))) {
-            window_->SaveScreenshot(options_.screenshot);
-        }
+        const bool shoot = !options_.screenshot.empty() && (frame == shotFrame || (shotFrame < 0 && lastOfRun));
+        if (shoot) window_->SaveScreenshot(options_.screenshot);
         window_->SwapBuffers();
-        if (Engine::Application::quitRequested()) break;
+        // A screenshot run ends with its picture.
+        if (shoot || Engine::Application::quitRequested()) break;
         delta = window_->PaceFrame(Engine::Application::targetFrameRate());
     }
     return Finish();

@@ -7,9 +7,7 @@
 
 namespace Engine {
 
-int g_started = 0, g_ended = 0;
 void ContactTracker::Started(const btPersistentManifold& manifold, Collider* c0, Collider* c1, bool trigger) {
-    ++g_started;
     if (!c0 || !c1 || c0 == c1) return;
     // Instance ids grow with creation order, so the pair's sides come out the same way
     // every run.
@@ -24,7 +22,6 @@ void ContactTracker::Started(const btPersistentManifold& manifold, Collider* c0,
 }
 
 void ContactTracker::Ended(const btPersistentManifold& manifold) {
-    ++g_ended;
     auto found = manifolds_.find(&manifold);
     if (found == manifolds_.end()) return;
     const Key key = found->second.key;

@@ -14,8 +14,8 @@ namespace {
 
 // The register only keeps enemies as references; these stand in for real ones.
 Enemy* FakeEnemy(int n) {
-    static char storage[8];
-    return reinterpret_cast<Enemy*>(&storage[n]);
+    alignas(16) static char storage[8 * 16];
+    return reinterpret_cast<Enemy*>(&storage[n * 16]);
 }
 
 struct PlayerFixture : GameFixture {
