@@ -2,9 +2,9 @@
 // Runtime frame of one fixed step: Transform sync, the Bullet step, pose write-back,
 // contact bookkeeping) against a bare btDiscreteDynamicsWorld step of the same bodies.
 //
-// "Active": the pile is kept awake, so every contact is solved every step.
-// "Asleep": Bullet has put the resting pile to sleep; what is left is each layer's fixed
-// cost per step.
+// "KeptAwake": the pile may not sleep, so every contact is solved every step.
+// "MaySleep": Bullet may put the resting pile to sleep (the small one does; the large one
+// keeps jittering); the `awake` counter tells which.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,7 +15,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -123,7 +122,7 @@ struct BarePile {
             info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
             info.m_angularDamping = kAngularDamping;
             info.m_linearSleepingThreshold = btScalar(0.08);
-            info.m_angularSleepingThreshold = btScalar(0.1);
+            info.m_angularSleepingThreshold = btScalar(1.0);
             bodies.push_back(std::make_unique<btRigidBody>(info));
             if (keepAwake) bodies.back()->forceActivationState(DISABLE_DEACTIVATION);
             world.addRigidBody(bodies.back().get());
@@ -153,17 +152,17 @@ void RunPile(benchmark::State& state, bool keepAwake) {
     state.counters["awake"] = awake;
 }
 
-void BM_OurStep_Active(benchmark::State& state) { RunPile<OurPile>(state, true); }
+void BM_OurStep_KeptAwake(benchmark::State& state) { RunPile<OurPile>(state, true); }
 
-void BM_BareStep_Active(benchmark::State& state) { RunPile<BarePile>(state, true); }
-void BM_OurStep_Asleep(benchmark::State& state) { RunPile<OurPile>(state, false); }
-void BM_BareStep_Asleep(benchmark::State& state) { RunPile<BarePile>(state, false); }
+void BM_BareStep_KeptAwake(benchmark::State& state) { RunPile<BarePile>(state, true); }
+void BM_OurStep_MaySleep(benchmark::State& state) { RunPile<OurPile>(state, false); }
+void BM_BareStep_MaySleep(benchmark::State& state) { RunPile<BarePile>(state, false); }
 
 }  // namespace
 
-BENCHMARK(BM_OurStep_Active)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareStep_Active)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OurStep_Asleep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareStep_Asleep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurStep_KeptAwake)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareStep_KeptAwake)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurStep_MaySleep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareStep_MaySleep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -7,60 +7,85 @@
 
 namespace Engine {
 
+bool ContactTracker::Restarted(const btPersistentManifold& manifold) {
+    auto found = manifolds_.find(&manifold);
+    if (found == manifolds_.end()) return false;
+    Entry& entry = found->second;
+    const btManifoldPoint& p = manifold.getContactPoint(0);
+    // A released manifold's memory may come back for another pair.
+    if (entry.body0 != manifold.getBody0() || entry.body1 != manifold.getBody1() || entry.index0 != p.m_index0 ||
+        entry.index1 != p.m_index1) {
+        return false;
+    }
+    if (!entry.live) Begin(manifold, entry);
+    return true;
+}
+
 void ContactTracker::Started(const btPersistentManifold& manifold, Collider* c0, Collider* c1, bool trigger) {
     if (!c0 || !c1 || c0 == c1) return;
     // Instance ids grow with creation order, so the pair's sides come out the same way
     // every run.
     const bool aIsBody0 = c0->GetInstanceId() < c1->GetInstanceId();
     const Key key{aIsBody0 ? c0 : c1, aIsBody0 ? c1 : c0, trigger};
-    manifolds_[&manifold] = Entry{key, aIsBody0};
     State& state = pairs_[key];
+    state.key = key;
+    const btManifoldPoint& p = manifold.getContactPoint(0);
+    Entry& entry = manifolds_[&manifold];
+    if (entry.live && entry.state) {
+        // The memory was reused without an end (cannot happen with Bullet's pairing of
+        // the two notifications, but a stale count must not survive).
+        entry.state->count = std::max(0, entry.state->count - 1);
+        Queue(*entry.state);
+    }
+    entry = Entry{&state, manifold.getBody0(), manifold.getBody1(), p.m_index0, p.m_index1, aIsBody0, false};
+    Begin(manifold, entry);
+}
+
+void ContactTracker::Begin(const btPersistentManifold& manifold, Entry& entry) {
+    entry.live = true;
+    State& state = *entry.state;
     state.count += 1;
     state.manifold = &manifold;
-    state.aIsBody0 = aIsBody0;
-    Queue(key, state);
+    state.aIsBody0 = entry.aIsBody0;
+    Queue(state);
 }
 
 void ContactTracker::Ended(const btPersistentManifold& manifold) {
     auto found = manifolds_.find(&manifold);
-    if (found == manifolds_.end()) return;
-    const Key key = found->second.key;
-    manifolds_.erase(found);
-    auto pair = pairs_.find(key);
-    if (pair == pairs_.end()) return;
-    State& state = pair->second;
+    if (found == manifolds_.end() || !found->second.live) return;
+    Entry& entry = found->second;
+    entry.live = false;
+    State& state = *entry.state;
     state.count = std::max(0, state.count - 1);
     // Another manifold of the same pair may still be live; Collect finds it if needed.
     if (state.manifold == &manifold) state.manifold = nullptr;
-    Queue(key, state);
+    Queue(state);
 }
 
-void ContactTracker::Queue(const Key& key, State& state) {
+void ContactTracker::Queue(State& state) {
     if (state.queued) return;
     state.queued = true;
-    queue_.push_back(key);
+    queue_.push_back(&state);
 }
 
 void ContactTracker::Collect(std::vector<Event>& out) {
-    std::vector<Key> keys;
-    keys.swap(queue_);
-    for (const Key& key : keys) {
-        auto found = pairs_.find(key);
-        if (found == pairs_.end()) continue;
-        State& state = found->second;
+    std::vector<State*> changed;
+    changed.swap(queue_);
+    for (State* s : changed) {
+        State& state = *s;
         state.queued = false;
         const bool touching = state.count > 0;
         if (touching && !state.reported) {
             if (!state.manifold) {
                 for (const auto& [m, entry] : manifolds_) {
-                    if (entry.key == key) {
+                    if (entry.state == &state && entry.live) {
                         state.manifold = m;
                         state.aIsBody0 = entry.aIsBody0;
                         break;
                     }
                 }
             }
-            Event e{key.a, key.b, key.trigger, true, {}};
+            Event e{state.key.a, state.key.b, state.key.trigger, true, {}};
             if (state.manifold) {
                 const btPersistentManifold& m = *state.manifold;
                 const float toA = state.aIsBody0 ? 1.0f : -1.0f;
@@ -76,25 +101,28 @@ void ContactTracker::Collect(std::vector<Event>& out) {
             }
             out.push_back(std::move(e));
         } else if (!touching && state.reported) {
-            out.push_back(Event{key.a, key.b, key.trigger, false, {}});
+            out.push_back(Event{state.key.a, state.key.b, state.key.trigger, false, {}});
         }
         state.reported = touching;
-        if (!touching) pairs_.erase(found);
     }
 }
 
 void ContactTracker::Forget(const Collider* collider) {
-    std::erase_if(manifolds_, [&](const auto& item) {
-        return item.second.key.a == collider || item.second.key.b == collider;
-    });
-    std::erase_if(pairs_, [&](const auto& item) { return item.first.a == collider || item.first.b == collider; });
-    std::erase_if(queue_, [&](const Key& k) { return k.a == collider || k.b == collider; });
+    std::erase_if(queue_, [&](const State* s) { return s->key.Has(collider); });
+    std::erase_if(manifolds_, [&](const auto& item) { return item.second.state->key.Has(collider); });
+    std::erase_if(pairs_, [&](const auto& item) { return item.first.Has(collider); });
 }
 
 void ContactTracker::Clear() {
     manifolds_.clear();
     pairs_.clear();
     queue_.clear();
+}
+
+size_t ContactTracker::touchingPairs() const {
+    size_t n = 0;
+    for (const auto& [key, state] : pairs_) n += state.reported ? 1 : 0;
+    return n;
 }
 
 }  // namespace Engine

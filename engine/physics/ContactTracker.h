@@ -3,6 +3,10 @@
 // manifold start and end notifications, so a step costs nothing per resting contact.
 // Collect() turns the changes since the last call into begin and end events. Owned by
 // its PhysicsWorld.
+//
+// Bullet empties some manifolds at every step (sphere pairs, for one) and refills them
+// at once; such a pair stays touching here, and a manifold it has seen before costs a
+// single lookup to restart.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "engine/physics/Collision.h"
 
 class btPersistentManifold;
+class btCollisionObject;
 
 namespace Engine {
 
@@ -26,7 +31,10 @@ public:
         std::vector<ContactPoint> contacts;
     };
 
-    /// A manifold got its first point; c0/c1 are the colliders of its body 0 and body 1.
+    /// A manifold got its first point. True when it is one already known (same objects
+    /// and parts); otherwise the caller resolves its colliders and calls Started.
+    bool Restarted(const btPersistentManifold& manifold);
+    /// A new manifold got its first point; c0/c1 are the colliders of its body 0 and 1.
     void Started(const btPersistentManifold& manifold, Collider* c0, Collider* c1, bool trigger);
     /// A manifold lost its last point or was released.
     void Ended(const btPersistentManifold& manifold);
@@ -35,8 +43,8 @@ public:
     /// Drops every pair of a collider leaving the world, without reporting an end.
     void Forget(const Collider* collider);
     void Clear();
-    /// Pairs touching now (for tests and tools).
-    size_t touchingPairs() const { return pairs_.size(); }
+    /// Pairs touching as of the last Collect (for tests and tools).
+    size_t touchingPairs() const;
 
 private:
     struct Key {
@@ -44,6 +52,7 @@ private:
         Collider* b;
         bool trigger;
         bool operator==(const Key& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
+        bool Has(const Collider* c) const { return a == c || b == c; }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
@@ -52,23 +61,30 @@ private:
             return static_cast<size_t>(x ^ (y + 0x632BE59BD9B4E019ull + (x << 6) + (x >> 2))) ^ (k.trigger ? 1u : 0u);
         }
     };
-    struct Entry {
-        Key key;
-        bool aIsBody0;
-    };
     struct State {
-        int count = 0;          // manifolds of this pair that have points
+        Key key{};
+        int count = 0;          // live manifolds of this pair
         bool reported = false;  // touching at the last Collect
         bool queued = false;
-        const btPersistentManifold* manifold = nullptr;  // latest live manifold
+        const btPersistentManifold* manifold = nullptr;  // a live manifold, when known
         bool aIsBody0 = true;
     };
+    struct Entry {
+        State* state = nullptr;  // pair states are never moved (map nodes)
+        const btCollisionObject* body0 = nullptr;
+        const btCollisionObject* body1 = nullptr;
+        int index0 = -1;
+        int index1 = -1;
+        bool aIsBody0 = true;
+        bool live = false;
+    };
 
-    void Queue(const Key& key, State& state);
+    void Begin(const btPersistentManifold& manifold, Entry& entry);
+    void Queue(State& state);
 
     std::unordered_map<const btPersistentManifold*, Entry> manifolds_;
     std::unordered_map<Key, State, KeyHash> pairs_;
-    std::vector<Key> queue_;
+    std::vector<State*> queue_;
 };
 
 }  // namespace Engine

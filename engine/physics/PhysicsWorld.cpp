@@ -31,10 +31,11 @@ namespace {
 
 int g_worldCount = 0;
 
-// Bodies below these speeds for two seconds may sleep. Bullet's defaults (0.8 m/s) stop
-// slowly rolling things, which looks wrong in a game this size.
+// Bodies below these speeds for two seconds may sleep. Bullet's default linear limit
+// (0.8 m/s) stops slowly rolling things, which looks wrong in a game this size; a ball
+// rolling faster than the linear limit stays awake whatever its spin.
 constexpr btScalar kSleepLinear = btScalar(0.08);
-constexpr btScalar kSleepAngular = btScalar(0.1);
+constexpr btScalar kSleepAngular = btScalar(1.0);
 // Smallest scale a shape takes; a part shrunk to nothing keeps a valid shape.
 constexpr float kMinScale = 1e-4f;
 // Longest ray when a query asks for an infinite distance and the world is empty.
@@ -322,7 +323,7 @@ void PhysicsWorld::DispatchContacts() {
 }
 
 void PhysicsWorld::OnManifoldStarted(const btPersistentManifold& manifold) {
-    if (manifold.getNumContacts() == 0) return;
+    if (manifold.getNumContacts() == 0 || contacts_.Restarted(manifold)) return;
     const btManifoldPoint& p = manifold.getContactPoint(0);
     Collider* c0 = ColliderOf(manifold.getBody0(), p.m_index0);
     Collider* c1 = ColliderOf(manifold.getBody1(), p.m_index1);

@@ -8,14 +8,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/flow/Level.h"
 
 namespace Engine {
 class Prefab;
 }
 
 namespace Vandrel {
-
-class Level;
 
 class GenerationManager : public Engine::Component {
 public:

@@ -6,10 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-namespace Engine {
-class Camera;
-}
+#include "engine/render/Camera.h"
 
 namespace Vandrel {
 

@@ -6,10 +6,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/spline/TrackSpline.h"
 
 namespace Engine {
 class Prefab;
-class TrackSpline;
 }  // namespace Engine
 
 namespace Vandrel {

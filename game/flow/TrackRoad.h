@@ -7,10 +7,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/spline/TrackSpline.h"
 
 namespace Engine {
 class Mesh;
-class TrackSpline;
 }  // namespace Engine
 
 namespace Vandrel {

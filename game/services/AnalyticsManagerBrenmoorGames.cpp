@@ -51,8 +51,6 @@ void AnalyticsManagerBrenmoorGames::Update() {
     }
 }
 
-float AnalyticsManagerBrenmoorGames::GetLevelProgress() const { return ProgressManager::GetProgress(); }
-
 void AnalyticsManagerBrenmoorGames::OnGameStarted() {
     IncreaseStartLevelCount();
     Engine::Analytics::LogEvent("level_start", GetBaseParameters());
@@ -71,6 +69,6 @@ void AnalyticsManagerBrenmoorGames::ReportFinish(const char* result, int progres
 
 void AnalyticsManagerBrenmoorGames::OnGameSuccess() { ReportFinish("win", 100); }
 
-void AnalyticsManagerBrenmoorGames::OnGameLose() { ReportFinish("lose", static_cast<int>(GetLevelProgress() * 100.0f)); }
+void AnalyticsManagerBrenmoorGames::OnGameLose() { ReportFinish("lose", static_cast<int>(ProgressManager::GetProgress() * 100.0f)); }
 
 }  // namespace Vandrel

@@ -41,10 +41,6 @@ public:
     void OnGameSuccess();
     void OnGameLose();
 
-protected:
-    /// The level progress (0..1) a loss reports: the progress manager's.
-    virtual float GetLevelProgress() const;
-
 private:
     void ReportFinish(const char* result, int progress);
 };

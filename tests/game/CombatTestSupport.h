@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -194,6 +195,7 @@ public:
         h.body->parentPart = nullptr;
         h.head->parentPart = h.body;
 
+        root.AddComponent<Engine::Animator>();
         auto& enemy = root.AddComponent<Vandrel::Enemy>();
         enemy.head = h.head;
         enemy.body = h.body;
@@ -231,9 +233,9 @@ public:
         return gun;
     }
 
-    /// A magazine of two plungers, each the other's partner, and a rope between them,
-    /// taken by `gun` (as the pool would: gun set, then reset) and registered as handed out.
-    Vandrel::PlungersMagazine& Magazine(Vandrel::PlungerGun& gun) {
+    /// A magazine of two plungers, each the other's partner, and a rope between them, as
+    /// the template builds it (not reset yet).
+    Vandrel::PlungersMagazine& BuildMagazine() {
         auto& root = Engine::GameObject::Create("PlungersMagazine");
         auto makePlunger = [](const std::string& name, Engine::Transform& parent) -> Vandrel::Plunger& {
             auto& go = Engine::GameObject::Create(name, &parent);
@@ -260,10 +262,18 @@ public:
         auto& magazine = root.AddComponent<Vandrel::PlungersMagazine>();
         magazine.plungers = {&a, &b};
         magazine.rope = &ropeDriver;
+        return magazine;
+    }
+
+    /// A magazine taken by `gun` as the pool hands it out (gun set, then reset), with
+    /// `spares` idle magazines queued in the pool for the gun's next ones.
+    Vandrel::PlungersMagazine& Magazine(Vandrel::PlungerGun& gun, int spares = 3) {
+        Vandrel::PlungersMagazine& magazine = BuildMagazine();
         Vandrel::PlungersMagazinePool::retrieved().push_back(&magazine);
         magazine.SetPlungerGun(&gun);
         gun.plungersMagazine = &magazine;
         magazine.OnReset();
+        for (int i = 0; i < spares; ++i) Vandrel::PlungersMagazinePool::cached().push_back(&BuildMagazine());
         return magazine;
     }
 

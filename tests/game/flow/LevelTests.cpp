@@ -9,6 +9,8 @@
 
 using namespace GameTest;
 
+struct LevelTemplateFixture : GameFixture {};
+
 namespace {
 
 struct BrokenCase {
@@ -66,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"BackwardStage", BackwardStage(), {"triggers[1].direction"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameFixture, LevelWithoutStagesIsPlayable) {
+TEST_F(LevelTemplateFixture, LevelWithoutStagesIsPlayable) {
     assets.Write("levels/Plain.json", StraightLevel("Plain", 20.0f, {}));
     EXPECT_NO_THROW(Vandrel::Level::ValidateTemplate(*Engine::Resources::LoadPrefab("levels/Plain.json")));
 }
 
-TEST_F(GameFixture, BrokenTemplateInTheListIsReportedWhenTheSceneWakes) {
+TEST_F(LevelTemplateFixture, BrokenTemplateInTheListIsReportedWhenTheSceneWakes) {
     assets.Write("levels/Good.json", StraightLevel("Good", 20.0f, {0.5}));
     assets.Write("levels/Bad.json", StraightLevel("Bad", 20.0f, {0.6, 0.2}));
     auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);

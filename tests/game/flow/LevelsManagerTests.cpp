@@ -8,6 +8,8 @@
 using namespace GameTest;
 using Vandrel::LevelsManager;
 
+struct LevelsManagerFixture : GameFixture {};
+
 namespace {
 
 struct LevelCase {
@@ -37,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelsManagerCases,
                                            LevelCase{"TopOfTheRangeStaysPut", true, INT_MAX, INT_MAX, INT_MAX}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameFixture, LevelsManagerStopsListeningWhenDestroyed) {
+TEST_F(LevelsManagerFixture, LevelsManagerStopsListeningWhenDestroyed) {
     Engine::GameObject& go = Engine::GameObject::Create("Levels");
     go.AddComponent<LevelsManager>();
     Engine::GameObject::DestroyImmediate(&go);

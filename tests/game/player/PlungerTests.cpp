@@ -1,7 +1,8 @@
 // The plunger's flight, sticking, pull and hiding, on the real physics world.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "engine/core/MathUtil.h"
 #include "engine/physics/FixedJoint.h"
@@ -178,14 +179,23 @@ TEST_F(PlungerTests, ResettingAHiddenPlungerRestoresItsSocketState) {
 }
 
 TEST_F(PlungerTests, AHitOnSomethingThatIsNoTargetKeepsThePlungerInFlight) {
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
     auto& stray = Engine::GameObject::Create("Stray");
     stray.SetLayer(kWallLayer);
     stray.transform().SetPosition({a.GetPositionX(), 1, 5});
     stray.AddComponent<Engine::BoxCollider>().SetSize({2, 2, 0.5f});
     magazine.Shoot(stray.transform().position());
     world.Seconds(0.5f);
+    spdlog::set_default_logger(previous);
     EXPECT_TRUE(In(a, a.stateShoot.get()));
     EXPECT_LT(a.GetPositionZ(), 5.0f);
+    bool reported = false;
+    for (const std::string& line : sink->last_formatted()) {
+        if (line.find("Plunger must interact with everything") != std::string::npos) reported = true;
+    }
+    EXPECT_TRUE(reported);
 }
 
 // Which plunger of a magazine is held still when the pull starts, by what each one hit.
@@ -251,4 +261,4 @@ INSTANTIATE_TEST_SUITE_P(Table, WhichPlungerStaysStill,
                                            StillCase{Hit::Part, Hit::Part, false, false},
                                            StillCase{Hit::Barrel, Hit::Wall, false, true},
                                            StillCase{Hit::Wall, Hit::Wall, true, true},
-                                           StillCase{Hit::Nothing, Hit::Wall, false, false}));
+                                           StillCase{Hit::Nothing, Hit::Wall, false, true}));

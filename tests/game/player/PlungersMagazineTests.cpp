@@ -1,0 +1,249 @@
+// The magazine's shots, the timeline of a two-plunger pull, the pool's recycling, and the
+// gun that drives them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "game/CombatTestSupport.h"
+#include "game/camera/MainCamera.h"
+#include "game/camera/MainCameraSettings.h"
+#include "game/flow/GameManager.h"
+
+using namespace CombatTest;
+using Vandrel::Plunger;
+using Vandrel::PlungersMagazine;
+using Vandrel::PlungersMagazinePool;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A static target that notes when plungers told it something.
+class TimedTarget : public Vandrel::IPlungerInteractable {
+public:
+    std::vector<float> sucked, started, finished;
+    bool IsStatic() override { return false; }
+    bool IsSuckable() override { return true; }
+    void OnPlangerSucked(Plunger&) override { sucked.push_back(Engine::Time::time()); }
+    void OnStartPullByPlunger(Plunger&) override { started.push_back(Engine::Time::time()); }
+    void OnFinishPullByPlunger(Plunger&) override { finished.push_back(Engine::Time::time()); }
+};
+
+TimedTarget& Target(const glm::vec3& position) {
+    auto& go = Engine::GameObject::Create("Target");
+    go.SetLayer(kWallLayer);
+    go.transform().SetPosition(position);
+    go.AddComponent<Engine::BoxCollider>().SetSize({1.5f, 1.5f, 0.5f});
+    return go.AddComponent<TimedTarget>();
+}
+
+bool IsIdle(PlungersMagazine& m) {
+    auto& idle = PlungersMagazinePool::cached();
+    return std::find(idle.begin(), idle.end(), &m) != idle.end();
+}
+
+bool IsHandedOut(PlungersMagazine& m) {
+    auto& out = PlungersMagazinePool::retrieved();
+    return std::find(out.begin(), out.end(), &m) != out.end();
+}
+
+struct MagazineTests : ::testing::Test {
+    World world;
+    Vandrel::PlungerGun& gun = world.Gun();
+    PlungersMagazine& magazine = world.Magazine(gun);
+    Plunger& a = world.PlungerOf(magazine, 0);
+    Plunger& b = world.PlungerOf(magazine, 1);
+
+    template <class F>
+    bool Until(F&& holds, float seconds = 5.0f) {
+        const float end = world.Now() + seconds;
+        while (!holds()) {
+            if (world.Now() > end) return false;
+            world.Frames(1);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(MagazineTests, PlungersFireInSocketOrderAndTheLastShotHandsTheGunAFreshMagazine) {
+    magazine.Shoot({-3, 1, 8});
+    EXPECT_EQ(a.GetCurrentState(), a.stateShoot.get());
+    EXPECT_EQ(b.GetCurrentState(), b.stateAvailable.get());
+    EXPECT_EQ(gun.GetPlungersMagazine(), &magazine);
+    EXPECT_TRUE(magazine.rope->ropeRenderer->enabled());
+
+    magazine.Shoot({3, 1, 8});
+    EXPECT_EQ(b.GetCurrentState(), b.stateShoot.get());
+    PlungersMagazine* fresh = gun.GetPlungersMagazine();
+    ASSERT_NE(fresh, &magazine);
+    EXPECT_TRUE(fresh->CanShoot());
+    EXPECT_TRUE(IsHandedOut(*fresh));
+    EXPECT_TRUE(IsHandedOut(magazine));  // still busy with its plungers in flight
+}
+
+TEST_F(MagazineTests, TimelineOfATwoPlungerPull) {
+    const auto& s = world.settings;
+    TimedTarget& left = Target({-3, 1, 8});
+    TimedTarget& right = Target({3, 1, 8});
+    magazine.Shoot(left.GetPosition());
+    ASSERT_TRUE(Until([&] { return left.sucked.size() == 1; }));
+    EXPECT_TRUE(magazine.CanShoot());  // one plunger still to shoot: no pull yet
+    magazine.Shoot(right.GetPosition());
+    ASSERT_TRUE(Until([&] { return right.sucked.size() == 1; }));
+    const float t0 = right.sucked[0];
+
+    // 0: no more shots, rope at its pull length factor and starting to turn red.
+    EXPECT_FALSE(magazine.CanShoot());
+    EXPECT_FLOAT_EQ(magazine.rope->currentRopleLengthMultiplier, s.pullRopeLengthMultiplier);
+    world.Seconds(s.plungerRopePrePullTime * 0.5f);
+    const glm::vec4 halfway = magazine.rope->GetRopeColor();
+    EXPECT_NEAR(halfway.g, 0.5f, 0.1f);
+    EXPECT_FLOAT_EQ(halfway.r, 1.0f);
+    EXPECT_TRUE(left.started.empty());
+
+    // pre-pull: both plungers enter their pull, targets told.
+    ASSERT_TRUE(Until([&] { return left.started.size() == 1 && right.started.size() == 1; }));
+    EXPECT_NEAR(left.started[0] - t0, s.plungerRopePrePullTime, kFrame + 1e-4f);
+    EXPECT_NEAR(right.started[0] - t0, s.plungerRopePrePullTime, kFrame + 1e-4f);
+    EXPECT_EQ(magazine.rope->GetRopeColor(), glm::vec4(1, 0, 0, 1));
+
+    // + pull: targets told the pull is over; models start shrinking.
+    ASSERT_TRUE(Until([&] { return left.finished.size() == 1 && right.finished.size() == 1; }));
+    EXPECT_NEAR(left.finished[0] - t0, s.plungerRopePrePullTime + s.plungerRopePullTime, 2 * kFrame + 1e-4f);
+    EXPECT_TRUE(IsHandedOut(magazine));
+
+    // + scale: the magazine is back in its pool; rope and plungers hidden.
+    const float total = s.plungerRopePrePullTime + s.plungerRopePullTime + s.plungerPullScaleTime;
+    ASSERT_TRUE(Until([&] { return IsIdle(magazine); }));
+    EXPECT_NEAR(world.Now() - t0, total, 2 * kFrame + 1e-4f);
+    EXPECT_FALSE(IsHandedOut(magazine));
+    EXPECT_FALSE(magazine.rope->ropeRenderer->enabled());
+    EXPECT_EQ(a.GetCurrentState(), a.stateHidden.get());
+    EXPECT_EQ(b.GetCurrentState(), b.stateHidden.get());
+    EXPECT_EQ(a.GetPosition(), glm::vec3(0, -5, -5));
+    EXPECT_FALSE(a.pullSpring);
+}
+
+TEST_F(MagazineTests, ReturningTwiceIsHarmlessAndAReturnCancelsThePendingSteps) {
+    TimedTarget& left = Target({-3, 1, 8});
+    TimedTarget& right = Target({3, 1, 8});
+    magazine.Shoot(left.GetPosition());
+    magazine.Shoot(right.GetPosition());
+    ASSERT_TRUE(Until([&] { return right.sucked.size() == 1 && left.sucked.size() == 1; }));
+    PlungersMagazinePool::Return(magazine);
+    const size_t idle = PlungersMagazinePool::cached().size();
+    PlungersMagazinePool::Return(magazine);
+    EXPECT_EQ(PlungersMagazinePool::cached().size(), idle);
+    world.Seconds(2.0f);
+    EXPECT_TRUE(left.started.empty());  // the pull was ordered but never began
+    EXPECT_EQ(std::count(PlungersMagazinePool::cached().begin(), PlungersMagazinePool::cached().end(), &magazine), 1);
+}
+
+TEST_F(MagazineTests, PreResetReturnsEveryHandedOutMagazine) {
+    Vandrel::PlungersMagazinePool::cached().clear();
+    Engine::GameObject::Create("Pool").AddComponent<PlungersMagazinePool>();
+    auto& second = world.BuildMagazine();
+    auto& third = world.BuildMagazine();
+    PlungersMagazinePool::retrieved().push_back(&second);
+    PlungersMagazinePool::retrieved().push_back(&third);
+    ASSERT_EQ(PlungersMagazinePool::retrieved().size(), 3u);
+    Korvask::Events::PreReset.Call();
+    EXPECT_TRUE(PlungersMagazinePool::retrieved().empty());
+    ASSERT_EQ(PlungersMagazinePool::cached().size(), 3u);
+    // The last handed out goes back first.
+    EXPECT_EQ(PlungersMagazinePool::cached()[0], &third);
+    EXPECT_EQ(PlungersMagazinePool::cached()[2], &magazine);
+}
+
+TEST_F(MagazineTests, TheHeadOfTheIdleQueueIsHandedOutFirst) {
+    auto& idle = PlungersMagazinePool::cached();
+    PlungersMagazine* head = idle.front().Get();
+    EXPECT_EQ(&PlungersMagazinePool::Retrieved(), head);
+    EXPECT_TRUE(IsHandedOut(*head));
+}
+
+// The gun
+
+namespace {
+
+struct GunTests : MagazineTests {
+    Vandrel::MainCameraSettings cameraSettings;
+    Vandrel::Player& player = world.PlayerAt({0, 0, 0});
+
+    GunTests() {
+        Engine::GameObject::Create("GameManager").AddComponent<Vandrel::GameManager>();
+        auto& cam = Engine::GameObject::Create("Camera");
+        cam.SetActive(false);
+        cam.transform().SetPosition({0, 1, -2});
+        cam.AddComponent<Engine::Camera>().isMain = true;
+        cam.AddComponent<Vandrel::MainCamera>().settings = &cameraSettings;
+        cam.SetActive(true);
+    }
+    int shots = 0;
+    void CountShots() {
+        Korvask::Events::PlungerShoot += Korvask::Callback<>::Keyed(this, 1, [this] { ++shots; });
+    }
+    glm::vec2 Centre() const {
+        Engine::Camera* camera = Vandrel::MainCamera::Camera();
+        return {camera->pixelWidth() * 0.5f, camera->pixelHeight() * 0.5f};
+    }
+};
+
+}  // namespace
+
+TEST_F(GunTests, TapsBeforeTheStartWhileRidingOrAfterTheEndFireNothing) {
+    CountShots();
+    Korvask::Events::PointerClick.Call(Centre());
+    EXPECT_EQ(shots, 0);  // not started
+    Korvask::Events::PlayButtonPressed.Call();  // the player starts riding at once
+    ASSERT_TRUE(player.IsMoving());
+    Korvask::Events::PointerClick.Call(Centre());
+    EXPECT_EQ(shots, 0);  // riding
+    player.ChangeState(player.StateIdle());
+    Korvask::Events::PointerClick.Call(Centre());
+    EXPECT_EQ(shots, 1);
+    EXPECT_EQ(a.GetCurrentState(), a.stateShoot.get());
+    Korvask::Events::PlayerReachedFinish.Call();  // won
+    Korvask::Events::PointerClick.Call(Centre());
+    EXPECT_EQ(shots, 1);
+}
+
+TEST_F(GunTests, ATapThatHitsNothingFiresOneUnitAheadOfTheGun) {
+    Korvask::Events::PlayButtonPressed.Call();
+    player.ChangeState(player.StateIdle());
+    EXPECT_EQ(gun.CalculateShootPoint(Centre()), gun.transform().position() + gun.transform().forward());
+    world.Wall({0, 1, 10});
+    const glm::vec3 onWall = gun.CalculateShootPoint(Centre());
+    EXPECT_NEAR(onWall.z, 10.0f - 0.25f, 1e-3f);
+}
+
+TEST_F(GunTests, OutOfZoneRefusesShotsForThePrePullTimeThenGivesAFreshMagazine) {
+    Korvask::Events::PlayButtonPressed.Call();
+    player.ChangeState(player.StateIdle());
+    CountShots();
+    Korvask::Events::PointerClick.Call(Centre());  // flies into nothing
+    ASSERT_TRUE(Until([&] { return a.GetCurrentState() == a.stateOutOfZone.get(); }));
+    const float outAt = world.Now();
+    Korvask::Events::PointerClick.Call(Centre());
+    EXPECT_EQ(shots, 1);
+    ASSERT_TRUE(Until([&] { return gun.GetPlungersMagazine() != &magazine; }));
+    EXPECT_NEAR(world.Now() - outAt, world.settings.plungerRopePrePullTime, 2 * kFrame);
+    Korvask::Events::PointerClick.Call(Centre());
+    EXPECT_EQ(shots, 2);
+}
+
+TEST_F(GunTests, RidingOnRecallsAMagazineWithAShotPlungerButKeepsAnUntouchedOne) {
+    Korvask::Events::PlayerStartMoveToAnotherStage.Call();
+    EXPECT_EQ(gun.GetPlungersMagazine(), &magazine);
+    TimedTarget& target = Target({-3, 1, 8});
+    magazine.Shoot(target.GetPosition());
+    ASSERT_TRUE(Until([&] { return target.sucked.size() == 1; }));
+    Korvask::Events::PlayerStartMoveToAnotherStage.Call();
+    EXPECT_NE(gun.GetPlungersMagazine(), &magazine);
+    EXPECT_TRUE(IsIdle(magazine));
+    EXPECT_EQ(a.GetCurrentState(), a.stateHidden.get());
+    EXPECT_EQ(b.GetCurrentState(), b.stateAvailable.get());  // never shot: left in its socket
+}
