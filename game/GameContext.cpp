@@ -1,5 +1,6 @@
 #include "game/GameContext.h"
 
+#include "game/CombatContent.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/flow/CoinsManager.h"
 #include "game/flow/GameManager.h"
@@ -20,6 +21,7 @@ void GameContext::Reset() {
     Player::ResetStatics();
     InputManager::ResetStatics();
     EnemiesManager::ResetStatics();
+    ResetCombatStatics();
 }
 
 }  // namespace Vandrel

@@ -67,7 +67,7 @@ void Scene::Destroy(Object* target) {
         throw InvalidArgumentError("A Transform cannot be destroyed on its own; destroy its GameObject");
     }
     target->destroyPending_ = true;
-    destroyQueue_.push_back(target);
+    destroyQueue_.emplace_back(target, target->GetLifeAnchor());
 }
 
 void Scene::DestroyImmediate(Object* target) {
@@ -75,22 +75,15 @@ void Scene::DestroyImmediate(Object* target) {
     if (dynamic_cast<Transform*>(target)) {
         throw InvalidArgumentError("A Transform cannot be destroyed on its own; destroy its GameObject");
     }
-    // A queued entry for this target must not be destroyed a second time.
-    std::replace(destroyQueue_.begin(), destroyQueue_.end(), target, static_cast<Object*>(nullptr));
     DestroyNow(target);
 }
 
 void Scene::FlushDestroyQueue() {
     while (!destroyQueue_.empty()) {
-        std::vector<Object*> batch;
+        std::vector<std::pair<Object*, std::shared_ptr<LifeAnchor>>> batch;
         batch.swap(destroyQueue_);
-        // Objects queued earlier in the batch may own later ones; resolve each by anchor.
-        std::vector<std::pair<Object*, std::shared_ptr<LifeAnchor>>> alive;
-        alive.reserve(batch.size());
-        for (Object* o : batch) {
-            if (o) alive.emplace_back(o, o->GetLifeAnchor());
-        }
-        for (auto& [o, anchor] : alive) {
+        // Objects queued earlier in the batch may own later ones: only live anchors count.
+        for (auto& [o, anchor] : batch) {
             if (anchor->alive) DestroyNow(o);
         }
     }

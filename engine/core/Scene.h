@@ -90,7 +90,9 @@ private:
 
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Object*> destroyQueue_;
+    /// Each queued target with its anchor, so a target freed in the meantime (by
+    /// DestroyImmediate of an ancestor) is recognised without touching it.
+    std::vector<std::pair<Object*, std::shared_ptr<LifeAnchor>>> destroyQueue_;
 
     std::vector<Component*> pendingStart_;
     std::vector<Component*> update_, lateUpdate_, fixedUpdate_, onGUI_, application_, animatorIK_;

@@ -15,9 +15,12 @@ namespace Engine {
 
 std::string_view AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Rewarded: return "rewarded";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Rewarded:
+            return "rewarded";
     }
     return "unknown";
 }
@@ -29,8 +32,7 @@ constexpr float kTimeSlack = 1e-4f;
 constexpr std::size_t kCallLimit = 4096;
 }  // namespace
 
-AdsMediation::AdsMediation(const std::string& commandLineOptions)
-    : commandLine_(commandLineOptions), random_(1) {
+AdsMediation::AdsMediation(const std::string& commandLineOptions) : commandLine_(commandLineOptions), random_(1) {
     ApplyConfig(AdsTestConfig::Parse(commandLine_));
 }
 
@@ -80,9 +82,8 @@ std::string AdsMediation::MaskKey(const std::string& key) {
 
 bool AdsMediation::IsWellFormedKey(const std::string& key) {
     if (key.size() != kKeyLength) return false;
-    return std::all_of(key.begin(), key.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-    });
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
 }
 
 void AdsMediation::SetSdkKey(const std::string& key) {
@@ -159,9 +160,12 @@ bool AdsMediation::Chance(float rate) {
 void AdsMediation::CompleteLoad(const SlotKey& key, Slot& slot) {
     ScriptState& script = ScriptOf(key.first);
     bool fills;
-    if (script.noFill) fills = false;
-    else if (!script.queue.empty()) fills = true;  // a script waits for this ad
-    else fills = Chance(config_.fillRate);
+    if (script.noFill)
+        fills = false;
+    else if (!script.queue.empty())
+        fills = true;  // a script waits for this ad
+    else
+        fills = Chance(config_.fillRate);
 
     if (fills) {
         slot.state = SlotState::Ready;
@@ -224,14 +228,15 @@ void AdsMediation::Show(AdFormat format, const std::string& adUnitId) {
         outcome = script.queue.front();
         script.queue.pop_front();
     }
-    const bool failsToDisplay =
-        outcome ? *outcome == Outcome::FailDisplay : Chance(config_.displayFailureRate);
+    const bool failsToDisplay = outcome ? *outcome == Outcome::FailDisplay : Chance(config_.displayFailureRate);
     if (failsToDisplay) return fail(AdError::DisplayFailed, "Test display failure", slot.info);
 
     if (!outcome && Application::isHeadless()) {
         // Nobody can press a close button in a headless run.
-        if (format == AdFormat::Interstitial) outcome = Outcome::Show;
-        else outcome = config_.headless == AdsTestConfig::HeadlessOutcome::Watch ? Outcome::Watch : Outcome::Skip;
+        if (format == AdFormat::Interstitial)
+            outcome = Outcome::Show;
+        else
+            outcome = config_.headless == AdsTestConfig::HeadlessOutcome::Watch ? Outcome::Watch : Outcome::Skip;
     }
     Showing showing;
     showing.info = slot.info;
@@ -253,7 +258,8 @@ std::optional<AdsMediation::AdView> AdsMediation::CurrentAd() const {
     view.creativeId = current_->info.creativeId;
     view.secondsShown = current_->elapsed;
     view.rewardGranted = current_->rewarded;
-    view.secondsToReward = view.kind == AdFormat::Rewarded && !current_->rewarded ? std::max(0.0f, current_->rewardLeft) : 0.0f;
+    view.secondsToReward =
+        view.kind == AdFormat::Rewarded && !current_->rewarded ? std::max(0.0f, current_->rewardLeft) : 0.0f;
     view.closable = view.kind == AdFormat::Rewarded || current_->elapsed + kTimeSlack >= config_.closeDelay;
     return view;
 }

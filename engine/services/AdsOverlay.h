@@ -27,10 +27,25 @@ public:
     std::string TypeName() const override { return "AdsOverlay"; }
 
     void Awake() override;
-    void Update() override;
+    /// After the mediation's own update, so the drawing is never a frame behind.
+    void LateUpdate() override;
 
     /// The line the countdown text shows for this many seconds left ("Reward in 3").
     static std::string CountdownText(float secondsToReward, bool rewardGranted);
+
+    /// The full-screen ad's body: a tap is a click on the ad.
+    class ScreenTap : public Component, public IPointerClickHandler {
+    public:
+        std::string TypeName() const override { return "AdsOverlay.ScreenTap"; }
+        void OnPointerClick(const PointerEventData& eventData) override;
+    };
+
+    /// The close button of the full-screen ad.
+    class CloseButton : public Component, public IPointerClickHandler {
+    public:
+        std::string TypeName() const override { return "AdsOverlay.CloseButton"; }
+        void OnPointerClick(const PointerEventData& eventData) override;
+    };
 
 private:
     GameObject* screen_ = nullptr;
@@ -38,20 +53,6 @@ private:
     GameObject* banner_ = nullptr;
     Text* title_ = nullptr;
     Text* countdown_ = nullptr;
-};
-
-/// The full-screen ad's body: a tap is a click on the ad.
-class AdsOverlayScreen : public Component, public IPointerClickHandler {
-public:
-    std::string TypeName() const override { return "AdsOverlayScreen"; }
-    void OnPointerClick(const PointerEventData& eventData) override;
-};
-
-/// The close button of the full-screen ad.
-class AdsOverlayCloseButton : public Component, public IPointerClickHandler {
-public:
-    std::string TypeName() const override { return "AdsOverlayCloseButton"; }
-    void OnPointerClick(const PointerEventData& eventData) override;
 };
 
 }  // namespace Engine

@@ -40,8 +40,10 @@ void RegisterAdsScriptCommands(ScriptRunner& runner) {
         [](const ScriptCommand& c, const ScriptRunner::Progress&) {
             const Decision d = Decide(c);
             AdsMediation& ads = AdsMediation::Current();
-            if (d.outcome) ads.QueueOutcome(d.format, *d.outcome);
-            else ads.SetNoFill(d.format);
+            if (d.outcome)
+                ads.QueueOutcome(d.format, *d.outcome);
+            else
+                ads.SetNoFill(d.format);
             return true;
         },
         [](const ScriptCommand& c) { Decide(c); });

@@ -43,9 +43,8 @@ std::string Format(float value) {
 }  // namespace
 
 const std::vector<std::string>& AdsTestConfig::Keys() {
-    static const std::vector<std::string> keys{"fill",       "fail-display", "latency", "init-delay",
-                                               "init",       "reward-time",  "close-delay", "headless",
-                                               "seed",       "connection"};
+    static const std::vector<std::string> keys{"fill",        "fail-display", "latency",  "init-delay", "init",
+                                               "reward-time", "close-delay",  "headless", "seed",       "connection"};
     return keys;
 }
 
@@ -78,17 +77,23 @@ void AdsTestConfig::Apply(const std::string& options) {
         } else if (key == "init-delay") {
             next.initDelay = Number(key, value, 0, 3600, "a number of seconds from 0 to 3600");
         } else if (key == "init") {
-            if (value == "ok") next.initializes = true;
-            else if (value == "never") next.initializes = false;
-            else Bad(key, value, "ok or never");
+            if (value == "ok")
+                next.initializes = true;
+            else if (value == "never")
+                next.initializes = false;
+            else
+                Bad(key, value, "ok or never");
         } else if (key == "reward-time") {
             next.rewardTime = Number(key, value, 0, 3600, "a number of seconds from 0 to 3600");
         } else if (key == "close-delay") {
             next.closeDelay = Number(key, value, 0, 3600, "a number of seconds from 0 to 3600");
         } else if (key == "headless") {
-            if (value == "watch") next.headless = HeadlessOutcome::Watch;
-            else if (value == "skip") next.headless = HeadlessOutcome::Skip;
-            else Bad(key, value, "watch or skip");
+            if (value == "watch")
+                next.headless = HeadlessOutcome::Watch;
+            else if (value == "skip")
+                next.headless = HeadlessOutcome::Skip;
+            else
+                Bad(key, value, "watch or skip");
         } else if (key == "seed") {
             std::size_t used = 0;
             unsigned long seed = 0;
@@ -102,10 +107,14 @@ void AdsTestConfig::Apply(const std::string& options) {
             }
             next.seed = static_cast<std::uint32_t>(seed);
         } else if (key == "connection") {
-            if (value == "online") next.connection = true;
-            else if (value == "offline") next.connection = false;
-            else if (value == "machine") next.connection = std::nullopt;
-            else Bad(key, value, "online, offline or machine");
+            if (value == "online")
+                next.connection = true;
+            else if (value == "offline")
+                next.connection = false;
+            else if (value == "machine")
+                next.connection = std::nullopt;
+            else
+                Bad(key, value, "online, offline or machine");
         } else {
             std::string known;
             for (const std::string& k : Keys()) known += (known.empty() ? "" : ", ") + k;

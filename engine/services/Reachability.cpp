@@ -42,7 +42,8 @@ std::optional<bool> Reachability::ParseSetting(const std::string& text, const st
     if (text == "online") return true;
     if (text == "offline") return false;
     if (text.empty() || text == "machine") return std::nullopt;
-    throw InvalidArgumentError(what + ": '" + text + "' is not a connection setting (expected online, offline or machine)");
+    throw InvalidArgumentError(what + ": '" + text +
+                               "' is not a connection setting (expected online, offline or machine)");
 }
 
 bool Reachability::HasUsableInterface(const ifaddrs* interfaces) {

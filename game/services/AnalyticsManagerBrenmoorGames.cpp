@@ -69,6 +69,8 @@ void AnalyticsManagerBrenmoorGames::ReportFinish(const char* result, int progres
 
 void AnalyticsManagerBrenmoorGames::OnGameSuccess() { ReportFinish("win", 100); }
 
-void AnalyticsManagerBrenmoorGames::OnGameLose() { ReportFinish("lose", static_cast<int>(ProgressManager::GetProgress() * 100.0f)); }
+void AnalyticsManagerBrenmoorGames::OnGameLose() {
+    ReportFinish("lose", static_cast<int>(ProgressManager::GetProgress() * 100.0f));
+}
 
 }  // namespace Vandrel

@@ -75,7 +75,7 @@ bool MonetizationManagerBrenmoorGames::IsInterstitialCooldown() { return Contain
 bool MonetizationManagerBrenmoorGames::IsConnected() { return Engine::Reachability::IsInternetReachable(); }
 
 void MonetizationManagerBrenmoorGames::Report(const char* adType, const char* placement,
-                                               const nlohmann::ordered_json& result) {
+                                              const nlohmann::ordered_json& result) {
     nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
     parameters["ad_type"] = adType;
     parameters["placement"] = placement;
@@ -182,9 +182,13 @@ float MonetizationManagerBrenmoorGames::RetryDelay(int attempt) {
 
 void MonetizationManagerBrenmoorGames::Invoke(const std::string& methodName, float delay) {
     std::function<void()> method;
-    if (methodName == "LoadInterstitial") method = [this] { LoadInterstitial(); };
-    else if (methodName == "LoadRewardedAd") method = [this] { LoadRewardedAd(); };
-    else throw Engine::MissingKeyError("MonetizationManagerBrenmoorGames has no operation '" + methodName + "' to invoke");
+    if (methodName == "LoadInterstitial")
+        method = [this] { LoadInterstitial(); };
+    else if (methodName == "LoadRewardedAd")
+        method = [this] { LoadRewardedAd(); };
+    else
+        throw Engine::MissingKeyError("MonetizationManagerBrenmoorGames has no operation '" + methodName +
+                                      "' to invoke");
 
     // Game time from the next frame on; dies with this object, like any delayed routine.
     float waited = 0.0f;

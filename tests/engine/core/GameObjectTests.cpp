@@ -150,3 +150,14 @@ TEST_F(CoreFixture, SceneLoadKeepsPersistentRootsAndNotifies) {
     EXPECT_NE(GameObject::Find("New"), nullptr);
     EXPECT_EQ(loads, 1);
 }
+
+TEST_F(CoreFixture, QueuedChildFreedByImmediateDestroyOfItsParentIsSkipped) {
+    auto& parent = GameObject::Create("Parent");
+    auto& child = GameObject::Create("Child", &parent.transform());
+    auto& probe = child.AddComponent<Probe>();
+    GameObject::Destroy(&probe);
+    GameObject::Destroy(&child);
+    GameObject::DestroyImmediate(&parent);  // frees both queued targets now
+    Step();                                  // the queue must not touch them again
+    EXPECT_EQ(runtime.scene().objectCount(), 0u);
+}

@@ -22,7 +22,8 @@ struct Listener {
         ads.onSdkInitialized.Add([this] { heard.push_back("initialized"); });
         Hook(ads.interstitial, "interstitial");
         Hook(ads.rewarded, "rewarded");
-        ads.rewarded.onReceivedReward.Add([this](const AdReward&, const AdInfo& i) { heard.push_back("rewarded reward " + i.adUnitId); });
+        ads.rewarded.onReceivedReward.Add(
+            [this](const AdReward&, const AdInfo& i) { heard.push_back("rewarded reward " + i.adUnitId); });
     }
     void Hook(AdsMediation::FormatCallbacks& c, std::string f) {
         c.onLoaded.Add([this, f](const AdInfo& i) { heard.push_back(f + " loaded " + i.adUnitId); });
@@ -99,10 +100,9 @@ TEST_F(AdsFixture, NeverInitialisesWithoutAUsableKeyOrWhenToldNot) {
         std::string key;
         const char* logged;
     };
-    for (const Case& c : {Case{"", "", "without an SDK key"},
-                          Case{"", std::string(85, 'k'), "is not 86 letters"},
-                          Case{"", std::string(85, 'k') + "!", "is not 86 letters"},
-                          Case{"init=never", kKey, "never to initialise"}}) {
+    for (const Case& c :
+         {Case{"", "", "without an SDK key"}, Case{"", std::string(85, 'k'), "is not 86 letters"},
+          Case{"", std::string(85, 'k') + "!", "is not 86 letters"}, Case{"init=never", kKey, "never to initialise"}}) {
         Runtime fresh;
         auto& sdk = fresh.AddSubsystem<AdsMediation>(c.options);
         ServicesTesting::LogCapture log;
@@ -309,9 +309,9 @@ TEST_F(AdsFixture, ScriptedOutcomesAreUsedOnePerShowInOrder) {
         ads->ShowRewardedAd("r");
         Step(1.0f);
     }
-    EXPECT_EQ(listener->Take(), (Heard{"rewarded loaded r", "rewarded displayed r", "rewarded hidden r",
-                                       "rewarded loaded r", "rewarded displayed r", "rewarded reward r",
-                                       "rewarded hidden r"}));
+    EXPECT_EQ(listener->Take(),
+              (Heard{"rewarded loaded r", "rewarded displayed r", "rewarded hidden r", "rewarded loaded r",
+                     "rewarded displayed r", "rewarded reward r", "rewarded hidden r"}));
     // Queue used up and not headless: the next one waits for the player.
     ads->LoadRewardedAd("r");
     Frames(1);
@@ -347,8 +347,9 @@ TEST_F(AdsFixture, HeadlessRunsCloseAdsNobodyScripted) {
         const char* options;
         Heard heard;
     };
-    for (const Case& c : {Case{"latency=0,reward-time=1", {"rewarded displayed r", "rewarded reward r", "rewarded hidden r"}},
-                          Case{"latency=0,reward-time=1,headless=skip", {"rewarded displayed r", "rewarded hidden r"}}}) {
+    for (const Case& c :
+         {Case{"latency=0,reward-time=1", {"rewarded displayed r", "rewarded reward r", "rewarded hidden r"}},
+          Case{"latency=0,reward-time=1,headless=skip", {"rewarded displayed r", "rewarded hidden r"}}}) {
         Application::SetHeadless(true);
         Runtime fresh;
         ads = &fresh.AddSubsystem<AdsMediation>(c.options);

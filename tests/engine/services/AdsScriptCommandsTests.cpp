@@ -43,10 +43,11 @@ TEST_F(AdsScriptFixture, MalformedAdsLinesAreRejectedBeforeTheRun) {
         const char* script;
         const char* message;
     };
-    for (const Case& c : {Case{"ads rewarded\n", "line 1: ads takes 2 argument(s), got 1"},
-                          Case{"wait 1\nads banner show\n", "line 2: ads: 'banner' is not an ad format"},
-                          Case{"ads rewarded show\n", "'show' is not a rewarded outcome (watch, skip, fail-display or no-fill)"},
-                          Case{"ads interstitial watch\n", "'watch' is not an interstitial outcome (show or no-fill)"}}) {
+    for (const Case& c :
+         {Case{"ads rewarded\n", "line 1: ads takes 2 argument(s), got 1"},
+          Case{"wait 1\nads banner show\n", "line 2: ads: 'banner' is not an ad format"},
+          Case{"ads rewarded show\n", "'show' is not a rewarded outcome (watch, skip, fail-display or no-fill)"},
+          Case{"ads interstitial watch\n", "'watch' is not an interstitial outcome (show or no-fill)"}}) {
         try {
             runner.LoadText(c.script, "s.txt");
             ADD_FAILURE() << "accepted " << c.script;
@@ -61,10 +62,9 @@ TEST_F(AdsScriptFixture, EachOutcomeDecidesTheNextShow) {
         const char* line;
         std::vector<std::string> heard;
     };
-    for (const Case& c : {Case{"ads rewarded watch", {"reward", "hidden"}},
-                          Case{"ads rewarded skip", {"hidden"}},
-                          Case{"ads rewarded fail-display", {"display failed"}},
-                          Case{"ads rewarded no-fill", {"no fill"}}}) {
+    for (const Case& c :
+         {Case{"ads rewarded watch", {"reward", "hidden"}}, Case{"ads rewarded skip", {"hidden"}},
+          Case{"ads rewarded fail-display", {"display failed"}}, Case{"ads rewarded no-fill", {"no fill"}}}) {
         heard.clear();
         runner.LoadText(c.line);
         Frames(1);

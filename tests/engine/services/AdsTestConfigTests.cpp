@@ -34,16 +34,15 @@ TEST(AdsTestConfigTests, BadTextNamesTheKeyAndLeavesTheConfigAlone) {
         const char* text;
         const char* message;
     };
-    for (const Case& c : {Case{"fil=0.5", "Unknown advertising option 'fil' (known: fill, fail-display"},
-                          Case{"fill=1.5", "'fill': '1.5' is not a rate from 0 to 1"},
-                          Case{"fill=abc", "'fill': 'abc' is not a rate"},
-                          Case{"fill=0.5x", "'fill': '0.5x' is not a rate"},
-                          Case{"latency=-1", "'latency': '-1' is not a number of seconds"},
-                          Case{"latency", "'latency' has no value"},
-                          Case{"init=maybe", "'init': 'maybe' is not ok or never"},
-                          Case{"headless=watch-it", "'headless': 'watch-it' is not watch or skip"},
-                          Case{"seed=-3", "'seed': '-3' is not a whole number"},
-                          Case{"connection=wifi", "'connection': 'wifi' is not online, offline or machine"}}) {
+    for (const Case& c :
+         {Case{"fil=0.5", "Unknown advertising option 'fil' (known: fill, fail-display"},
+          Case{"fill=1.5", "'fill': '1.5' is not a rate from 0 to 1"}, Case{"fill=abc", "'fill': 'abc' is not a rate"},
+          Case{"fill=0.5x", "'fill': '0.5x' is not a rate"},
+          Case{"latency=-1", "'latency': '-1' is not a number of seconds"}, Case{"latency", "'latency' has no value"},
+          Case{"init=maybe", "'init': 'maybe' is not ok or never"},
+          Case{"headless=watch-it", "'headless': 'watch-it' is not watch or skip"},
+          Case{"seed=-3", "'seed': '-3' is not a whole number"},
+          Case{"connection=wifi", "'connection': 'wifi' is not online, offline or machine"}}) {
         AdsTestConfig config;
         config.Apply("fill=0.25");
         try {
@@ -58,9 +57,9 @@ TEST(AdsTestConfigTests, BadTextNamesTheKeyAndLeavesTheConfigAlone) {
 }
 
 TEST(AdsTestConfigTests, ToStringRoundTrips) {
-    const AdsTestConfig c =
-        AdsTestConfig::Parse("fill=0.3,fail-display=0.2,latency=2.5,init-delay=0,init=never,reward-time=3,"
-                             "close-delay=0.5,headless=skip,seed=7,connection=online");
+    const AdsTestConfig c = AdsTestConfig::Parse(
+        "fill=0.3,fail-display=0.2,latency=2.5,init-delay=0,init=never,reward-time=3,"
+        "close-delay=0.5,headless=skip,seed=7,connection=online");
     const AdsTestConfig back = AdsTestConfig::Parse(c.ToString());
     EXPECT_EQ(back.ToString(), c.ToString());
     EXPECT_FLOAT_EQ(back.fillRate, 0.3f);

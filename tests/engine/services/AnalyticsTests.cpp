@@ -34,9 +34,11 @@ ordered_json Params(std::initializer_list<std::pair<const char*, ordered_json>> 
 
 TEST_F(AnalyticsFixture, FlushWritesOneObjectPerLineWithParametersInInsertionOrder) {
     // Keys deliberately out of alphabetical order.
-    Analytics::LogEvent("level_start", Params({{"level_number", 3}, {"level_name", "level_3"}, {"level_diff", "normal"}}));
-    Analytics::LogEvent("video_ads_available",
-                        Params({{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", true}, {"connection", false}}));
+    Analytics::LogEvent("level_start",
+                        Params({{"level_number", 3}, {"level_name", "level_3"}, {"level_diff", "normal"}}));
+    Analytics::LogEvent(
+        "video_ads_available",
+        Params({{"ad_type", "rewarded"}, {"placement", "revive"}, {"result", true}, {"connection", false}}));
     EXPECT_EQ(Analytics::BufferedCount(), 2u);
     EXPECT_FALSE(std::filesystem::exists(file()));  // buffered, not written yet
 
@@ -76,9 +78,8 @@ TEST_F(AnalyticsFixture, LaterFlushesAppendAfterEarlierLines) {
 
 TEST_F(AnalyticsFixture, ObserverHearsEveryEventAtOnceWithItsParameters) {
     std::vector<std::string> seen;
-    Analytics::SetObserver([&](const std::string& name, const ordered_json& params) {
-        seen.push_back(name + " " + params.dump());
-    });
+    Analytics::SetObserver(
+        [&](const std::string& name, const ordered_json& params) { seen.push_back(name + " " + params.dump()); });
     Analytics::LogEvent("level_finish", Params({{"result", "win"}, {"progress", 100}}));
     ASSERT_EQ(seen.size(), 1u);  // before any flush
     EXPECT_EQ(seen[0], R"(level_finish {"result":"win","progress":100})");

@@ -40,12 +40,10 @@ TEST_F(ReachabilityFixture, OnlyANonLoopbackInterfaceThatIsUpAndRunningCounts) {
         bool usable;
     };
     const unsigned up = IFF_UP | IFF_RUNNING;
-    for (const Case& c : {Case{{}, false},
-                          Case{{IFF_LOOPBACK | up}, false},
-                          Case{{IFF_UP}, false},          // up but no carrier
-                          Case{{IFF_RUNNING}, false},     // administratively down
-                          Case{{IFF_LOOPBACK | up, up}, true},
-                          Case{{IFF_UP, IFF_LOOPBACK | up, up | IFF_BROADCAST}, true}}) {
+    for (const Case& c :
+         {Case{{}, false}, Case{{IFF_LOOPBACK | up}, false}, Case{{IFF_UP}, false},  // up but no carrier
+          Case{{IFF_RUNNING}, false},                                                // administratively down
+          Case{{IFF_LOOPBACK | up, up}, true}, Case{{IFF_UP, IFF_LOOPBACK | up, up | IFF_BROADCAST}, true}}) {
         Interfaces list(c.flags);
         EXPECT_EQ(Reachability::HasUsableInterface(list.head()), c.usable) << c.flags.size() << " interfaces";
     }

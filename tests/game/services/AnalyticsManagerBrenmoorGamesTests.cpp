@@ -42,8 +42,8 @@ TEST_F(AnalyticsFixture, LevelsAreReportedAsLoopsOfTen) {
         int number;
         int loop;
     };
-    for (const Case& c : {Case{1, 1, 1}, Case{10, 10, 1}, Case{11, 1, 2}, Case{20, 10, 2}, Case{25, 5, 3},
-                          Case{101, 1, 11}}) {
+    for (const Case& c :
+         {Case{1, 1, 1}, Case{10, 10, 1}, Case{11, 1, 2}, Case{20, 10, 2}, Case{25, 5, 3}, Case{101, 1, 11}}) {
         Engine::PlayerPrefs::SetInt("level", c.level - 1);
         const auto p = analytics->GetBaseParameters();
         EXPECT_EQ(p["level_number"], c.number) << "level " << c.level;
@@ -113,8 +113,10 @@ TEST_F(AnalyticsFixture, AWinReportsFullProgressAndALossItsTruncatedProgress) {
         Raise("PlayButtonPressed");
         loop.follower->SetPercent(c.percent);
         runtime->Frame(0.1f);
-        if (c.won) Raise("PlayerReachedFinish");
-        else Korvask::Events::GameLosed.Call();
+        if (c.won)
+            Raise("PlayerReachedFinish");
+        else
+            Korvask::Events::GameLosed.Call();
         const auto finishes = Params("level_finish");
         ASSERT_EQ(finishes.size(), 1u);
         const auto& f = finishes[0];
@@ -124,9 +126,9 @@ TEST_F(AnalyticsFixture, AWinReportsFullProgressAndALossItsTruncatedProgress) {
         // The base parameters come first, then the result's own, in this order.
         std::vector<std::string> keys;
         for (const auto& [k, v] : f.items()) keys.push_back(k);
-        EXPECT_EQ(keys, (std::vector<std::string>{"level_number", "level_name", "level_count", "level_diff",
-                                                  "level_loop", "level_random", "level_type", "result", "time",
-                                                  "progress", "continue"}));
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"level_number", "level_name", "level_count", "level_diff", "level_loop",
+                                            "level_random", "level_type", "result", "time", "progress", "continue"}));
     }
 }
 

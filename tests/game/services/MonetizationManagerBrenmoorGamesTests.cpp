@@ -2,6 +2,8 @@
 // result and its reports.
 #include "game/services/MonetizationManagerBrenmoorGames.h"
 
+#include "engine/services/AdsScriptCommands.h"
+#include "tests/engine/services/ServicesTestSupport.h"
 #include "tests/game/services/ServicesFixture.h"
 
 using namespace ServicesTest;
@@ -26,8 +28,8 @@ struct MonetizationFixture : ServicesFixture {
     }
     double ReportTime(const std::string& adType, const std::string& result, int nth = 0) const {
         for (const Report& r : reports) {
-            if (r.name == "video_ads_available" && r.params["ad_type"] == adType && r.params["result"].dump() == result &&
-                nth-- == 0)
+            if (r.name == "video_ads_available" && r.params["ad_type"] == adType &&
+                r.params["result"].dump() == result && nth-- == 0)
                 return r.time;
         }
         return -1;
@@ -62,15 +64,14 @@ TEST_F(MonetizationFixture, InterstitialsWaitACoolDownFromStartAndBetweenShows) 
         bool shows;
     };
     int shown = 0;
-    for (const Press& p : {Press{1, false}, Press{30, false}, Press{59.75, false},  // cool-down from start
+    for (const Press& p : {Press{1, false}, Press{30, false}, Press{59.75, false},      // cool-down from start
                            Press{60.125, true}, Press{70, false}, Press{119.5, false},  // two wins within it
                            Press{121, true}}) {
         StepUntil(p.time);
         PressNext();
         if (p.shows) ++shown;
         EXPECT_EQ(CallCount("ShowInterstitial"), shown) << "press at " << p.time;
-        EXPECT_EQ(CountResults("interstitial", "\"start\""), shown)
-            << "press at " << p.time;
+        EXPECT_EQ(CountResults("interstitial", "\"start\""), shown) << "press at " << p.time;
     }
 }
 
@@ -279,11 +280,39 @@ TEST_F(MonetizationFixture, AnSdkThatNeverStartsLeavesTheGameWithoutAds) {
 TEST_F(MonetizationFixture, TheSettingsAssetLoadsWithAWellFormedKey) {
     Vandrel::MonetizationSettings::RegisterContent();
     Engine::Resources::SetRoot(PLUNGER_SOURCE_ASSETS);
-    const auto* asset = Engine::Resources::LoadAsset<Vandrel::MonetizationSettings>("settings/MonetizationSettings.json");
+    const auto* asset =
+        Engine::Resources::LoadAsset<Vandrel::MonetizationSettings>("settings/MonetizationSettings.json");
     EXPECT_FLOAT_EQ(asset->interstitialCoolDownTime, 60.0f);
     EXPECT_FALSE(asset->interstitialAdUnitId.empty());
     EXPECT_FALSE(asset->bannerAdUnitId.empty());
     EXPECT_FALSE(asset->rewardedAdUnitId.empty());
     EXPECT_TRUE(AdsMediation::IsWellFormedKey(asset->sdkKey));
     EXPECT_NO_THROW(Engine::AdsTestConfig::Parse(asset->testAds));
+}
+
+TEST_F(MonetizationFixture, TheSdkKeyNeverReachesTheLog) {
+    ServicesTesting::LogCapture log;
+    CreateManager();
+    Step(1);
+    ads->QueueOutcome(AdFormat::Rewarded, AdsMediation::Outcome::Watch);
+    ReviveManager::Revive();
+    Step(4);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("SDK key set"), std::string::npos) << text;  // the capture did see the manager
+    EXPECT_EQ(text.find(monetization.sdkKey), std::string::npos);
+    EXPECT_EQ(text.find(monetization.sdkKey.substr(30, 20)), std::string::npos);
+}
+
+TEST_F(MonetizationFixture, ScriptLinesDecideTheRevive) {
+    auto& runner = runtime->AddSubsystem<Engine::ScriptRunner>();
+    Engine::RegisterAdsScriptCommands(runner);
+    CreateManager();
+    runner.LoadText("ads rewarded skip\nads rewarded watch\n");
+    Step(1);
+    auto& rec = Record();
+    ReviveManager::Revive();
+    Step(1);
+    ReviveManager::Revive();
+    Step(4);
+    EXPECT_EQ(GameTest::Only(rec, kReviveEvents), (Names{"ReviveDeclined", "PreReviveAccepted", "PostReviveAccepted"}));
 }

@@ -84,7 +84,8 @@ protected:
     std::vector<std::string> AdResults(const std::string& adType) const {
         std::vector<std::string> out;
         for (const Report& r : reports) {
-            if (r.name == "video_ads_available" && r.params["ad_type"] == adType) out.push_back(r.params["result"].dump());
+            if (r.name == "video_ads_available" && r.params["ad_type"] == adType)
+                out.push_back(r.params["result"].dump());
         }
         return out;
     }

@@ -38,8 +38,8 @@ TEST_F(VibrationFixture, StoredSwitchReadsOnOnlyForOneOrNothingAndTogglesToTheOt
         bool enabled;
         int afterToggle;
     };
-    for (const Case& c : {Case{std::nullopt, true, 0}, Case{1, true, 0}, Case{0, false, 1}, Case{2, false, 1},
-                          Case{-1, false, 1}}) {
+    for (const Case& c :
+         {Case{std::nullopt, true, 0}, Case{1, true, 0}, Case{0, false, 1}, Case{2, false, 1}, Case{-1, false, 1}}) {
         Engine::PlayerPrefs::DeleteAll();
         if (c.stored) Engine::PlayerPrefs::SetInt("vibro", *c.stored);
         EXPECT_EQ(VibrationManager::IsVibrationEnabled(), c.enabled) << c.stored.value_or(99);

@@ -1,0 +1,49 @@
+// The debug overlay's haptic pulse label.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Screen.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/HapticsPulseDisplay.h"
+#include "engine/ui/GUI.h"
+#include "engine/ui/UISystem.h"
+
+using namespace Engine;
+
+namespace {
+struct PulseFixture : ::testing::Test {
+    Runtime runtime;
+    PulseFixture() {
+        Haptics::Reset();
+        Screen::SetResolution(540, 960);
+        runtime.AddSubsystem<UISystem>();
+        GameObject::Create("Debug").AddComponent<HapticsPulseDisplay>();
+    }
+    ~PulseFixture() override {
+        Haptics::Reset();
+        Screen::Reset();
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const auto& l : GUI::labels()) out.push_back(l.text);
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(PulseFixture, ShowsTheLastPatternForAMomentAndFades) {
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(Texts().empty());
+    Haptics::Play(HapticPattern::Success);
+    runtime.Frame(1.0f / 60.0f);
+    ASSERT_EQ(Texts(), std::vector<std::string>{"haptic: success"});
+    const float firstAlpha = GUI::labels()[0].style.color.a;
+    const int firstSize = GUI::labels()[0].style.fontSize;
+    for (int i = 0; i < 15; ++i) runtime.Frame(1.0f / 60.0f);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_LT(GUI::labels()[0].style.color.a, firstAlpha);
+    EXPECT_LT(GUI::labels()[0].style.fontSize, firstSize);
+    for (int i = 0; i < 15; ++i) runtime.Frame(1.0f / 60.0f);  // past 0.4 s
+    EXPECT_TRUE(Texts().empty());
+}
