@@ -17,7 +17,9 @@ EventTrace::EventTrace(const std::string& target) {
         ownsFile_ = true;
     }
     observer_ = Korvask::Events::AddRaiseObserver(
-        [this](const Korvask::IEvent& event, const nlohmann::json& args) { Write(std::string(event.name), args); });
+        [this](const Korvask::IEvent& event, const nlohmann::json& args) {
+            Write(std::string(event.name), nlohmann::ordered_json(args));
+        });
 }
 
 EventTrace::~EventTrace() {
@@ -29,12 +31,12 @@ EventTrace::~EventTrace() {
     }
 }
 
-void EventTrace::Write(const std::string& event, const nlohmann::json& args) {
+void EventTrace::Write(const std::string& event, const nlohmann::ordered_json& args) {
     nlohmann::ordered_json line;
     line["frame"] = Engine::Time::frameCount();
     line["time"] = std::round(static_cast<double>(Engine::Time::time()) * 1000.0) / 1000.0;
     line["event"] = event;
-    line["args"] = args.is_array() ? args : nlohmann::json::array();
+    line["args"] = args.is_array() ? args : nlohmann::ordered_json::array();
     const std::string text = line.dump() + "\n";
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fflush(file_);

@@ -17,8 +17,9 @@ public:
     EventTrace(const EventTrace&) = delete;
     EventTrace& operator=(const EventTrace&) = delete;
 
-    /// Writes one line for an event (or an analytics report, with kind "analytics").
-    void Write(const std::string& event, const nlohmann::json& args);
+    /// Writes one line for an event, or for an analytics report ("analytics:level_start",
+    /// its parameters in their own order).
+    void Write(const std::string& event, const nlohmann::ordered_json& args);
 
 private:
     std::FILE* file_ = nullptr;

@@ -25,6 +25,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/script/ScriptRunner.h"
+#include "engine/services/Analytics.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UISystem.h"
@@ -67,8 +68,10 @@ void SetUpLog(const std::filesystem::path& dataDir, bool verbose) {
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
-    trace_.reset();
     runtime_.reset();
+    Engine::Analytics::SetObserver(nullptr);
+    Engine::Analytics::Close();
+    trace_.reset();
     window_.reset();
     Engine::PlayerPrefs::Close();
     spdlog::default_logger()->flush();
@@ -82,6 +85,9 @@ int GameApp::Run() {
         Engine::ReportDisplayFailure(e, std::cerr);
         return 2;
     } catch (const Engine::ScriptError& e) {
+        std::cerr << "plunger: " << e.what() << "\n";
+        return 2;
+    } catch (const Engine::InvalidArgumentError& e) {
         std::cerr << "plunger: " << e.what() << "\n";
         return 2;
     } catch (const Engine::ContentError& e) {
@@ -118,6 +124,7 @@ bool GameApp::Prepare() {
     Engine::Random::InitState(options_.seed.value_or(static_cast<unsigned>(std::random_device{}())));
     Engine::Screen::SetResolution(options_.width, options_.height);
     Engine::PlayerPrefs::Open(options_.dataDir);
+    Engine::Analytics::Open(options_.dataDir);
 
     if (!options_.headless) {
         Engine::WindowOptions w;
@@ -129,12 +136,18 @@ bool GameApp::Prepare() {
     RegisterContent();
     runtime_ = std::make_unique<Engine::Runtime>();
     AddSubsystems();
-    if (!options_.traceEvents.empty()) trace_ = std::make_unique<EventTrace>(options_.traceEvents);
+    if (!options_.traceEvents.empty()) {
+        trace_ = std::make_unique<EventTrace>(options_.traceEvents);
+        Engine::Analytics::SetObserver([this](const std::string& name, const nlohmann::ordered_json& parameters) {
+            trace_->Write("analytics:" + name, nlohmann::ordered_json::array({parameters}));
+        });
+    }
     if (!options_.script.empty()) runtime_->GetSubsystem<Engine::ScriptRunner>().LoadFile(options_.script);
 
     // Start-up runs before the first scene exists, so every scene component finds its
     // settings and pools ready.
     Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
+    CreateRunObjects();
     Engine::SceneLoader::Load(kMainScene);
     return true;
 }

@@ -9,6 +9,15 @@
 #include "framework/FrameworkContent.h"
 #include "game/CombatContent.h"
 #include "game/GameContent.h"
+#include "game/services/ServicesContent.h"
+#include "game/ui/ScreensContent.h"
+#include "framework/ui/FrameworkUiContent.h"
+#include "engine/core/Runtime.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/services/AdsMediation.h"
+#include "engine/services/AdsOverlay.h"
+#include "engine/services/AdsScriptCommands.h"
+#include "engine/services/EngineServicesContent.h"
 
 namespace App {
 
@@ -19,12 +28,25 @@ void RegisterAllContent() {
     Engine::RegisterAnimContent();
     Engine::RegisterRenderContent();
     Engine::RegisterUiContent();
+    Engine::RegisterEngineServicesContent();
     Korvask::RegisterFrameworkContent();
+    Korvask::RegisterFrameworkUiContent();
     Vandrel::RegisterGameContent();
     Vandrel::RegisterCombatContent();
+    Vandrel::RegisterServicesContent();
+    Vandrel::RegisterScreensContent();
 }
 
-void AddGameSubsystems(Engine::Runtime&, Engine::ScriptRunner&, const Options&) {}
+void AddGameSubsystems(Engine::Runtime& runtime, Engine::ScriptRunner& script, const Options& options) {
+    // The test-mode mediation layer stands in for the phone's advertising SDK.
+    runtime.AddSubsystem<Engine::AdsMediation>(options.ads);
+    Engine::RegisterAdsScriptCommands(script);
+}
+
+void CreateRunObjects() {
+    // Drawn over everything; without it a shown advertisement could not be closed.
+    Engine::AdsOverlay::Create();
+}
 
 bool RunsUntilDone(const Options&) { return false; }
 

@@ -18,6 +18,7 @@ struct Options {
     std::string script;
     std::string screenshot;
     int screenshotFrame = -1;
+    std::string ads;  ///< test advertising behaviour, "key=value,..."
     bool verbose = false;
     bool printStateHash = false;  ///< print a hash of every transform at exit (determinism checks)
 };

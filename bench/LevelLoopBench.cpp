@@ -1,7 +1,8 @@
 // The level loop's costs against the bare work they wrap:
 //   - the reset cascade (pools take everything back, the old level is destroyed, the next
 //     template is built with its coins, the player binds to the new track) against
-//     instantiating and destroying the same template with the same pooled coins;
+//     instantiating and destroying the same template with the same pooled coins, each
+//     followed by the frame that really destroys the old level;
 //   - a frame of riding through a level with 30 coins against a frame of the same scene
 //     with the player standing, and against a frame of an empty runtime.
 // The game's real level 5 (30 coins) is used, from the source assets folder.
@@ -122,9 +123,10 @@ struct World {
         Korvask::Core::FrameworkContext::Reset();
         Engine::Resources::Clear();
     }
+    /// The cascade, then the rest of its frame (where the old level really goes).
     void Reset() {
         Korvask::Events::RequestForceReset.Call();
-        runtime->scene().FlushDestroyQueue();
+        runtime->Frame(kFrame);
     }
 };
 
@@ -139,10 +141,12 @@ BENCHMARK(BM_ResetCascade)->Unit(benchmark::kMicrosecond);
 
 void BM_BareInstantiateOfTheSameLevel(benchmark::State& state) {
     World world;
+    Engine::GameObject* previous = nullptr;
     for (auto _ : state) {
-        Engine::GameObject& copy = world.level->Instantiate();
-        Korvask::Pool::PoolsManager::ReturnAllElements();  // its coins back, as the cascade does
-        Engine::GameObject::DestroyImmediate(&copy);
+        Korvask::Pool::PoolsManager::ReturnAllElements();  // the coins back, as the cascade does
+        if (previous) Engine::GameObject::Destroy(previous);
+        previous = &world.level->Instantiate();
+        world.runtime->Frame(kFrame);
     }
 }
 BENCHMARK(BM_BareInstantiateOfTheSameLevel)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include "game/flow/ScoreManager.h"
 #include "game/player/InputManager.h"
 #include "game/player/Player.h"
+#include "game/services/MonetizationManagerBrenmoorGames.h"
 
 namespace Vandrel {
 
@@ -22,6 +23,7 @@ void GameContext::Reset() {
     InputManager::ResetStatics();
     EnemiesManager::ResetStatics();
     ResetCombatStatics();
+    MonetizationManagerBrenmoorGames::ResetStatics();
 }
 
 }  // namespace Vandrel

@@ -582,6 +582,13 @@ def plunger(name, w, h):
     s.save(name)
 
 
+def gradient(name, w, h, top, bottom):
+    """A plain vertical gradient; stretches to any rectangle without distortion."""
+    s = Sprite(w, h)
+    s.draw(rounded_box(w / 2.0, h / 2.0, w / 2.0 + 2, h / 2.0 + 2, 0), vertical(hex_colour(top), hex_colour(bottom), 0, h))
+    s.save(name)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     only = set(sys.argv[1:])
@@ -594,7 +601,7 @@ def main():
         glossy_button("ButtonOrange.png", 620, 210, "#ffc24b", "#ff8a00", "#c25e00")
         glossy_button("ButtonBlue.png", 440, 160, "#6cc6ff", "#2b8cf0", "#1b5fb0")
     if want("panels"):
-        panel("Panel.png", 940, 1000)
+        panel("Panel.png", 900, 860)
         ribbon("RibbonGold.png", 1000, 240, "#ffd54a", "#ffab00", "#e08a00")
         ribbon("RibbonRed.png", 1000, 240, "#ff7a7a", "#e5384f", "#a8202f")
         rays("Rays.png", 900)
@@ -623,6 +630,8 @@ def main():
         disc("LevelDone.png", 112, "#8dff7a", "#2fcf55")
         disc("LevelNext.png", 112, "#c9cfe3", "#98a1bf")
         round_button("RoundButton.png", 150, "#8f7bff", "#5a45d6")
+        gradient("SplashBack.png", 8, 512, "#7b5cff", "#3a2bb8")
+        gradient("AdBack.png", 8, 512, "#23395d", "#0f1a2e")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
@@ -89,9 +90,13 @@ void PoolsManager::CreatePools() {
     if (context.poolsCreated) return;
     context.poolsCreated = true;
     for (const Engine::Prefab* prefab : Engine::Resources::AllPrefabs()) {
-        const Engine::Component* proto = prefab->RootComponentPrototype(
-            [](const Engine::Component& c) { return dynamic_cast<const PoolableElement*>(&c) != nullptr; });
-        if (proto) AddElementPrefab(*prefab);
+        // Ask the parsed tree first, so only poolable templates ever get a prototype built.
+        bool poolable = false;
+        for (const Engine::ComponentType* type : prefab->RootComponentTypes()) {
+            const std::unique_ptr<Engine::Component> probe = type->create();
+            poolable = poolable || dynamic_cast<const PoolableElement*>(probe.get()) != nullptr;
+        }
+        if (poolable) AddElementPrefab(*prefab);
     }
     spdlog::debug("Created {} pool(s)", Registry().pools.size());
 }

@@ -15,7 +15,7 @@ void InputManager::Awake() {
     ChangeState(statePointerUp.get());
 }
 
-void InputManager::Update() {
+void InputManager::LateUpdate() {
     if (currentState) currentState->OnUpdate();
 }
 

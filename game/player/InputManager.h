@@ -63,7 +63,9 @@ public:
 
     /// Creates both states and starts released.
     void Awake() override;
-    void Update() override;
+    /// After every Update, so the pointer source has published this frame's values and a
+    /// press is seen in the frame it happened, even a press of a single frame.
+    void LateUpdate() override;
 
     /// Back to released, 0 and 0 (a fresh process).
     static void ResetStatics();

@@ -14,6 +14,7 @@
 #include "framework/ui/UIAction.h"
 #include "game/camera/MainCamera.h"
 #include "game/ui/Coins.h"
+#include "game/ui/FadeWithParent.h"
 #include "game/ui/Game.h"
 #include "game/ui/InfoText.h"
 #include "game/ui/Lose.h"
@@ -26,6 +27,7 @@
 #include "game/ui/SwipeLeftRightFinger.h"
 #include "game/ui/TapToStart.h"
 #include "game/ui/TestAdOverlay.h"
+#include "game/ui/TextFace.h"
 #include "game/ui/TextWithImage.h"
 #include "game/ui/Tutorial.h"
 #include "game/ui/TutorialManager.h"
@@ -105,6 +107,8 @@ void RegisterScreensContent() {
             .Field("fadeInTime", &Splash::fadeInTime)
             .Field("fadeOutTime", &Splash::fadeOutTime);
     }
+    ComponentRegistry::Register<FadeWithParent>("FadeWithParent");
+    ComponentRegistry::Register<TextFace>("TextFace");
     ComponentRegistry::Register<TapToStart>("TapToStart")
         .Field("fadeInSettings", &TapToStart::fadeInSettings)
         .Field("fadeOutSettings", &TapToStart::fadeOutSettings);

@@ -5,6 +5,7 @@
 // is checked through its event trace, its log and its saved prefs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -295,6 +296,41 @@ quit
         EXPECT_EQ(Saved("coins"), -5 + static_cast<int>(run.Count("CoinPickUp"))) << "won " << won;
         EXPECT_GE(run.Count("CoinPickUp"), 1u);
     }
+}
+
+TEST_F(LevelLoopScenario, TheScreenTouchpadTurnsTapsIntoClicksAndFlicksIntoSlides) {
+    const GameRun run = Play(R"(raise RequestForceReset
+wait 2
+tap 270 480
+wait 2
+press 270 700
+drag 0 -200
+release
+wait 2
+press 300 800
+drag 0 -300 20
+release
+wait 2
+quit
+)");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::string> input;
+    std::vector<nlohmann::json> clicks;
+    for (const Event& e : run.trace) {
+        if (e.name == "PointerDown" || e.name == "PointerUp" || e.name == "PointerClick" || e.name == "PointerSlideDown") {
+            input.push_back(e.name);
+        }
+        if (e.name == "PointerClick") clicks.push_back(e.args[0]);
+    }
+    // The tap, the fast flick (a slide, no click) and the slow drag (a click where it ended).
+    EXPECT_EQ(std::count(input.begin(), input.end(), "PointerDown"), 3);
+    EXPECT_EQ(std::count(input.begin(), input.end(), "PointerUp"), 3);
+    EXPECT_EQ(std::count(input.begin(), input.end(), "PointerSlideDown"), 1);
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0], nlohmann::json::array({270.0, 480.0}));
+    EXPECT_EQ(clicks[1], nlohmann::json::array({300.0, 500.0}));
+    // Only presses make PointerStay, and every press ends.
+    EXPECT_EQ(input.back() == "PointerUp" || input.back() == "PointerClick", true);
 }
 
 TEST_F(LevelLoopScenario, BrokenLevelTemplateIsReportedWithFileAndField) {
