@@ -25,11 +25,13 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderContent.h"
 #include "engine/rope/RopeContent.h"
+#include "engine/services/EngineServicesContent.h"
 #include "engine/spline/SplineContent.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiContent.h"
 #include "framework/FrameworkContent.h"
+#include "framework/ui/FrameworkUiContent.h"
 #include "framework/core/FrameworkContext.h"
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
@@ -38,6 +40,7 @@
 #include "game/GameContent.h"
 #include "game/GameContext.h"
 #include "game/enemies/EnemiesManager.h"
+#include "game/enemies/EnemyColorManager.h"
 #include "game/flow/Coin.h"
 #include "game/flow/CoinsManager.h"
 #include "game/flow/GameManager.h"
@@ -46,6 +49,8 @@
 #include "game/flow/ProgressManager.h"
 #include "game/flow/ScoreManager.h"
 #include "game/player/Player.h"
+#include "game/services/ServicesContent.h"
+#include "game/ui/ScreensContent.h"
 
 namespace {
 
@@ -53,6 +58,8 @@ const std::filesystem::path kAssets = std::filesystem::path(__FILE__).parent_pat
 constexpr const char* kLevel = "levels/Level5.json";
 constexpr float kFrame = 1.0f / 60.0f;
 
+// The same registrations as the game's start-up: the pools are built from every template
+// of the store, so every type any template names must be known.
 void RegisterEverything() {
     static bool done = false;
     if (done) return;
@@ -64,9 +71,13 @@ void RegisterEverything() {
     Engine::RegisterAnimContent();
     Engine::RegisterRenderContent();
     Engine::RegisterUiContent();
+    Engine::RegisterEngineServicesContent();
     Korvask::RegisterFrameworkContent();
+    Korvask::RegisterFrameworkUiContent();
     Vandrel::RegisterGameContent();
     Vandrel::RegisterCombatContent();
+    Vandrel::RegisterServicesContent();
+    Vandrel::RegisterScreensContent();
 }
 
 /// A headless game world: the subsystems of a run, the settings and pools of the real
@@ -99,6 +110,7 @@ struct World {
         managers.AddComponent<Vandrel::LevelsManager>();
         managers.AddComponent<Vandrel::GenerationManager>().levels = {level};
         managers.AddComponent<Vandrel::EnemiesManager>();
+        managers.AddComponent<Vandrel::EnemyColorManager>();  // the level's enemies take their colours from it
         managers.AddComponent<Vandrel::CoinsManager>();
         managers.AddComponent<Vandrel::ScoreManager>();
         managers.AddComponent<Vandrel::ProgressManager>();

@@ -1,6 +1,7 @@
 #include "game/CombatContent.h"
 
 #include "engine/assets/AssetRegistry.h"
+#include "framework/events/EventArgFormatter.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/Transform.h"
 #include "game/camera/CameraFollow.h"
@@ -34,6 +35,13 @@
 namespace Vandrel {
 
 namespace {
+
+// The trace names an enemy by its model and where it stands.
+nlohmann::json FormatEnemy(Enemy* const& enemy) {
+    if (!enemy) return nullptr;
+    const glm::vec3 p = enemy->transform().position();
+    return nlohmann::json::array({enemy->name(), p.x, p.y, p.z});
+}
 
 template <class T>
 void RegisterEnemyModel(const char* name) {
@@ -118,6 +126,8 @@ void RegisterCombatContent() {
     ComponentRegistry::Register<EnemyTrackCamera>("EnemyTrackCamera")
         .Field("lookLerp", &EnemyTrackCamera::lookLerp)
         .Field("offset", &EnemyTrackCamera::offset);
+
+    Korvask::EventArgFormatter<Enemy*>::custom = &FormatEnemy;
 }
 
 void ResetCombatStatics() {

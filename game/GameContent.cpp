@@ -1,5 +1,7 @@
 #include "game/GameContent.h"
 
+#include <cmath>
+
 #include "engine/assets/Prefab.h"
 #include "engine/core/Transform.h"
 #include "engine/spline/TrackSpline.h"
@@ -29,11 +31,12 @@ namespace Vandrel {
 
 namespace {
 
-// The trace shows which coin was taken, by where it stood.
+// The trace shows which coin was taken, by where it stood (to the millimetre).
 nlohmann::json FormatCoin(Coin* const& coin) {
     if (!coin) return nullptr;
     const glm::vec3 p = coin->transform().position();
-    return nlohmann::json::array({p.x, p.y, p.z});
+    auto mm = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+    return nlohmann::json::array({mm(p.x), mm(p.y), mm(p.z)});
 }
 
 }  // namespace

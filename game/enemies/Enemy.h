@@ -15,7 +15,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Ref.h"
-#include "framework/events/Event.h"
+#include "game/enemies/ObjectEvent.h"
 #include "framework/pool/PoolableElement.h"
 
 namespace Engine {
@@ -191,7 +191,7 @@ public:
     std::unique_ptr<EnemyStateKilled> stateKilled;
 
     /// Raised once when the enemy enters Killed.
-    Korvask::Event<> onKilled{"onKilled"};
+    ObjectEvent onKilled;
 
 private:
     void ChangeState(EnemyState& state);

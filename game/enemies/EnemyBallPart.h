@@ -14,7 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Ref.h"
-#include "framework/events/Event.h"
+#include "game/enemies/ObjectEvent.h"
 #include "game/player/IPlungerInteractable.h"
 
 namespace Engine {
@@ -114,7 +114,7 @@ public:
     std::unique_ptr<EnemyBallPartStateNearPlayer> stateNearPlayer;
 
     /// Raised every time the part enters Detached.
-    Korvask::Event<> onDetached{"onDetached"};
+    ObjectEvent onDetached;
 
 private:
     void ChangeState(EnemyBallPartState& state);

@@ -2,12 +2,13 @@
 //
 //   ScreenshotCheck FILE [--expect-size WxH] [--not-blank]
 //                        [--pixel X,Y~RRGGBB/TOL]... [--area X,Y,WxH~RRGGBB/TOL]...
-//                        [--print X,Y]...
+//                        [--any X,Y,WxH~RRGGBB/TOL]... [--print X,Y]...
 //
 // Coordinates are image pixels with (0, 0) at the TOP left, as any image viewer shows
 // them (the engine's screen coordinates start at the bottom left; this tool does not).
 // TOL is the largest difference allowed in any of the red, green and blue channels
-// (0..255). --area checks every pixel of the W x H rectangle whose top-left is X,Y.
+// (0..255). --area checks every pixel of the W x H rectangle whose top-left is X,Y;
+// --any wants at least one pixel there of that colour (a text drawn in its box).
 // --not-blank fails a picture that is one flat colour (a clear that nothing drew over,
 // a black frame from a broken context). Every check runs; each failure prints one line
 // naming the file and what differed. --print X,Y writes a pixel's colour to standard
@@ -29,7 +30,19 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
+enum class Mode { Pixel, Area, Any };
+
+const char* OptionName(Mode mode) {
+    switch (mode) {
+        case Mode::Pixel: return "--pixel";
+        case Mode::Area: return "--area";
+        case Mode::Any: return "--any";
+    }
+    return "";
+}
+
 struct ColourCheck {
+    Mode mode = Mode::Pixel;
     std::string spec;  ///< as written, for messages
     int x = 0, y = 0, width = 1, height = 1;
     Rgb expected;
@@ -49,7 +62,8 @@ struct Image {
     std::fprintf(stderr,
                  "ScreenshotCheck: %s\n"
                  "usage: ScreenshotCheck FILE [--expect-size WxH] [--not-blank] [--pixel X,Y~RRGGBB/TOL]...\n"
-                 "                            [--area X,Y,WxH~RRGGBB/TOL]... [--print X,Y]...   (Y counts from the top row)\n",
+                 "                            [--area X,Y,WxH~RRGGBB/TOL]... [--any X,Y,WxH~RRGGBB/TOL]...\n"
+                 "                            [--print X,Y]...   (Y counts from the top row)\n",
                  problem.c_str());
     std::exit(2);
 }
@@ -80,9 +94,11 @@ bool ParseSize(const std::string& text, int& w, int& h) {
            h > 0;
 }
 
-/// "X,Y~RRGGBB/TOL" (area = false) or "X,Y,WxH~RRGGBB/TOL" (area = true).
-std::optional<ColourCheck> ParseColourCheck(const std::string& spec, bool area) {
+/// "X,Y~RRGGBB/TOL" for a pixel, "X,Y,WxH~RRGGBB/TOL" for an area.
+std::optional<ColourCheck> ParseColourCheck(const std::string& spec, Mode mode) {
+    const bool area = mode != Mode::Pixel;
     ColourCheck check;
+    check.mode = mode;
     check.spec = spec;
     const size_t tilde = spec.find('~');
     const size_t slash = spec.find('/', tilde == std::string::npos ? 0 : tilde);
@@ -108,21 +124,25 @@ int Difference(const Rgb& a, const Rgb& b) {
 }
 
 /// One line per failed check; returns the number of failures.
-int RunColourCheck(const std::string& file, const Image& image, const ColourCheck& check, bool area) {
-    const char* option = area ? "--area" : "--pixel";
+int RunColourCheck(const std::string& file, const Image& image, const ColourCheck& check) {
+    const char* option = OptionName(check.mode);
     if (check.x + check.width > image.width || check.y + check.height > image.height) {
         std::fprintf(stderr, "%s: %s %s lies outside the %dx%d picture\n", file.c_str(), option, check.spec.c_str(),
                      image.width, image.height);
         return 1;
     }
-    int wrong = 0, worst = -1;
-    Rgb worstColour;
+    int wrong = 0, worst = -1, nearest = 256;
+    Rgb worstColour, nearestColour;
     int worstX = 0, worstY = 0;
     for (int y = check.y; y < check.y + check.height; ++y) {
         for (int x = check.x; x < check.x + check.width; ++x) {
             const Rgb got = image.At(x, y);
             const int d = Difference(got, check.expected);
             if (d > check.tolerance) ++wrong;
+            if (d < nearest) {
+                nearest = d;
+                nearestColour = got;
+            }
             if (d > worst) {
                 worst = d;
                 worstColour = got;
@@ -131,10 +151,17 @@ int RunColourCheck(const std::string& file, const Image& image, const ColourChec
             }
         }
     }
+    const int total = check.width * check.height;
+    if (check.mode == Mode::Any) {
+        if (wrong < total) return 0;
+        std::fprintf(stderr, "%s: --any %s: no pixel of that colour there; nearest is %s, off by %d\n", file.c_str(),
+                     check.spec.c_str(), Hex(nearestColour).c_str(), nearest);
+        return 1;
+    }
     if (wrong == 0) return 0;
-    if (area) {
+    if (check.mode == Mode::Area) {
         std::fprintf(stderr, "%s: %s %s: %d of %d pixels differ; worst (%d,%d) is %s, off by %d\n", file.c_str(),
-                     option, check.spec.c_str(), wrong, check.width * check.height, worstX, worstY,
+                     option, check.spec.c_str(), wrong, total, worstX, worstY,
                      Hex(worstColour).c_str(), worst);
     } else {
         std::fprintf(stderr, "%s: pixel (%d,%d) from the top left is %s, expected %s within %d (off by %d)\n",
@@ -175,7 +202,7 @@ int main(int argc, char** argv) {
     std::string file;
     std::optional<std::pair<int, int>> expectSize;
     bool notBlank = false;
-    std::vector<ColourCheck> pixels, areas;
+    std::vector<ColourCheck> checks;
     std::vector<std::pair<int, int>> prints;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -190,12 +217,13 @@ int main(int argc, char** argv) {
             expectSize = std::make_pair(w, h);
         } else if (arg == "--not-blank") {
             notBlank = true;
-        } else if (arg == "--pixel" || arg == "--area") {
-            const bool area = arg == "--area";
+        } else if (arg == "--pixel" || arg == "--area" || arg == "--any") {
+            const Mode mode = arg == "--pixel" ? Mode::Pixel : arg == "--area" ? Mode::Area : Mode::Any;
             const std::string spec = value();
-            auto check = ParseColourCheck(spec, area);
-            if (!check) Usage(arg + " wants " + (area ? "X,Y,WxH" : "X,Y") + "~RRGGBB/TOL, got '" + spec + "'");
-            (area ? areas : pixels).push_back(*check);
+            auto check = ParseColourCheck(spec, mode);
+            if (!check)
+                Usage(arg + " wants " + (mode == Mode::Pixel ? "X,Y" : "X,Y,WxH") + "~RRGGBB/TOL, got '" + spec + "'");
+            checks.push_back(*check);
         } else if (arg == "--print") {
             const std::string where = value();
             const size_t comma = where.find(',');
@@ -237,8 +265,7 @@ int main(int argc, char** argv) {
     }
     int failures = 0;
     if (notBlank) failures += RunNotBlank(file, image);
-    for (const ColourCheck& check : pixels) failures += RunColourCheck(file, image, check, false);
-    for (const ColourCheck& check : areas) failures += RunColourCheck(file, image, check, true);
+    for (const ColourCheck& check : checks) failures += RunColourCheck(file, image, check);
     if (failures > 0) {
         std::fprintf(stderr, "%s: %d check(s) failed\n", file.c_str(), failures);
         return 1;

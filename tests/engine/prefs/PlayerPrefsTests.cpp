@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/prefs/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using Engine::PlayerPrefs;
@@ -14,7 +14,7 @@ protected:
     void SetUp() override { PlayerPrefs::Close(); }
     void TearDown() override { PlayerPrefs::Close(); }
 
-    PrefsTesting::ScratchDir dir_;
+    Testing::ScratchDir dir_;
 };
 
 TEST_F(PlayerPrefsTests, WorksInMemoryWhenNothingIsOpen) {

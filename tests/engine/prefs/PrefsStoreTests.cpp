@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/engine/prefs/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using Engine::PrefsStore;
@@ -83,7 +83,7 @@ protected:
         return all;
     }
 
-    PrefsTesting::ScratchDir dir_;
+    Testing::ScratchDir dir_;
 
 private:
     std::shared_ptr<spdlog::logger> previousLogger_;

@@ -38,11 +38,11 @@ struct SettingsFixture : GameFixture {
         std::ifstream in(std::string(PLUNGER_SOURCE_ASSETS) + "/settings/GameSettings.json");
         return nlohmann::json::parse(in);
     }
-    void CopyPlaceholders() const {
-        const std::filesystem::path from = std::filesystem::path(PLUNGER_SOURCE_ASSETS) / "settings/placeholders";
-        std::filesystem::create_directories(assets.root() / "settings/placeholders");
-        for (const auto& entry : std::filesystem::directory_iterator(from)) {
-            std::filesystem::copy_file(entry.path(), assets.root() / "settings/placeholders" / entry.path().filename());
+    /// The controllers and face textures the asset names, copied beside it.
+    void CopyReferencedFiles() const {
+        for (const char* folder : {"animators", "textures"}) {
+            std::filesystem::copy(std::filesystem::path(PLUNGER_SOURCE_ASSETS) / folder, assets.root() / folder,
+                                  std::filesystem::copy_options::recursive);
         }
     }
 };
@@ -52,7 +52,7 @@ class MissingField : public SettingsFixture, public ::testing::WithParamInterfac
 }  // namespace
 
 TEST_P(MissingField, IsALoadErrorNamingFileAndField) {
-    CopyPlaceholders();
+    CopyReferencedFiles();
     nlohmann::json doc = RealAsset();
     doc.erase(GetParam());
     assets.Write("settings/GameSettings.json", doc);
@@ -90,9 +90,9 @@ TEST_F(SettingsFixture, TheGameAssetSetsEveryFieldAndEveryListHasAnEntry) {
 }
 
 TEST_F(SettingsFixture, MissingTextureIsALoadErrorNamingIt) {
-    CopyPlaceholders();
+    CopyReferencedFiles();
     nlohmann::json doc = RealAsset();
-    doc["enemyAngryTextures"] = {"settings/placeholders/Nope.png"};
+    doc["enemyAngryTextures"] = {"textures/Nope.png"};
     assets.Write("settings/GameSettings.json", doc);
     try {
         Engine::Resources::LoadAsset("settings/GameSettings.json");

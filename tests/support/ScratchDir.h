@@ -1,18 +1,19 @@
 #pragma once
 // A fresh, uniquely named directory under the system temp dir for one test, removed with it.
+// Shared by every suite that writes files (prefs, analytics, services).
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace PrefsTesting {
+namespace Testing {
 
 class ScratchDir {
 public:
     ScratchDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("plunger-prefs-") + std::to_string(::getpid()) + "-" +
+        std::string name = std::string("plunger-test-") + std::to_string(::getpid()) + "-" +
                            info->test_suite_name() + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
@@ -33,4 +34,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace PrefsTesting
+}  // namespace Testing
