@@ -6,6 +6,7 @@
 //   - a frame of riding through a level with 30 coins against a frame of the same scene
 //     with the player standing, and against a frame of an empty runtime.
 // The game's real level 5 (30 coins) is used, from the source assets folder.
+#include "game/AllContent.h"
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -58,26 +59,9 @@ const std::filesystem::path kAssets = std::filesystem::path(__FILE__).parent_pat
 constexpr const char* kLevel = "levels/Level5.json";
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The same registrations as the game's start-up: the pools are built from every template
-// of the store, so every type any template names must be known.
 void RegisterEverything() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     spdlog::set_level(spdlog::level::warn);
-    Engine::RegisterPhysicsContent();
-    Engine::RegisterSplineContent();
-    Engine::RegisterRopeContent();
-    Engine::RegisterAnimContent();
-    Engine::RegisterRenderContent();
-    Engine::RegisterUiContent();
-    Engine::RegisterEngineServicesContent();
-    Korvask::RegisterFrameworkContent();
-    Korvask::RegisterFrameworkUiContent();
-    Vandrel::RegisterGameContent();
-    Vandrel::RegisterCombatContent();
-    Vandrel::RegisterServicesContent();
-    Vandrel::RegisterScreensContent();
+    Vandrel::RegisterAllContent();
 }
 
 /// A headless game world: the subsystems of a run, the settings and pools of the real

@@ -6,6 +6,7 @@
 // rasteriser run it as
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1080x1920x24" build-rel/bench/RenderBench
 // Prints the two frame times' ratio at the end; skips (exit 0) without a display.
+// `--msaa=N` picks the window's multisampling (default 4, as the game's window has).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -203,20 +204,23 @@ void BM_ClearAndSwap(benchmark::State& state) {
     }
 }
 
-/// A whole game frame: every subsystem's frame work, the 3D scene, the UI overlay, the swap.
-void BM_BusyFrame(benchmark::State& state) {
+enum Parts { kWorld = 1, kUi = 2 };
+
+/// Game frames of the scene's parts: every subsystem's frame work, the drawing, the swap.
+void RunFrames(benchmark::State& state, int parts) {
     Runtime runtime;
     auto& ui = runtime.AddSubsystem<UISystem>();
     auto& renderer = runtime.AddSubsystem<Renderer>();
     ui.InstallOverlay(renderer);
-    BuildWorld();
-    BuildUi();
+    if (parts & kWorld) BuildWorld();
+    if (parts & kUi) BuildUi();
     for (int i = 0; i < kWarmUpFrames; ++i) {
         runtime.Frame(kFrame);
         FinishFrame();
     }
     const ParticleSystem* sparks = ParticleSystem::all().empty() ? nullptr : ParticleSystem::all().front();
-    if (!sparks || sparks->particleCount() != kParticles) {
+    // Deaths and births interleave, so the count may sit a particle or two under the cap.
+    if ((parts & kWorld) && (!sparks || sparks->particleCount() < kParticles - 5)) {
         state.SkipWithError("the particle system did not reach its steady count");
         return;
     }
@@ -226,12 +230,20 @@ void BM_BusyFrame(benchmark::State& state) {
         FinishFrame();
     }
     state.counters["drawCalls"] = renderer.drawCalls();
-    state.counters["particles"] = sparks->particleCount();
+    state.counters["particles"] = sparks ? sparks->particleCount() : 0;
     state.counters["uiQuads"] = static_cast<double>(ui.BuildDrawList(Screen::width(), Screen::height()).size());
 }
 
+/// The whole busy frame: 60 spheres, the rope, 200 particles and the full-screen UI.
+void BM_BusyFrame(benchmark::State& state) { RunFrames(state, kWorld | kUi); }
+/// Its parts alone, to see where the time goes.
+void BM_WorldOnly(benchmark::State& state) { RunFrames(state, kWorld); }
+void BM_UiOnly(benchmark::State& state) { RunFrames(state, kUi); }
+
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WorldOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_UiOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 /// The console report, plus the ratio of the busy frame to the bare one when both ran.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -261,6 +273,15 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our one flag goes before Google Benchmark sees the rest.
+    int msaa = WindowOptions{}.msaaSamples;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--msaa=", 0) == 0) msaa = std::atoi(arg.c_str() + 7);
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
@@ -269,6 +290,7 @@ int main(int argc, char** argv) {
         options.width = kWidth;
         options.height = kHeight;
         options.resizable = false;
+        options.msaaSamples = msaa;
         gWindow = std::make_unique<Window>(options);
     } catch (const DisplayUnavailableError& e) {
         std::fprintf(stderr, "RenderBench: skipped, no display: %s\n", e.what());
@@ -280,6 +302,9 @@ int main(int argc, char** argv) {
                      gWindow->drawableWidth(), gWindow->drawableHeight(), kWidth, kHeight);
     }
     benchmark::AddCustomContext("gl", gWindow->glDescription());
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    benchmark::AddCustomContext("msaa samples", std::to_string(samples));
     benchmark::AddCustomContext("size", std::to_string(gWindow->drawableWidth()) + "x" +
                                             std::to_string(gWindow->drawableHeight()));
     const char* threads = std::getenv("LP_NUM_THREADS");

@@ -54,7 +54,12 @@ void GameManager::LoseGame() {
     Events::GamePostLosed.Call();
 }
 
-void GameManager::OnResetAvailable() { isResetAvailable = true; }
+void GameManager::OnResetAvailable() {
+    // Only the replay button offers a reset in the middle of a level: leaving a level
+    // from the failure screen counts as losing it, so its report and haptic still happen.
+    if (isGameStarted && !isGameSucceed && !isGameLosed) LoseGame();
+    isResetAvailable = true;
+}
 
 void GameManager::OnReset() {
     // Consuming the flag makes one offer good for one reset.

@@ -1,7 +1,7 @@
 #pragma once
 // The bright face of a caption whose parent text is drawn as its drop shadow: every frame
-// it takes over the parent's string and alpha (times its own alpha from the layout), so
-// code only ever writes the parent. Owned by its GameObject, a child of the shadow text.
+// it takes over the parent's string, and fades as the parent fades from its layout alpha,
+// so code only ever writes (and fades) the parent. Owned by its GameObject, a child of the shadow text.
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -27,6 +27,7 @@ private:
     Engine::Ref<Engine::Text> own;
     Engine::Ref<Engine::Text> shadow;
     float baseAlpha = 1.0f;
+    float shadowAlpha = 1.0f;
 };
 
 }  // namespace Vandrel::UI

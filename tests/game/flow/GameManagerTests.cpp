@@ -41,7 +41,7 @@ TEST_P(GameManagerFlow, RaisesEachStepOnceAndKeepsFlags) {
     EXPECT_EQ(Only(rec, kFlowEvents), c.expected);
     EXPECT_EQ(GameManager::IsGameStarted(), c.started);
     EXPECT_EQ(GameManager::IsGameSucceed(), c.succeed);
-    EXPECT_FALSE(GameManager::IsGameLosed());  // nothing in the game loses a level
+    EXPECT_FALSE(GameManager::IsGameLosed());  // none of these paths leaves a level mid-play
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,4 +152,40 @@ TEST_F(GameManagerFixture, ShutdownWithoutAWinKeepsTheLevel) {
     auto& rec = Record();
     Raise("PlayButtonPressed");
     EXPECT_EQ(rec.Count("GameStarted"), 0u);
+}
+
+// A level left through the replay offer while it is being played counts as lost.
+struct LeaveCase {
+    const char* name;
+    std::vector<std::string> before;
+    bool lost;
+};
+
+class GameManagerLeave : public GameManagerFixture, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(GameManagerLeave, ResetOfferMidLevelLosesItOnce) {
+    const LeaveCase& c = GetParam();
+    for (const std::string& e : c.before) Raise(e);
+    auto& rec = Record();
+    Raise("ResetAvailable");
+    Raise("ResetAvailable");  // a second offer must not lose it twice
+    const std::vector<std::string> expected =
+        c.lost ? std::vector<std::string>{"GameLosed", "GamePostLosed"} : std::vector<std::string>{};
+    EXPECT_EQ(Only(rec, {"GameLosed", "GamePostLosed"}), expected);
+    EXPECT_EQ(GameManager::IsGameLosed(), c.lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameManagerLeave,
+    ::testing::Values(LeaveCase{"WhilePlaying", {"PlayButtonPressed"}, true},
+                      LeaveCase{"AfterAWin", {"PlayButtonPressed", "PlayerReachedFinish"}, false},
+                      LeaveCase{"BeforePlay", {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameManagerFixture, LostLevelIsClearedByTheCascadeAndKeepsTheLevelNumber) {
+    Raise("PlayButtonPressed");
+    Raise("ResetAvailable");
+    Raise("RequestForceReset");
+    EXPECT_FALSE(GameManager::IsGameLosed());
+    EXPECT_EQ(Vandrel::LevelsManager::GetLevel(), 1);
 }

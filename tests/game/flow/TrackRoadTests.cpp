@@ -43,8 +43,9 @@ TEST_F(TrackRoadFixture, SidesReachDownToTheGround) {
     auto& road = roadObject.AddComponent<TrackRoad>();
     road.sides = true;
     road.groundHeight = -0.5f;
-    const auto plain = TrackRoad().BuildMesh(*track);
     const auto walled = road.BuildMesh(*track);
+    road.sides = false;
+    const auto plain = road.BuildMesh(*track);
     EXPECT_GT(walled->vertices.size(), plain->vertices.size());
     EXPECT_FLOAT_EQ(walled->boundsMin().y, -0.5f);
 }

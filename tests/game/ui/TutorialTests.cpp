@@ -215,8 +215,7 @@ TEST_F(TutorialTest, NotShownWithoutTheSwitchOrAfterTheFirstLevel) {
 
 TEST_F(TutorialTest, AResetInTheMiddleOfAStageReturnsToIdle) {
     StartLevel();
-    Events::PlayerReachedStage.Call(2);
-    Events::PlungerShoot.Call();  // one shot of two
+    Events::PlayerReachedStage.Call(2);  // the stage's shots not yet made
     ASSERT_EQ(tutorial().currentState, &tutorial().stateStage3);
     Events::PlayButtonPressed.Call();
     Events::PlayerReachedFinish.Call();
