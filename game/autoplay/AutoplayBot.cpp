@@ -39,12 +39,14 @@ using Korvask::Events;
 namespace {
 
 // Pacing, in seconds of real (unscaled) time.
-constexpr float kSplashWait = 1.5f;       // a level should be built this long after a request
+constexpr float kSplashWait = 4.0f;       // a level should be built this long after a request
 constexpr float kButtonWait = 1.0f;       // how long to look for a screen's button
 constexpr float kLookAgain = 0.25f;       // between attempts to find something to shoot
 constexpr float kBetweenShots = 0.2f;     // the second plunger of a pair follows the first
 constexpr float kAfterPull = 0.3f;        // margin after a pair's pull before the next pair
-constexpr float kResultPause = 0.8f;      // before pressing next or replay
+constexpr float kResultPause = 1.5f;      // before pressing next or replay (they appear late)
+constexpr float kButtonGiveUp = 8.0f;     // no button to press: raise what it would raise
+constexpr float kButtonRepeat = 0.5f;     // between presses of a button that did not take yet
 constexpr float kReach = 28.0f;           // targets farther from the player are left alone
 
 float Now() { return Engine::Time::unscaledTime(); }
@@ -112,10 +114,11 @@ void AutoplayBot::Finish(const std::string& result) {
     LevelResult r{level_, result, shots_, Engine::Time::time() - startedAt_};
     results_.push_back(r);
     nlohmann::ordered_json line{{"level", r.level}, {"result", r.result}, {"shots", r.shots},
-                                {"seconds", std::round(r.seconds * 100.0f) / 100.0f}};
+                                {"seconds", std::round(static_cast<double>(r.seconds) * 100.0) / 100.0}};
     report_ << line.dump() << std::endl;
     spdlog::info("Autoplay: level {} {} after {} shots in {:.1f} s", r.level, r.result, r.shots, r.seconds);
     pair_.clear();
+    resetSeen_ = false;
     phase_ = Phase::Result;
     phaseSince_ = Now();
     if (finished()) {
@@ -130,6 +133,11 @@ void AutoplayBot::OnFrameStart() {
     if (releasePending_) {
         if (Engine::InputSystem* input = Input()) input->InjectRelease();
         releasePending_ = false;
+        return;
+    }
+    // An advertisement covers the game until it is closed, as a person would.
+    if (phase_ != Phase::Done && Now() - lastButtonTap_ > kButtonRepeat && TapButton("AdCloseButton")) {
+        lastButtonTap_ = Now();
         return;
     }
     switch (phase_) {
@@ -167,15 +175,21 @@ void AutoplayBot::Offer() {
 }
 
 void AutoplayBot::AfterResult() {
+    if (resetSeen_) {  // the button took: the next (or the same) level is built
+        phase_ = Phase::Offered;
+        phaseSince_ = Now();
+        return;
+    }
     const float waited = Now() - phaseSince_;
     if (waited < kResultPause) return;
     const std::string button = results_.empty() || results_.back().result == "won" ? "NextButton" : "ReplayButton";
-    resetSeen_ = false;
-    if (!TapButton(button)) {
-        // No screen to press: raise what its button raises.
-        Events::ResetAvailable.Call();
-        Events::RequestReset.Call();
+    if (waited < kButtonGiveUp) {
+        if (Now() - lastButtonTap_ > kButtonRepeat && TapButton(button)) lastButtonTap_ = Now();
+        return;
     }
+    // No screen to press: raise what its button raises, and wait for the level.
+    Events::ResetAvailable.Call();
+    Events::RequestReset.Call();
     phase_ = Phase::WaitingForLevel;
     phaseSince_ = Now();
 }
