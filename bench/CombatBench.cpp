@@ -21,6 +21,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Runtime.h"
@@ -38,6 +39,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyColorManager.h"
 #include "game/flow/GameSettings.h"
+#include "game/player/BarrelExplosionParticle.h"
 #include "game/player/Player.h"
 #include "game/player/Plunger.h"
 #include "game/player/PlungerGun.h"
@@ -66,6 +68,7 @@ public:
     Stage() {
         Vandrel::RegisterAllContent();
         Engine::Resources::SetRoot(kAssets);
+        Engine::Application::SetAssetsPath(kAssets);
         // The game's tuning, but a pull that never ends, so the magazines keep pulling.
         const auto* asset = Engine::Resources::LoadAsset<Vandrel::GameSettings>("settings/GameSettings.json");
         CopyTuning(*asset);
@@ -85,7 +88,8 @@ public:
 
         Engine::GameObject& level = Engine::Resources::LoadPrefab("levels/Level5.json")->Instantiate();
         Engine::GameObject& stage = *Named(level, "CombatStage" + std::to_string(kStage + 1)).front();
-        // The player stands far behind, so the stage's enemies walk for the whole run.
+        // The player stands far ahead, so the stage's enemies walk for the whole run, away from
+        // the gun and the barrels.
         auto* track = level.GetComponentInChildren<Engine::TrackSpline>();
         const auto triggers = track->triggerGroups.front().triggers;
         const glm::vec3 stop = track->Evaluate(triggers[kStage].percent);
@@ -93,7 +97,7 @@ public:
         auto& player = Engine::GameObject::Create("Player");
         player.AddComponent<Engine::SplineFollower>();
         player.AddComponent<Vandrel::Player>();
-        player.transform().SetPosition(stop - ahead * 1000.0f);
+        player.transform().SetPosition(stop + ahead * 1000.0f);
         Korvask::Events::PlayerReachedStage.Call(kStage);
 
         // The gun at the stop, two magazines, each pulling a barrel to a wall.
@@ -129,7 +133,10 @@ public:
             magazine->Shoot(wall->transform().position());
         }
         for (int i = 0; i < 90; ++i) runtime_.Frame(1.0f / 60.0f);  // stick, pre-pull, drag
-        for (Vandrel::Enemy* e : Vandrel::EnemiesManager::GetEnemiesOnStage(kStage)) stageEnemies_.push_back(e);
+        for (Vandrel::Enemy* e : Vandrel::EnemiesManager::GetEnemiesOnStage(kStage)) {
+            stageEnemies_.push_back(e);
+            spawnedAt_.push_back(e->transform().position());
+        }
         for (const auto& c : Engine::Runtime::Current().scene().roots()) {
             for (Vandrel::Enemy* e : c->GetComponentsInChildren<Vandrel::Enemy>()) enemies_.push_back(e);
             for (Vandrel::Plunger* p : c->GetComponentsInChildren<Vandrel::Plunger>()) plungers_.push_back(p);
@@ -138,6 +145,13 @@ public:
 
     Engine::Runtime& runtime() { return runtime_; }
     Engine::PhysicsWorld& physics() { return Engine::PhysicsWorld::Current(); }
+
+    /// Walking enemies go back to where they started now and then, so a long run never
+    /// walks them out of the stage into the next one's barrels.
+    void KeepOnStage() {
+        if (++steps_ % 100 != 0) return;
+        for (size_t i = 0; i < stageEnemies_.size(); ++i) stageEnemies_[i]->transform().SetPosition(spawnedAt_[i]);
+    }
 
     /// The game's fixed-step work: every enemy walks or turns, every plunger steps.
     void GameFixedStep() {
@@ -156,6 +170,8 @@ public:
         state.counters["joints"] = static_cast<double>(physics().jointCount());
         state.counters["walking"] = walking;
         state.counters["pullingPlungers"] = pulling;
+        state.counters["explosions"] =
+            static_cast<double>(Korvask::Pool::PoolsManager::GetActiveElements<Vandrel::BarrelExplosionParticle>().size());
     }
 
 private:
@@ -194,6 +210,8 @@ private:
     Engine::Runtime runtime_;
     std::vector<Vandrel::PlungersMagazine*> magazines_;
     std::vector<Vandrel::Enemy*> stageEnemies_;
+    std::vector<glm::vec3> spawnedAt_;
+    long steps_ = 0;
     std::vector<Vandrel::Enemy*> enemies_;
     std::vector<Vandrel::Plunger*> plungers_;
 };
@@ -205,7 +223,10 @@ Stage& TheStage() {
 
 void CombatFrame(benchmark::State& state) {
     Stage& s = TheStage();
-    for (auto _ : state) s.runtime().Frame(1.0f / 60.0f);
+    for (auto _ : state) {
+        s.runtime().Frame(1.0f / 60.0f);
+        s.KeepOnStage();
+    }
     s.Count(state);
 }
 
@@ -214,6 +235,7 @@ void CombatFixedStep(benchmark::State& state) {
     for (auto _ : state) {
         s.GameFixedStep();
         s.physics().Step(kStep);
+        s.KeepOnStage();
     }
     s.Count(state);
 }

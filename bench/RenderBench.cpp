@@ -32,6 +32,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
+#include "engine/render/Texture.h"
 #include "engine/rope/Rope.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -85,8 +86,8 @@ void BuildWorld() {
     sun.transform().SetRotation(Math::Euler({50, -30, 0}));
     sun.AddComponent<Light>();
 
-    if (!std::getenv("XB")) GameObject::Create("Backdrop").AddComponent<GradientBackdrop>().fillView = true;
-    if (!std::getenv("XG")) Shape("plane", {0, 0, 6}, {2, 1, 3}, {0.56f, 0.85f, 0.65f, 1});
+    GameObject::Create("Backdrop").AddComponent<GradientBackdrop>().fillView = true;
+    Shape("plane", {0, 0, 6}, {2, 1, 3}, {0.56f, 0.85f, 0.65f, 1});
 
     // Six rows of ten, each sphere with its own material and a shadow blob, as the
     // game's enemies and coins have.
@@ -94,7 +95,7 @@ void BuildWorld() {
         const float x = -4.5f + static_cast<float>(i % 10);
         const float z = 1.0f + 1.6f * static_cast<float>(i / 10);
         const float size = 0.6f + 0.1f * static_cast<float>(i % 3);
-        Shape("sphere", {x, 0.5f * size, z}, glm::vec3(size), kPalette[i % 6]).shadowBlobRadius = std::getenv("XS") ? 0.0f : 0.35f * size;
+        Shape("sphere", {x, 0.5f * size, z}, glm::vec3(size), kPalette[i % 6]).shadowBlobRadius = 0.35f * size;
     }
 
     // A slack rope between two posts, simulated every fixed step and re-meshed every frame.
@@ -163,7 +164,7 @@ void BuildUi() {
     Transform& canvas = root.transform();
     const glm::vec2 full0(0, 0), full1(1, 1), top(0.5f, 1.0f), mid(0.5f, 0.5f), bottom(0.5f, 0.0f);
 
-    if (!std::getenv("XT")) AddImage(UiObject("Tint", canvas, full0, full1, {0, 0}, {0, 0}), {0.08f, 0.10f, 0.25f, 0.25f});
+    AddImage(UiObject("Tint", canvas, full0, full1, {0, 0}, {0, 0}), {0.08f, 0.10f, 0.25f, 0.25f});
     AddImage(UiObject("Top Bar", canvas, {0, 1}, {1, 1}, {0, -90}, {0, 180}), {0.36f, 0.42f, 1.0f, 0.95f});
     AddText(UiObject("Level", canvas, top, top, {-300, -90}, {400, 120}), "Level 12", 72).color = {1, 1, 1, 1};
     AddImage(UiObject("Coin", canvas, top, top, {250, -90}, {90, 90}), {1.0f, 0.79f, 0.24f, 1});
@@ -301,6 +302,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "RenderBench: the window is %dx%d, not %dx%d; is the screen big enough?\n",
                      gWindow->drawableWidth(), gWindow->drawableHeight(), kWidth, kHeight);
     }
+    if (std::getenv("XW")) const_cast<Texture&>(Texture::White()).linearFilter = false;
     benchmark::AddCustomContext("gl", gWindow->glDescription());
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);

@@ -18,6 +18,7 @@
 #include "game/ui/Game.h"
 #include "game/ui/InfoText.h"
 #include "game/ui/Lose.h"
+#include "game/ui/PopIn.h"
 #include "game/ui/Progress.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/Settings.h"
@@ -109,6 +110,7 @@ void RegisterScreensContent() {
     }
     ComponentRegistry::Register<FadeWithParent>("FadeWithParent");
     ComponentRegistry::Register<TextFace>("TextFace");
+    ComponentRegistry::Register<PopIn>("PopIn").Field("delay", &PopIn::delay).Field("time", &PopIn::time);
     ComponentRegistry::Register<TapToStart>("TapToStart")
         .Field("fadeInSettings", &TapToStart::fadeInSettings)
         .Field("fadeOutSettings", &TapToStart::fadeOutSettings);
