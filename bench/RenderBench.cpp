@@ -32,7 +32,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
-#include "engine/render/Texture.h"
 #include "engine/rope/Rope.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -250,8 +249,10 @@ BENCHMARK(BM_UiOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions the median stands for the benchmark.
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             const std::string name = run.benchmark_name();
             const double ms = run.GetAdjustedRealTime();
             if (name.rfind("BM_ClearAndSwap", 0) == 0) bare_ = ms;
@@ -302,7 +303,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "RenderBench: the window is %dx%d, not %dx%d; is the screen big enough?\n",
                      gWindow->drawableWidth(), gWindow->drawableHeight(), kWidth, kHeight);
     }
-    if (std::getenv("XW")) const_cast<Texture&>(Texture::White()).linearFilter = false;
     benchmark::AddCustomContext("gl", gWindow->glDescription());
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);

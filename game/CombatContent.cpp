@@ -38,7 +38,7 @@ namespace {
 
 // The trace names an enemy by its model and where it stands.
 nlohmann::json FormatEnemy(Enemy* const& enemy) {
-    if (!enemy) return nullptr;
+    if (!Enemy::Exists(enemy)) return nullptr;
     const glm::vec3 p = enemy->transform().position();
     return nlohmann::json::array({enemy->name(), p.x, p.y, p.z});
 }

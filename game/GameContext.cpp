@@ -10,6 +10,7 @@
 #include "game/player/InputManager.h"
 #include "game/player/Player.h"
 #include "game/services/MonetizationManagerBrenmoorGames.h"
+#include "game/ui/TutorialManager.h"
 
 namespace Vandrel {
 
@@ -24,6 +25,7 @@ void GameContext::Reset() {
     EnemiesManager::ResetStatics();
     ResetCombatStatics();
     MonetizationManagerBrenmoorGames::ResetStatics();
+    TutorialManager::ResetStatics();
 }
 
 }  // namespace Vandrel

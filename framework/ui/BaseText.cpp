@@ -52,11 +52,13 @@ Engine::TweenHandle BaseText::TweenText(const std::string& to, float duration) {
     Engine::Ref<Engine::Text> t(&Checked());
     const float length = static_cast<float>(Engine::RichText::VisibleLength(to));
     // Typing always starts from nothing, whatever the text shows when the tween starts.
-    auto tween = Engine::Tween::To<float>([] { return 0.0f; },
-                                          [t, to](float n) {
-                                              if (t) t->SetText(Engine::RichText::Truncate(to, static_cast<size_t>(std::floor(n))));
-                                          },
-                                          length, duration);
+    auto tween =
+        Engine::Tween::To<float>([] { return 0.0f; },
+                                 [t, to](float n) {
+                                     if (t)
+                                         t->SetText(Engine::RichText::Truncate(to, static_cast<size_t>(std::floor(n))));
+                                 },
+                                 length, duration);
     tween->SetTarget(t->GetLifeAnchor());
     return tween;
 }

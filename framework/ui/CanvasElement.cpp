@@ -59,7 +59,8 @@ void CanvasElement::InstantHide() {
 
 glm::vec3 CanvasElement::GetRectWorldSpacePositionFromWorldSpacePoint(const glm::vec3& position) {
     Engine::Camera* camera = MainCamera();
-    if (!camera) throw Engine::NullReferenceError("There is no main camera to place '" + gameObject().name() + "' with");
+    if (!camera)
+        throw Engine::NullReferenceError("There is no main camera to place '" + gameObject().name() + "' with");
     return canvasManager->GetRectWorldSpacePositionFromWorldSpacePoint(*camera, position);
 }
 

@@ -39,11 +39,19 @@ Enemy::Enemy()
       stateNoRightHand(std::make_unique<EnemyStateNoRightHand>(*this)),
       stateKilled(std::make_unique<EnemyStateKilled>(*this)) {}
 
-Enemy::~Enemy() = default;
+Enemy::~Enemy() { Living().erase(this); }
+
+std::unordered_set<const Enemy*>& Enemy::Living() {
+    static std::unordered_set<const Enemy*> living;
+    return living;
+}
+
+bool Enemy::Exists(const Enemy* enemy) { return enemy && Living().count(enemy) != 0; }
 
 // Lifecycle
 
 void Enemy::Awake() {
+    Living().insert(this);
     parts.clear();
     for (EnemyBallPart* part : GetComponentsInChildren<EnemyBallPart>(true)) parts.emplace_back(part);
     animator = GetComponent<Engine::Animator>();
@@ -51,7 +59,10 @@ void Enemy::Awake() {
     SubscribeOnParts();
 }
 
-void Enemy::OnDestroy() { UnsubscribeOnParts(); }
+void Enemy::OnDestroy() {
+    UnsubscribeOnParts();
+    Living().erase(this);
+}
 
 void Enemy::FixedUpdate() {
     if (currentState) currentState->OnFixedUpdate();

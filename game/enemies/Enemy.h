@@ -9,6 +9,7 @@
 // level and returned (switched off) at every reset; never destroyed during play. The
 // eight states are created once with the enemy.
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -156,6 +157,9 @@ public:
     /// The end of the left arm chain, from the root's child on (none without a child).
     EnemyBallPart* GetRigthHandEndPart() const;
     const EnemyState* GetCurrentState() const { return currentState; }
+    /// Whether `enemy` is an enemy that exists now (for code handed a bare pointer, such
+    /// as the event trace's formatter).
+    static bool Exists(const Enemy* enemy);
     Engine::Animator* GetAnimator() const { return animator.Get(); }
     bool IsNearPlayer() const { return isNearPlayer; }
     bool IsPlayerKilled() const { return isPlayerKilled; }
@@ -209,6 +213,7 @@ private:
     bool IsHandsAttached() const;
     bool IsAllLimbsDetached() const;
     static bool IsPartDetached(const Engine::Ref<EnemyBallPart>& part);
+    static std::unordered_set<const Enemy*>& Living();
 };
 
 }  // namespace Vandrel

@@ -26,8 +26,8 @@ void InfoText::AnimateTranslateFade() {
 void InfoText::AnimateScaleFade() {
     SetScale(0.0f);
     SetFade(1.0f);
-    Sequence({Eased(Scale(1.0f, 0.3f), Engine::Ease::OutBack), Delay(0.7f), Eased(Fade(0.0f, 0.2f), Engine::Ease::InSine),
-              OnFinish([this] { PoolsManager::ReturnElement(*this); })});
+    Sequence({Eased(Scale(1.0f, 0.3f), Engine::Ease::OutBack), Delay(0.7f),
+              Eased(Fade(0.0f, 0.2f), Engine::Ease::InSine), OnFinish([this] { PoolsManager::ReturnElement(*this); })});
 }
 
 }  // namespace Vandrel

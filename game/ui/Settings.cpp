@@ -51,7 +51,8 @@ void Settings::Unfold() {
     isFolded = false;
     if (visualHolder) {
         visualHolder->KillSequences(false);
-        visualHolder->Sequence({Eased(visualHolder->DoRectHeight(visualUnfoldHeight, kFoldTime), Engine::Ease::InSine)});
+        visualHolder->Sequence(
+            {Eased(visualHolder->DoRectHeight(visualUnfoldHeight, kFoldTime), Engine::Ease::InSine)});
     }
     if (settingsButton) {
         settingsButton->KillSequences(false);

@@ -112,11 +112,20 @@ void Tutorial::ShowIfTutorial() {
 void Tutorial::OnPlayerReachedStage(int stage) {
     if (!TutorialManager::IsTutorial()) return;
     switch (stage) {
-        case 0: ChangeState(&stateStage1); break;
-        case 1: ChangeState(&stateStage2); break;
-        case 2: ChangeState(&stateStage3); break;
-        case 3: ChangeState(&stateStage4); break;
-        default: break;
+        case 0:
+            ChangeState(&stateStage1);
+            break;
+        case 1:
+            ChangeState(&stateStage2);
+            break;
+        case 2:
+            ChangeState(&stateStage3);
+            break;
+        case 3:
+            ChangeState(&stateStage4);
+            break;
+        default:
+            break;
     }
 }
 
@@ -142,7 +151,8 @@ void Tutorial::ShowHint(const std::string& text) {
     hint->SetScale(1.0f);
     hint->KillSequences(false);
     hint->Sequence({Eased(hint->Fade(1.0f, 0.2f), Engine::Ease::InSine)});
-    hint->Sequence({Eased(hint->Scale(1.2f, 0.4f), Engine::Ease::InSine), Eased(hint->Scale(1.0f, 0.4f), Engine::Ease::InSine)})
+    hint->Sequence({Eased(hint->Scale(1.2f, 0.4f), Engine::Ease::InSine),
+                    Eased(hint->Scale(1.0f, 0.4f), Engine::Ease::InSine)})
         ->SetLoops(-1, Engine::LoopType::Restart);
 }
 

@@ -6,7 +6,9 @@
 
 namespace Vandrel {
 
-void TutorialManager::Awake() { settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>(); }
+void TutorialManager::Awake() {
+    settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
+}
 
 bool TutorialManager::IsTutorial() { return settings && settings->hasTutorial && LevelsManager::GetLevel() == 1; }
 

@@ -28,6 +28,7 @@ struct GameRun {
     int exitCode = -1;
     std::vector<Event> trace;
     std::string errors;
+    std::string output;
 
     /// Index of the first `name` (with the given int as its last payload, if asked) at or
     /// after `from`; npos when there is none.
@@ -69,12 +70,18 @@ protected:
     }
 
     GameRun Play(const std::string& scriptName) {
+        return Launch("--seed 7 --script '" + (kScripts / scriptName).string() + "'");
+    }
+
+    /// Runs the game headless with `arguments` besides the assets, data and trace ones.
+    GameRun Launch(const std::string& arguments) {
         const fs::path trace = work / "trace.ndjson";
         const fs::path err = work / "stderr.txt";
-        const std::string command = std::string("'") + PLUNGER_BINARY + "' --headless --seed 7 --assets '" +
-                                    PLUNGER_SOURCE_ASSETS + "' --data-dir '" + (work / "data").string() +
-                                    "' --script '" + (kScripts / scriptName).string() + "' --trace-events '" +
-                                    trace.string() + "' 2>'" + err.string() + "' >/dev/null";
+        const fs::path out = work / "stdout.txt";
+        const std::string command = std::string("'") + PLUNGER_BINARY + "' --headless --assets '" +
+                                    PLUNGER_SOURCE_ASSETS + "' --data-dir '" + (work / "data").string() + "' " +
+                                    arguments + " --trace-events '" + trace.string() + "' 2>'" + err.string() +
+                                    "' >'" + out.string() + "'";
         GameRun run;
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -86,6 +93,7 @@ protected:
             run.trace.push_back({j["event"].get<std::string>(), j["args"]});
         }
         run.errors = ReadFile(err);
+        run.output = ReadFile(out);
         return run;
     }
 
@@ -145,4 +153,35 @@ TEST_F(CombatScenario, AnEnemyThatReachesThePlayerMakesThePlayerWaitForARevive) 
     EXPECT_EQ(run.Count("PlungerShoot"), 0u);
     EXPECT_EQ(run.Count("EnemyKilled"), 0u);
     EXPECT_EQ(run.Count("PlayerWaitsForRevive"), 1u);
+}
+
+TEST_F(CombatScenario, TheBotPlaysLevelsThroughTapsAndReportsEachOne) {
+    const GameRun run = Launch("--autoplay --levels 3 --seed 3");
+    if (run.exitCode == 2 && run.errors.find("autoplay") != std::string::npos)
+        GTEST_SKIP() << "this build has no --autoplay option yet: " << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::istringstream lines(run.output);
+    std::vector<nlohmann::json> levels;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.front() == '{') levels.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(levels.size(), 3u) << run.output;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i]["level"], static_cast<int>(i) + 1);
+        EXPECT_EQ(levels[i]["result"], "won") << levels[i].dump();
+        EXPECT_GE(levels[i]["shots"].get<int>(), 2);
+        EXPECT_GT(levels[i]["seconds"].get<double>(), 0.0);
+    }
+    // Every shot came from a tap that reached the gun.
+    size_t shots = 0;
+    for (size_t i = 0; i < run.trace.size(); ++i) {
+        if (run.trace[i].name != "PlungerShoot") continue;
+        ++shots;
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(run.trace[i - 1].name, "PointerClick");
+    }
+    int reported = 0;
+    for (const auto& l : levels) reported += l["shots"].get<int>();
+    EXPECT_EQ(shots, static_cast<size_t>(reported));
+    EXPECT_EQ(run.Count("GameSucceed"), 3u);
 }

@@ -316,7 +316,10 @@ quit
 }
 
 TEST_F(LevelLoopScenario, TheScreenTouchpadTurnsTapsIntoClicksAndFlicksIntoSlides) {
-    const GameRun run = Play(R"(raise RequestForceReset
+    // The start screen covers the touchpad until play is pressed, as on a phone.
+    const GameRun run = Play(R"(wait 60
+tap-ui PlayButton
+until GameStarted timeout 5
 wait 2
 tap 270 480
 wait 2

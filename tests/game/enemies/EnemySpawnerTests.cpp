@@ -3,6 +3,8 @@
 // moves to the level's finish spawner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
@@ -105,9 +107,10 @@ TEST_F(SpawnerTests, AReviveKillsTheLivingEnemiesOfThePlayersStageOnly) {
     EXPECT_TRUE(here.GetEnemy()->IsKilled());
     EXPECT_TRUE(alsoHere.GetEnemy()->IsKilled());
     EXPECT_FALSE(elsewhere.GetEnemy()->IsKilled());
+    // Each death announced once, for its spawner's stage (in whichever order the spawners heard the revive).
     ASSERT_EQ(killed.size(), 2u);
-    EXPECT_EQ(killed[0], std::make_pair(here.GetEnemy(), -1));
-    EXPECT_EQ(killed[1], std::make_pair(alsoHere.GetEnemy(), -1));
+    EXPECT_NE(std::find(killed.begin(), killed.end(), std::make_pair(here.GetEnemy(), -1)), killed.end());
+    EXPECT_NE(std::find(killed.begin(), killed.end(), std::make_pair(alsoHere.GetEnemy(), -1)), killed.end());
 }
 
 TEST_F(SpawnerTests, AGoneSpawnerNoLongerAnnouncesItsEnemysDeath) {

@@ -1,8 +1,7 @@
 // The success screen: panel and caption entrance, the next button's delayed entrance and
 // pulse, and the next press that offers an interstitial and asks for the next level once.
-#include "game/ui/Success.h"
-
 #include "framework/ui/ButtonColor.h"
+#include "game/ui/Success.h"
 #include "tests/game/ui/ScreensFixture.h"
 
 using namespace ScreensTest;
@@ -67,9 +66,10 @@ TEST_F(SuccessTest, NextAsksForTheNextLevelOnceThroughTheSplash) {
     auto& rec = Record();
     DoubleTap("NextButton");  // the second tap lands on the splash
     Seconds(1.5f);
-    EXPECT_EQ(Only(rec, {"ResetAvailable", "RequestReset", "RequestSplash", "RequestForceReset", "RequestLevelIncrease"}),
-              (std::vector<std::string>{"ResetAvailable", "RequestReset", "RequestSplash", "RequestForceReset",
-                                        "RequestLevelIncrease"}));
+    EXPECT_EQ(
+        Only(rec, {"ResetAvailable", "RequestReset", "RequestSplash", "RequestForceReset", "RequestLevelIncrease"}),
+        (std::vector<std::string>{"ResetAvailable", "RequestReset", "RequestSplash", "RequestForceReset",
+                                  "RequestLevelIncrease"}));
     EXPECT_EQ(Vandrel::LevelsManager::GetLevel(), 2);
     EXPECT_FALSE(IsUp("SuccessScreen"));
     EXPECT_TRUE(IsUp("StartScreen"));
