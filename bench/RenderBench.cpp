@@ -4,7 +4,7 @@
 // swap. Both wait for the frame to finish (glFinish), so the times are what a player's
 // frame costs, not how fast commands queue up. Needs a display; under Mesa's software
 // rasteriser run it as
-//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1080x1920x24" build-rel/bench/RenderBench
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1080x1920x24" BUILD/bench/RenderBench
 // Prints the two frame times' ratio at the end; skips (exit 0) without a display.
 // `--msaa=N` picks the window's multisampling (default 4, as the game's window has).
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "engine/core/GameObject.h"
@@ -286,6 +287,13 @@ int main(int argc, char** argv) {
     argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // SDL falls back to its offscreen driver without a display; that would time a
+    // different path than a player's window, so only an explicit SDL_VIDEODRIVER gets it.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "RenderBench: skipped, no display (DISPLAY is not set)\n");
+        std::fprintf(stderr, "  run it as: LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1080x1920x24\" %s\n", argv[0]);
+        return 0;
+    }
     try {
         WindowOptions options;
         options.title = "RenderBench";
@@ -303,6 +311,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "RenderBench: the window is %dx%d, not %dx%d; is the screen big enough?\n",
                      gWindow->drawableWidth(), gWindow->drawableHeight(), kWidth, kHeight);
     }
+    benchmark::AddCustomContext("video driver", SDL_GetCurrentVideoDriver());
     benchmark::AddCustomContext("gl", gWindow->glDescription());
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);

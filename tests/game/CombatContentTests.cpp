@@ -82,7 +82,9 @@ TEST_P(EnemyModel, IsAHumanoidOfNamedBallPartsWithChainsOfTwoToFive) {
         int i = 0;
         for (EnemyBallPart* p = root; p; p = p->childPart.Get(), ++i) {
             EXPECT_EQ(p->name(), prefix + std::to_string(i));  // numbered from the limb root
-            if (p->childPart) EXPECT_EQ(p->childPart->parentPart.Get(), p);
+            if (p->childPart) {
+                EXPECT_EQ(p->childPart->parentPart.Get(), p);
+            }
             EXPECT_EQ(p->gameObject().layer(), kEnemyLayer);
             EXPECT_TRUE(p->body->isKinematic());
             EXPECT_FALSE(p->IsDetached());

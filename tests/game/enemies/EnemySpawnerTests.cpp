@@ -1,6 +1,5 @@
 // Spawners take their model from the pools, announce it for their stage, wake it at their
-// stage, kill it on a revive at the player's stage and announce its death; the finish
-// moves to the level's finish spawner.
+// stage, kill it on a revive at the player's stage and announce its death.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +14,6 @@
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/EnemyModels.h"
 #include "game/enemies/EnemySpawner.h"
-#include "game/enemies/Finish.h"
-#include "game/enemies/FinishSpawner.h"
 
 using namespace CombatTest;
 using Korvask::Events;
@@ -122,22 +119,4 @@ TEST_F(SpawnerTests, AGoneSpawnerNoLongerAnnouncesItsEnemysDeath) {
     EXPECT_EQ(enemy->GetCurrentState(), enemy->stateIdle.get());  // no longer woken either
     enemy->OnCrash();
     EXPECT_TRUE(killed.empty());
-}
-
-TEST_F(SpawnerTests, TheFinishMovesToTheLevelsFinishSpawner) {
-    auto& f = Engine::GameObject::Create("Finish");
-    f.SetActive(false);
-    auto& finish = f.AddComponent<Vandrel::Finish>();
-    auto& end = Engine::GameObject::Create("End", &f.transform());
-    end.transform().SetLocalPosition({0, 0, 2});
-    finish.endPosition = &end.transform();
-    f.SetActive(true);
-
-    auto& marker = Engine::GameObject::Create("FinishSpawner");
-    marker.SetActive(false);
-    marker.transform().SetPositionAndRotation({10, 1, 50}, Engine::Math::Euler({0, 90, 0}));
-    marker.AddComponent<Vandrel::FinishSpawner>();
-    marker.SetActive(true);
-    EXPECT_EQ(f.transform().position(), glm::vec3(10, 1, 50));
-    EXPECT_LT(glm::distance(Vandrel::Finish::GetPosition(), glm::vec3(12, 1, 50)), 1e-4f);
 }

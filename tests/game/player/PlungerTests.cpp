@@ -237,7 +237,9 @@ TEST_P(WhichPlungerStaysStill, ByTargetKind) {
     const glm::vec3 aimA = Place(c.a, -3);
     const glm::vec3 aimB = Place(c.b, 3);
     magazine.Shoot(aimA);
-    if (c.a != Hit::Nothing) ASSERT_TRUE(Until([&] { return In(a, a.stateSucked.get()); }));
+    if (c.a != Hit::Nothing) {
+        ASSERT_TRUE(Until([&] { return In(a, a.stateSucked.get()); }));
+    }
     if (c.b != Hit::Nothing) {
         magazine.Shoot(aimB);
         ASSERT_TRUE(Until([&] { return In(b, b.stateSucked.get()); }));
@@ -250,9 +252,15 @@ TEST_P(WhichPlungerStaysStill, ByTargetKind) {
     // A held plunger does not move during the pull; a free one springs toward its partner.
     const glm::vec3 a0 = a.GetPosition(), b0 = b.GetPosition();
     world.Seconds(world.settings.plungerRopePullTime * 0.5f);
-    if (c.aHeld) EXPECT_LT(glm::distance(a.GetPosition(), a0), 1e-3f);
-    if (c.bHeld) EXPECT_LT(glm::distance(b.GetPosition(), b0), 1e-3f);
-    if (!c.aHeld || !c.bHeld) EXPECT_LT(glm::distance(a.GetPosition(), b.GetPosition()), glm::distance(a0, b0));
+    if (c.aHeld) {
+        EXPECT_LT(glm::distance(a.GetPosition(), a0), 1e-3f);
+    }
+    if (c.bHeld) {
+        EXPECT_LT(glm::distance(b.GetPosition(), b0), 1e-3f);
+    }
+    if (!c.aHeld || !c.bHeld) {
+        EXPECT_LT(glm::distance(a.GetPosition(), b.GetPosition()), glm::distance(a0, b0));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WhichPlungerStaysStill,
