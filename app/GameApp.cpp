@@ -147,7 +147,6 @@ bool GameApp::Prepare() {
     // Start-up runs before the first scene exists, so every scene component finds its
     // settings and pools ready.
     Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
-    CreateRunObjects();
     Engine::SceneLoader::Load(kMainScene);
     return true;
 }

@@ -1,11 +1,13 @@
 #include "app/GameContent.h"
 
 #include "game/AllContent.h"
+#include "game/autoplay/AutoplayBot.h"
+
+#include <iostream>
 
 #include "engine/core/Runtime.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/AdsMediation.h"
-#include "engine/services/AdsOverlay.h"
 #include "engine/services/AdsScriptCommands.h"
 
 namespace App {
@@ -16,13 +18,10 @@ void AddGameSubsystems(Engine::Runtime& runtime, Engine::ScriptRunner& script, c
     // The test-mode mediation layer stands in for the phone's advertising SDK.
     runtime.AddSubsystem<Engine::AdsMediation>(options.ads);
     Engine::RegisterAdsScriptCommands(script);
+    if (options.autoplay) runtime.AddSubsystem<Vandrel::AutoplayBot>(options.levels, std::cout);
 }
 
-void CreateRunObjects() {
-    // Drawn over everything; without it a shown advertisement could not be closed.
-    Engine::AdsOverlay::Create();
-}
 
-bool RunsUntilDone(const Options&) { return false; }
+bool RunsUntilDone(const Options& options) { return options.autoplay; }
 
 }  // namespace App

@@ -14,8 +14,6 @@ namespace App {
 void RegisterAllContent();
 /// Adds the game's subsystems and script commands after the engine's.
 void AddGameSubsystems(Engine::Runtime& runtime, Engine::ScriptRunner& script, const Options& options);
-/// Objects of the run that no scene owns (the advertisement overlay); after start-up.
-void CreateRunObjects();
 /// Whether the run ends by itself (an autoplay bot playing a set number of levels).
 bool RunsUntilDone(const Options& options);
 

@@ -34,6 +34,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--script", o.script, "Drive the game from a text script")->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "Save a PNG screenshot to FILE (windowed runs)");
     cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot (default: the last frame)");
+    cli.add_flag("--autoplay", o.autoplay, "Let the bot play through the same taps a person makes");
+    cli.add_option("--levels", o.levels, "With --autoplay: play N levels, print one JSON line each, then quit")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--ads", o.ads,
                    "Test advertising: fill=0..1, fail-display=0..1, latency=S, init-delay=S, init=ok|never, "
                    "reward-time=S, close-delay=S, headless=watch|skip, seed=N, connection=online|offline|machine");

@@ -18,6 +18,8 @@ struct Options {
     std::string script;
     std::string screenshot;
     int screenshotFrame = -1;
+    bool autoplay = false;  ///< let the bot play
+    int levels = -1;        ///< with autoplay: levels to play, then quit (-1: forever)
     std::string ads;  ///< test advertising behaviour, "key=value,..."
     bool verbose = false;
     bool printStateHash = false;  ///< print a hash of every transform at exit (determinism checks)

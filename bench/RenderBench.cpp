@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -249,6 +251,9 @@ BENCHMARK(BM_UiOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
 /// The console report, plus the ratio of the busy frame to the bare one when both ran.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    /// Colours only on a terminal (a custom reporter does not follow --benchmark_color).
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         // With --benchmark_repetitions the median stands for the benchmark.
         for (const Run& run : runs) {

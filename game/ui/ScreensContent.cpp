@@ -6,7 +6,8 @@
 //   {"type": "TapToStart", "fadeOutSettings": {"time": 0.6, "ease": "InSine"}, "fadeInSettings": {...}}
 //   {"type": "UI.Settings", ..., "hapticEnabled": "ui/sprites/HapticOn.png", "hapticDisabled": "..."}
 // Click handlers: "Start.OnPlayClick", "Success.OnNextClick", "Lose.OnRevivePressed",
-// "Lose.OnReplayPressed", "Settings.OnSettingsClicked", "Settings.OnHapticClicked".
+// "Lose.OnReplayPressed", "Settings.OnSettingsClicked", "Settings.OnHapticClicked",
+// "TestAdOverlay.OnCloseClicked", "TestAdOverlay.OnAdClicked".
 #include "game/ui/ScreensContent.h"
 
 #include "framework/ui/CanvasElement.h"
@@ -26,6 +27,7 @@
 #include "game/ui/Success.h"
 #include "game/ui/SwipeLeftRightFinger.h"
 #include "game/ui/TapToStart.h"
+#include "game/ui/TestAdOverlay.h"
 #include "game/ui/TextFace.h"
 #include "game/ui/TextWithImage.h"
 #include "game/ui/Tutorial.h"
@@ -169,6 +171,15 @@ void RegisterScreensContent() {
         .Property("ease", &SwipeLeftRightFinger::SetEaseName);
 
     // Test advertisements
+    ComponentRegistry::Register<TestAdOverlay>("TestAdOverlay")
+        .Field("interstitialPanel", &TestAdOverlay::interstitialPanel)
+        .Field("rewardedPanel", &TestAdOverlay::rewardedPanel)
+        .Field("bannerPanel", &TestAdOverlay::bannerPanel)
+        .Field("countdownText", &TestAdOverlay::countdownText)
+        .Field("interstitialClose", &TestAdOverlay::interstitialClose)
+        .Field("rewardedClose", &TestAdOverlay::rewardedClose)
+        .Field("interstitialCreative", &TestAdOverlay::interstitialCreative)
+        .Field("rewardedCreative", &TestAdOverlay::rewardedCreative);
 
     // Click handlers layouts bind to buttons
     UIActions::Register<Start>("Start.OnPlayClick", &Start::OnPlayClick);
@@ -177,6 +188,8 @@ void RegisterScreensContent() {
     UIActions::Register<Lose>("Lose.OnReplayPressed", &Lose::OnReplayPressed);
     UIActions::Register<Settings>("Settings.OnSettingsClicked", &Settings::OnSettingsClicked);
     UIActions::Register<Settings>("Settings.OnHapticClicked", &Settings::OnHapticClicked);
+    UIActions::Register<TestAdOverlay>("TestAdOverlay.OnCloseClicked", &TestAdOverlay::OnCloseClicked);
+    UIActions::Register<TestAdOverlay>("TestAdOverlay.OnAdClicked", &TestAdOverlay::OnAdClicked);
 }
 
 }  // namespace Vandrel

@@ -20,7 +20,6 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Screen.h"
 #include "engine/services/AdsMediation.h"
-#include "engine/services/AdsOverlay.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UISystem.h"
@@ -82,7 +81,6 @@ public:
     Vandrel::AutoplayBot& Start(int levels, std::ostream& report) {
         auto& bot = runtime_->AddSubsystem<Vandrel::AutoplayBot>(levels, report);
         Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
-        Engine::AdsOverlay::Create();
         Engine::SceneLoader::Load("scenes/main.json");
         return bot;
     }

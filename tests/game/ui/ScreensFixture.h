@@ -4,11 +4,11 @@
 // UI system on a 540 x 960 screen, the game's real screen layouts from assets/ui under
 // one canvas started by a CanvasManager, the scene managers the screens talk to, a main
 // camera, and helpers to tap named UI objects and to step by seconds.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -39,7 +39,7 @@ class ScreensFixture : public ServicesTest::ServicesFixture {
 protected:
     /// Every layout of the scene's canvas, in drawing order.
     static inline const std::vector<std::string> kLayouts{
-        "ui/GameScreen.json",    "ui/Progress.json",      "ui/Tutorial.json",   "ui/StartScreen.json",
+        "ui/GameScreen.json",    "ui/Progress.json",    "ui/Tutorial.json",  "ui/StartScreen.json",
         "ui/SettingsPanel.json", "ui/SuccessScreen.json", "ui/LoseScreen.json", "ui/Coins.json",
         "ui/Splash.json",        "ui/AdsOverlay.json"};
 
@@ -91,8 +91,7 @@ protected:
         canvas = &Engine::GameObject::Create("Canvas", nullptr, true);
         canvas->AddComponent<Engine::Canvas>().FitToScreen(Engine::Screen::width(), Engine::Screen::height());
         manager = &canvas->AddComponent<Korvask::UI::CanvasManager>();
-        for (const std::string& layout : kLayouts)
-            Engine::Resources::LoadPrefab(layout)->Instantiate(&canvas->transform());
+        for (const std::string& layout : kLayouts) Engine::Resources::LoadPrefab(layout)->Instantiate(&canvas->transform());
         scene.EndBatch();
         CreateManager();
     }
