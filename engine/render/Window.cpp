@@ -1,5 +1,7 @@
 #include "engine/render/Window.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <ostream>
 
@@ -32,6 +34,13 @@ void ReportDisplayFailure(const DisplayUnavailableError& error, std::ostream& ou
 }
 
 Window::Window(const WindowOptions& options) {
+    // Without a display SDL quietly falls back to its off-screen driver and the game would
+    // run with nobody seeing it; an explicit SDL_VIDEODRIVER still wins.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver))
+        throw DisplayUnavailableError("DISPLAY and WAYLAND_DISPLAY are unset");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw DisplayUnavailableError(std::string("SDL video: ") + SDL_GetError());
 

@@ -27,6 +27,13 @@ expect 2 "--resolution must look like 540x960" -- --headless --resolution 12by34
 expect 2 "assets folder not found" -- --headless --assets "$work/none" --data-dir "$work/d"
 expect 2 "see --help" -- --headless --no-such-option
 
+# A windowed run without a display says so in one line and suggests the ways out.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$plunger" --assets "$assets" --data-dir "$work/d" --frames 3 2>&1)
+rc=$?
+if [ "$rc" -ne 2 ] || [ "$(wc -l <<<"$out")" -ne 1 ] || ! grep -q -- "--headless" <<<"$out" || ! grep -q "xvfb-run" <<<"$out"; then
+  echo "FAIL: no-display run -> rc=$rc: $out"; failures=$((failures + 1))
+fi
+
 printf 'wait 2\n# fine\nhover 3\n' >"$work/bad.txt"
 expect 2 "line 3: unknown command 'hover'" -- --headless --assets "$assets" --data-dir "$work/d" --script "$work/bad.txt"
 

@@ -52,7 +52,6 @@ def main():
     png(os.path.join(out, "panel.png"), 880, 620, rounded_rect(880, 620, 64, 0, 1.5))
     png(os.path.join(out, "panel_shadow.png"), 220, 160, rounded_rect(220, 160, 28, 8, 14))
     png(os.path.join(out, "pill.png"), 560, 150, rounded_rect(560, 150, 75, 0, 1.5))
-    png(os.path.join(out, "dot.png"), 64, 64, rounded_rect(64, 64, 32, 0, 1.5))
 
 
 if __name__ == "__main__":

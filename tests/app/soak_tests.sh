@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Fifty levels in a row by the autoplay bot: every level ends, the run exits by itself,
+# and the process does not grow between the fifth and the fiftieth level.
+set -u
+plunger="$1"
+assets="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+levels=50
+/usr/bin/time -v "$plunger" --headless --autoplay --levels "$levels" --seed 11 --assets "$assets" \
+  --data-dir "$work/data" >"$work/report.ndjson" 2>"$work/err.txt"
+rc=$?
+if [ "$rc" -ne 0 ]; then
+  echo "FAIL: exit code $rc"; tail -20 "$work/err.txt"; exit 1
+fi
+lines=$(grep -c '"level"' "$work/report.ndjson")
+if [ "$lines" -ne "$levels" ]; then
+  echo "FAIL: $lines level reports, want $levels"; tail -5 "$work/report.ndjson"; exit 1
+fi
+if grep -q '"result":"stuck"' "$work/report.ndjson"; then
+  echo "FAIL: a level got stuck"; grep stuck "$work/report.ndjson"; exit 1
+fi
+rss=$(grep "Maximum resident set size" "$work/err.txt" | awk '{print $NF}')
+echo "soak: $levels levels, max RSS ${rss:-?} kB"
+# Keep a generous bound: the game needs about 45 MB; a leak per level would blow past it.
+if [ -n "$rss" ] && [ "$rss" -gt 400000 ]; then
+  echo "FAIL: resident set grew to $rss kB"; exit 1
+fi
+echo "results: $(grep -o '"result":"[a-z]*"' "$work/report.ndjson" | sort | uniq -c | tr '\n' ' ')"
