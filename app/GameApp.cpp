@@ -167,6 +167,16 @@ void GameApp::AddSubsystems() {
     }
     Engine::RegisterInputScriptCommands(script);
     RegisterEventScriptCommands(script);
+    const bool windowed = window_ != nullptr;
+    script.AddCommand(
+        "screenshot", 1, 1,
+        [this](const Engine::ScriptCommand& c, const Engine::ScriptRunner::Progress&) {
+            pendingScreenshot_ = c.args[0];
+            return true;
+        },
+        [windowed](const Engine::ScriptCommand& c) {
+            if (!windowed) throw Engine::ScriptError("line " + std::to_string(c.line) + ": screenshot needs a window");
+        });
     AddGameSubsystems(*runtime_, script, options_);
 }
 
@@ -206,6 +216,10 @@ int GameApp::WindowedLoop() {
         const bool lastOfRun = Engine::Application::quitRequested() || frame == lastFrame;
         const bool shoot = !options_.screenshot.empty() && (frame == shotFrame || (shotFrame < 0 && lastOfRun));
         if (shoot) window_->SaveScreenshot(options_.screenshot);
+        if (!pendingScreenshot_.empty()) {
+            window_->SaveScreenshot(pendingScreenshot_);
+            pendingScreenshot_.clear();
+        }
         window_->SwapBuffers();
         // A screenshot run ends with its picture.
         if (shoot || Engine::Application::quitRequested()) break;

@@ -36,6 +36,8 @@ private:
     std::unique_ptr<Engine::Window> window_;
     std::unique_ptr<Engine::Runtime> runtime_;
     std::unique_ptr<EventTrace> trace_;
+    /// Set by the script's `screenshot FILE`; saved after the frame is drawn.
+    std::string pendingScreenshot_;
 };
 
 }  // namespace App

@@ -52,7 +52,7 @@ struct Event {
 };
 
 /// What one run of the game left behind.
-struct Run {
+struct GameRun {
     int exitCode = -1;
     std::vector<Event> trace;
     std::string log;
@@ -127,7 +127,7 @@ public:
 
     /// Plays `script` headless with seed 7 and `arguments`; each call is a new process on
     /// the same data directory (a restart of the game). A run that hangs is killed.
-    Run Play(const std::string& script, const std::string& arguments = "", const fs::path& assets = Assets()) {
+    GameRun Play(const std::string& script, const std::string& arguments = "", const fs::path& assets = Assets()) {
         const int n = runs_++;
         const fs::path dir = scratch_.path();
         const fs::path scriptFile = dir / ("script" + std::to_string(n) + ".txt");
@@ -140,7 +140,7 @@ public:
                                     assets.string() + "' --data-dir '" + dataDir_.string() + "' --script '" +
                                     scriptFile.string() + "' --trace-events '" + traceFile.string() + "' " + arguments +
                                     " 2>'" + errFile.string() + "' >/dev/null";
-        Run run;
+        GameRun run;
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(traceFile);

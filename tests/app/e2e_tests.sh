@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The windowed game under Xvfb, end to end: the start screen, a caught player and the
+# failure screen in one run; the autoplay bot winning level 1 with the in-game layer and
+# the success screen in another. Each screen's screenshot is checked where its panel and
+# buttons stand. Skipped (77) where xvfb-run is not installed.
+set -u
+plunger="$1"
+assets="$2"
+check="$3"
+command -v xvfb-run >/dev/null || { echo "xvfb-run not installed: skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+
+run() {  # run NAME ARGS...: a windowed run under its own virtual display
+  local name="$1"
+  shift
+  # Half the phone's size: the software rasteriser is the cost on small CI machines.
+  if ! timeout 600 xvfb-run -a -s "-screen 0 270x480x24" "$plunger" --assets "$assets" --data-dir "$work/$name" \
+      --resolution 270x480 --seed 3 "$@" >"$work/$name.out" 2>&1; then
+    echo "FAIL: run $name"; tail -20 "$work/$name.out"; exit 1
+  fi
+}
+
+cat >"$work/caught.txt" <<SCRIPT
+wait 60
+screenshot $work/start.png
+tap-ui PlayButton
+until PlayerWaitsForRevive timeout 60
+wait 90
+screenshot $work/lose.png
+quit
+SCRIPT
+cat >"$work/won.txt" <<SCRIPT
+until GameStarted timeout 10
+wait 90
+screenshot $work/game.png
+until GamePostSucceed timeout 120
+wait 90
+screenshot $work/success.png
+quit
+SCRIPT
+
+run caught --script "$work/caught.txt"
+run won --autoplay --script "$work/won.txt"
+grep -q '"level":1,"result":"won"' "$work/won.out" || { echo "FAIL: the bot did not report level 1 won"; cat "$work/won.out"; exit 1; }
+
+failures=0
+expect() { "$check" "$@" || failures=$((failures + 1)); }
+# Start: the (pulsing) green play button and the dark settings button in the top-left corner.
+expect "$work/start.png" --expect-size 270x480 --not-blank --any 65,315,30x20~4ddb76/30 --pixel 30,28~3f507d/40
+# In game: the gold coin counter in the top-right corner, sky where the settings button was.
+expect "$work/game.png" --expect-size 270x480 --not-blank --pixel 235,28~ffcc36/50 --any 10,15,40x30~80c4ff/60
+# Success: the white card and the green next button.
+expect "$work/success.png" --expect-size 270x480 --not-blank --area 40,280,15x8~eff2fb/25 --pixel 70,350~69df8a/45
+# Failure: the white card, the orange revive and the blue replay buttons.
+expect "$work/lose.png" --expect-size 270x480 --not-blank --area 40,275,15x8~f0f2fb/25 \
+  --pixel 65,345~ffa322/45 --pixel 100,400~47a5f6/45
+[ "$failures" -eq 0 ] || { echo "$failures screenshot(s) failed"; exit 1; }
+echo "all four screens look as they should"
