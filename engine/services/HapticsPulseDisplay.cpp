@@ -19,10 +19,11 @@ void HapticsPulseDisplay::OnGUI() {
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
     GUIStyle style;
-    style.alignment = TextAnchor::UpperRight;
-    style.fontSize = std::max(10, static_cast<int>(h / 48.0f * (1.0f + 0.5f * fresh)));
-    style.color = {1.0f, 0.85f, 0.2f, 0.25f + 0.75f * fresh};
-    GUI::Label(Rect{{w * 0.4f, h * 0.01f}, {w * 0.59f, h * 0.06f}}, "haptic: " + pulse->name, style);
+    // A small readout in the bottom-left corner, clear of the HUD, that flares with each pulse.
+    style.alignment = TextAnchor::LowerLeft;
+    style.fontSize = std::max(9, static_cast<int>(h / 70.0f * (1.0f + 0.4f * fresh)));
+    style.color = {1.0f, 0.85f, 0.2f, 0.2f + 0.6f * fresh};
+    GUI::Label(Rect{{w * 0.02f, h * 0.80f}, {w * 0.6f, h * 0.05f}}, "haptic: " + pulse->name, style);
 }
 
 }  // namespace Engine
