@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <optional>
+
 #include <cmath>
 #include <limits>
 
@@ -869,29 +871,49 @@ float PhysicsWorld::RayLength(const glm::vec3& origin, float maxDistance) const 
     return std::min(farthest + 1.0f, kMaxRay);
 }
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
-                           QueryTriggerInteraction triggers, RaycastHit* hit) {
+namespace {
+
+/// Fills a hit from what Bullet reported; the hit object is the body's, else the collider's.
+void FillHit(RaycastHit& hit, Collider* collider, const PhysicsTag* tag, const btVector3& point,
+             const btVector3& normal, float distance) {
+    hit.point = ToGlm(point);
+    hit.normal = glm::normalize(ToGlm(normal));
+    hit.distance = distance;
+    hit.collider = collider;
+    hit.rigidbody = tag ? tag->body : nullptr;
+    hit.gameObject = hit.rigidbody ? &hit.rigidbody->gameObject() : (collider ? &collider->gameObject() : nullptr);
+}
+
+}  // namespace
+
+std::optional<PhysicsWorld::QuerySegment> PhysicsWorld::PrepareRay(const glm::vec3& origin, const glm::vec3& direction,
+                                                                   float maxDistance, QueryTriggerInteraction triggers) {
     SyncAll(false);
     const float len = glm::length(direction);
-    if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
+    if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return std::nullopt;
     const glm::vec3 dir = direction / len;
-    const float distance = RayLength(origin, maxDistance);
-    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                             (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + dir * distance);
-    ClosestRay ray(from, to, [&](const btCollisionObject* o) { return AcceptsForQuery(o, layerMask, hitTriggers); });
+    QuerySegment segment;
+    segment.distance = RayLength(origin, maxDistance);
+    segment.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                          (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    segment.from = origin;
+    segment.to = origin + dir * segment.distance;
+    return segment;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers, RaycastHit* hit) {
+    const auto segment = PrepareRay(origin, direction, maxDistance, triggers);
+    if (!segment) return false;
+    const btVector3 from = ToBt(segment->from);
+    const btVector3 to = ToBt(segment->to);
+    ClosestRay ray(from, to,
+                   [&](const btCollisionObject* o) { return AcceptsForQuery(o, layerMask, segment->hitTriggers); });
     world_->rayTest(from, to, ray);
     if (!ray.hasHit()) return false;
     if (hit) {
-        Collider* collider = ColliderOf(ray.m_collisionObject, ray.childIndex);
-        const PhysicsTag* tag = PhysicsTag::Of(ray.m_collisionObject);
-        hit->point = ToGlm(ray.m_hitPointWorld);
-        hit->normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
-        hit->distance = ray.m_closestHitFraction * distance;
-        hit->collider = collider;
-        hit->rigidbody = tag ? tag->body : nullptr;
-        hit->gameObject = hit->rigidbody ? &hit->rigidbody->gameObject() : (collider ? &collider->gameObject() : nullptr);
+        FillHit(*hit, ColliderOf(ray.m_collisionObject, ray.childIndex), PhysicsTag::Of(ray.m_collisionObject),
+                ray.m_hitPointWorld, ray.m_hitNormalWorld, ray.m_closestHitFraction * segment->distance);
     }
     return true;
 }
@@ -899,28 +921,18 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                                  float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
-    SyncAll(false);
-    const float len = glm::length(direction);
-    if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return hits;
-    const glm::vec3 dir = direction / len;
-    const float distance = RayLength(origin, maxDistance);
-    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                             (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + dir * distance);
-    AllRays ray(from, to, [&](const btCollisionObject* o) { return AcceptsForQuery(o, layerMask, hitTriggers); });
+    const auto segment = PrepareRay(origin, direction, maxDistance, triggers);
+    if (!segment) return hits;
+    const btVector3 from = ToBt(segment->from);
+    const btVector3 to = ToBt(segment->to);
+    AllRays ray(from, to,
+                [&](const btCollisionObject* o) { return AcceptsForQuery(o, layerMask, segment->hitTriggers); });
     world_->rayTest(from, to, ray);
     for (int i = 0; i < ray.m_collisionObjects.size(); ++i) {
-        RaycastHit hit;
         const btCollisionObject* object = ray.m_collisionObjects[i];
-        Collider* collider = ColliderOf(object, ray.childIndices[static_cast<size_t>(i)]);
-        const PhysicsTag* tag = PhysicsTag::Of(object);
-        hit.point = ToGlm(ray.m_hitPointWorld[i]);
-        hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld[i]));
-        hit.distance = ray.m_hitFractions[i] * distance;
-        hit.collider = collider;
-        hit.rigidbody = tag ? tag->body : nullptr;
-        hit.gameObject = hit.rigidbody ? &hit.rigidbody->gameObject() : (collider ? &collider->gameObject() : nullptr);
+        RaycastHit hit;
+        FillHit(hit, ColliderOf(object, ray.childIndices[static_cast<size_t>(i)]), PhysicsTag::Of(object),
+                ray.m_hitPointWorld[i], ray.m_hitNormalWorld[i], ray.m_hitFractions[i] * segment->distance);
         hits.push_back(hit);
     }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });

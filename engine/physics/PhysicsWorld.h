@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -151,6 +152,15 @@ private:
     void OnManifoldEnded(const btPersistentManifold& manifold);
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
     float RayLength(const glm::vec3& origin, float maxDistance) const;
+    /// The segment a ray query tests (after syncing moved bodies), or nothing for a
+    /// degenerate ray.
+    struct QuerySegment {
+        glm::vec3 from{0.0f}, to{0.0f};
+        float distance = 0;
+        bool hitTriggers = false;
+    };
+    std::optional<QuerySegment> PrepareRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                           QueryTriggerInteraction triggers);
     bool AcceptsForQuery(const btCollisionObject* object, int layerMask, bool hitTriggers) const;
     bool NeedsPair(const btCollisionObject* a, const btCollisionObject* b) const;
 

@@ -1,27 +1,12 @@
 #pragma once
-// The wall of the tutorial's first stage: a wall that also publishes the point the
-// tutorial's pointer marks for "SHOOT AT WALL", while it exists. Owned by its GameObject
-// in the tutorial level.
-#include "engine/core/Ref.h"
-#include "game/player/WallPlungerInteractable.h"
+// The wall of the tutorial's first stage; its shoot point is what "SHOOT AT WALL" marks.
+#include "game/player/TutorialShootPointWall.h"
 
 namespace Vandrel {
 
-class TutorialWallStage1 : public WallPlungerInteractable {
+class TutorialWallStage1 : public TutorialShootPointWall<TutorialWallStage1> {
 public:
     std::string TypeName() const override { return "TutorialWallStage1"; }
-
-    void Awake() override;
-    void OnDestroy() override;
-
-    /// The published aim point of the instance that exists; null when there is none.
-    static Engine::Transform* GetShootPoint();
-
-    /// The point the tutorial's pointer should mark (set in the level).
-    Engine::Ref<Engine::Transform> shootPoint;
-
-private:
-    static Engine::Ref<Engine::Transform>& s_shootPoint();
 };
 
 }  // namespace Vandrel
