@@ -79,8 +79,8 @@ void main() {
         float wrap = max((dot(n, toLight) + 0.45) / 1.45, 0.0);
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-        float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 40.0);
-        rgb = base.rgb * (ambient + uLightColor * wrap * 0.45) + vec3(rim * 0.2 + spec * 0.15);
+        float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 40.0);
+        rgb = base.rgb * (ambient + uLightColor * wrap * 0.45) + vec3(rim * 0.2 + specular * 0.15);
         float luma = dot(rgb, vec3(0.299, 0.587, 0.114));
         rgb = mix(vec3(luma), rgb, 1.12);  // a touch more colour, as casual games like it
     }

@@ -43,7 +43,7 @@ const char* OptionName(Mode mode) {
 
 struct ColourCheck {
     Mode mode = Mode::Pixel;
-    std::string spec;  ///< as written, for messages
+    std::string written;  ///< as written, for messages
     int x = 0, y = 0, width = 1, height = 1;
     Rgb expected;
     int tolerance = 0;
@@ -95,15 +95,15 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }
 
 /// "X,Y~RRGGBB/TOL" for a pixel, "X,Y,WxH~RRGGBB/TOL" for an area.
-std::optional<ColourCheck> ParseColourCheck(const std::string& spec, Mode mode) {
+std::optional<ColourCheck> ParseColourCheck(const std::string& written, Mode mode) {
     const bool area = mode != Mode::Pixel;
     ColourCheck check;
     check.mode = mode;
-    check.spec = spec;
-    const size_t tilde = spec.find('~');
-    const size_t slash = spec.find('/', tilde == std::string::npos ? 0 : tilde);
+    check.written = written;
+    const size_t tilde = written.find('~');
+    const size_t slash = written.find('/', tilde == std::string::npos ? 0 : tilde);
     if (tilde == std::string::npos || slash == std::string::npos) return std::nullopt;
-    const std::string where = spec.substr(0, tilde);
+    const std::string where = written.substr(0, tilde);
     std::vector<std::string> parts;
     for (size_t start = 0;;) {
         const size_t comma = where.find(',', start);
@@ -114,8 +114,8 @@ std::optional<ColourCheck> ParseColourCheck(const std::string& spec, Mode mode) 
     if (parts.size() != (area ? 3u : 2u)) return std::nullopt;
     if (!ParseInt(parts[0], check.x) || !ParseInt(parts[1], check.y)) return std::nullopt;
     if (area && !ParseSize(parts[2], check.width, check.height)) return std::nullopt;
-    if (!ParseHexColour(spec.substr(tilde + 1, slash - tilde - 1), check.expected)) return std::nullopt;
-    if (!ParseInt(spec.substr(slash + 1), check.tolerance) || check.tolerance > 255) return std::nullopt;
+    if (!ParseHexColour(written.substr(tilde + 1, slash - tilde - 1), check.expected)) return std::nullopt;
+    if (!ParseInt(written.substr(slash + 1), check.tolerance) || check.tolerance > 255) return std::nullopt;
     return check;
 }
 
@@ -127,7 +127,7 @@ int Difference(const Rgb& a, const Rgb& b) {
 int RunColourCheck(const std::string& file, const Image& image, const ColourCheck& check) {
     const char* option = OptionName(check.mode);
     if (check.x + check.width > image.width || check.y + check.height > image.height) {
-        std::fprintf(stderr, "%s: %s %s lies outside the %dx%d picture\n", file.c_str(), option, check.spec.c_str(),
+        std::fprintf(stderr, "%s: %s %s lies outside the %dx%d picture\n", file.c_str(), option, check.written.c_str(),
                      image.width, image.height);
         return 1;
     }
@@ -155,13 +155,13 @@ int RunColourCheck(const std::string& file, const Image& image, const ColourChec
     if (check.mode == Mode::Any) {
         if (wrong < total) return 0;
         std::fprintf(stderr, "%s: --any %s: no pixel of that colour there; nearest is %s, off by %d\n", file.c_str(),
-                     check.spec.c_str(), Hex(nearestColour).c_str(), nearest);
+                     check.written.c_str(), Hex(nearestColour).c_str(), nearest);
         return 1;
     }
     if (wrong == 0) return 0;
     if (check.mode == Mode::Area) {
         std::fprintf(stderr, "%s: %s %s: %d of %d pixels differ; worst (%d,%d) is %s, off by %d\n", file.c_str(),
-                     option, check.spec.c_str(), wrong, total, worstX, worstY,
+                     option, check.written.c_str(), wrong, total, worstX, worstY,
                      Hex(worstColour).c_str(), worst);
     } else {
         std::fprintf(stderr, "%s: pixel (%d,%d) from the top left is %s, expected %s within %d (off by %d)\n",
@@ -219,10 +219,10 @@ int main(int argc, char** argv) {
             notBlank = true;
         } else if (arg == "--pixel" || arg == "--area" || arg == "--any") {
             const Mode mode = arg == "--pixel" ? Mode::Pixel : arg == "--area" ? Mode::Area : Mode::Any;
-            const std::string spec = value();
-            auto check = ParseColourCheck(spec, mode);
+            const std::string written = value();
+            auto check = ParseColourCheck(written, mode);
             if (!check)
-                Usage(arg + " wants " + (mode == Mode::Pixel ? "X,Y" : "X,Y,WxH") + "~RRGGBB/TOL, got '" + spec + "'");
+                Usage(arg + " wants " + (mode == Mode::Pixel ? "X,Y" : "X,Y,WxH") + "~RRGGBB/TOL, got '" + written + "'");
             checks.push_back(*check);
         } else if (arg == "--print") {
             const std::string where = value();
