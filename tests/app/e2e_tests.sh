@@ -15,10 +15,20 @@ export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 run() {  # run NAME ARGS...: a windowed run under its own virtual display
   local name="$1"
   shift
-  # Half the phone's size: the software rasteriser is the cost on small CI machines.
-  if ! timeout 600 xvfb-run -a -s "-screen 0 270x480x24" "$plunger" --assets "$assets" --data-dir "$work/$name" \
-      --resolution 270x480 --seed 3 "$@" >"$work/$name.out" 2>&1; then
-    echo "FAIL: run $name"; tail -20 "$work/$name.out"; exit 1
+  # xvfb-run -a takes the first free display, and runs starting together can take the same
+  # one: a random starting number and a retry keep parallel tests apart. Half the phone's
+  # size, because the software rasteriser is the cost on small CI machines.
+  local attempt rc
+  for attempt in 1 2 3; do
+    rc=0
+    timeout 600 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 270x480x24" "$plunger" --assets "$assets" \
+      --data-dir "$work/$name" --resolution 270x480 --seed 3 "$@" >"$work/$name.out" 2>&1 || rc=$?
+    if [ "$rc" -eq 0 ] || ! grep -q "Xvfb failed to start" "$work/$name.out"; then break; fi
+    rm -rf "${work:?}/$name"
+    sleep $((attempt * 2))
+  done
+  if [ "$rc" -ne 0 ]; then
+    echo "FAIL: run $name (exit $rc)"; tail -20 "$work/$name.out"; exit 1
   fi
 }
 

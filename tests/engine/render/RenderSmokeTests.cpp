@@ -2,6 +2,7 @@
 // software rasteriser), where the child draws a small scene and saves a screenshot that
 // the parent then checks. Skipped where xvfb-run is not installed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -205,7 +206,7 @@ TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
     const auto log = dir / "child.log";
     std::filesystem::remove(png);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string cmd = std::string(kOutVar) + "='" + png.string() + "' xvfb-run -a -s '-screen 0 1280x1024x24' '" +
+    const std::string cmd = std::string(kOutVar) + "='" + png.string() + "' xvfb-run -a -n " + std::to_string(100 + static_cast<int>(::getpid() % 800)) + " -s '-screen 0 1280x1024x24' '" +
                             self + "' --gtest_filter='RenderSmokeChild.*' > '" + log.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream logIn(log);
