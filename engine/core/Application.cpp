@@ -6,7 +6,8 @@ namespace {
 struct AppState {
     int targetFrameRate = 60;
     bool headless = true;
-    std::filesystem::path dataPath = ".";
+    // Empty until the app chooses a data directory: tests and tools never write by accident.
+    std::filesystem::path dataPath;
     std::filesystem::path assetsPath = "assets";
     bool quit = false;
     int exitCode = 0;
