@@ -206,7 +206,10 @@ TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
     const auto log = dir / "child.log";
     std::filesystem::remove(png);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string cmd = std::string(kOutVar) + "='" + png.string() + "' xvfb-run -a -n " + std::to_string(100 + static_cast<int>(::getpid() % 800)) + " -s '-screen 0 1280x1024x24' '" +
+    // A display number of its own, so parallel test runs never race for the same one.
+    const std::string display = std::to_string(100 + static_cast<int>(::getpid() % 800));
+    const std::string cmd = std::string(kOutVar) + "='" + png.string() + "' xvfb-run -a -n " + display +
+                            " -s '-screen 0 1280x1024x24' '" +
                             self + "' --gtest_filter='RenderSmokeChild.*' > '" + log.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream logIn(log);
