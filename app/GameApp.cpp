@@ -183,13 +183,13 @@ void GameApp::AddSubsystems() {
 int GameApp::Loop() { return window_ ? WindowedLoop() : HeadlessLoop(); }
 
 int GameApp::HeadlessLoop() {
+    if (options_.frames < 0 && options_.script.empty() && !RunsUntilDone(options_)) {
+        std::cerr << "plunger: a headless run needs --frames, --script or --autoplay to end\n";
+        return 2;
+    }
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         runtime_->Frame(kHeadlessFrame);
         if (Engine::Application::quitRequested()) break;
-        if (options_.frames < 0 && options_.script.empty() && !RunsUntilDone(options_)) {
-            std::cerr << "plunger: a headless run needs --frames, --script or --autoplay to end\n";
-            return 2;
-        }
     }
     return Finish();
 }

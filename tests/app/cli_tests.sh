@@ -43,6 +43,8 @@ expect 2 "unknown event 'NoSuchEvent'" -- --headless --assets "$assets" --data-d
 printf 'until PlayerKilled timeout 0.5\n' >"$work/until.txt"
 expect 3 "waiting for PlayerKilled" -- --headless --assets "$assets" --data-dir "$work/d" --script "$work/until.txt"
 
+expect 2 "needs --frames, --script or --autoplay" -- --headless --assets "$assets" --data-dir "$work/d"
+
 printf 'wait 3\nquit\n' >"$work/quit.txt"
 expect 0 "" -- --headless --assets "$assets" --data-dir "$work/d" --script "$work/quit.txt"
 
