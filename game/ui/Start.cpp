@@ -1,5 +1,7 @@
 #include "game/ui/Start.h"
 
+#include <spdlog/spdlog.h>
+
 #include "framework/events/Events.h"
 #include "game/flow/LevelsManager.h"
 
@@ -14,7 +16,9 @@ void Start::Subscribe() {
 }
 
 void Start::OnStartShowing() {
-    if (levelText) levelText->SetText(FormatLevel(LevelsManager::GetLevel()));
+    const std::string caption = FormatLevel(LevelsManager::GetLevel());
+    spdlog::debug("Start screen caption: {}", caption);
+    if (levelText) levelText->SetText(caption);
     if (playButton) playButton->AnimatePressMe();
 }
 

@@ -1,5 +1,7 @@
 #include "game/ui/Tutorial.h"
 
+#include <spdlog/spdlog.h>
+
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -145,6 +147,8 @@ void Tutorial::ChangeState(TutorialState* state) {
 }
 
 void Tutorial::ShowHint(const std::string& text) {
+    // Logged so runs without a window can follow the tutorial step by step.
+    spdlog::debug("Tutorial hint: {}", text);
     hint->Activate();
     hint->SetText(text);
     hint->SetFade(0.0f);
@@ -156,7 +160,10 @@ void Tutorial::ShowHint(const std::string& text) {
         ->SetLoops(-1, Engine::LoopType::Restart);
 }
 
-void Tutorial::SetHintText(const std::string& text) { hint->SetText(text); }
+void Tutorial::SetHintText(const std::string& text) {
+    spdlog::debug("Tutorial hint: {}", text);
+    hint->SetText(text);
+}
 
 void Tutorial::HideHint() { hint->Deactivate(); }
 
