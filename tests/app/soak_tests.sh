@@ -7,7 +7,10 @@ assets="$2"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 levels=50
-/usr/bin/time -v "$plunger" --headless --autoplay --levels "$levels" --seed 11 --assets "$assets" \
+# GNU time reports the peak memory; without it the soak still checks every level ends.
+timer=()
+[ -x /usr/bin/time ] && timer=(/usr/bin/time -v)
+"${timer[@]}" "$plunger" --headless --autoplay --levels "$levels" --seed 11 --assets "$assets" \
   --data-dir "$work/data" >"$work/report.ndjson" 2>"$work/err.txt"
 rc=$?
 if [ "$rc" -ne 0 ]; then
