@@ -89,8 +89,8 @@ void TrackSpline::Build() const {
     }
 }
 
-glm::dvec3 TrackSpline::CurveAt(double param) const {
-    if (segments_.empty()) return hasSinglePoint_ ? singlePoint_ : glm::dvec3(0.0);
+TrackSpline::CurvePoint TrackSpline::EvaluateCurve(double param) const {
+    if (segments_.empty()) return {hasSinglePoint_ ? singlePoint_ : glm::dvec3(0.0), glm::dvec3(0.0)};
     const int last = static_cast<int>(segments_.size()) - 1;
     const int s = std::clamp(static_cast<int>(std::floor(param)), 0, last);
     const double u = std::clamp(param - s, 0.0, 1.0);
@@ -98,24 +98,7 @@ glm::dvec3 TrackSpline::CurveAt(double param) const {
     const glm::dvec3 *P = g.p;
     const double *T = g.t;
     const double t = T[1] + (T[2] - T[1]) * u;
-    // Barry and Goldman's pyramid of linear blends.
-    const glm::dvec3 a1 = ((T[1] - t) * P[0] + (t - T[0]) * P[1]) / (T[1] - T[0]);
-    const glm::dvec3 a2 = ((T[2] - t) * P[1] + (t - T[1]) * P[2]) / (T[2] - T[1]);
-    const glm::dvec3 a3 = ((T[3] - t) * P[2] + (t - T[2]) * P[3]) / (T[3] - T[2]);
-    const glm::dvec3 b1 = ((T[2] - t) * a1 + (t - T[0]) * a2) / (T[2] - T[0]);
-    const glm::dvec3 b2 = ((T[3] - t) * a2 + (t - T[1]) * a3) / (T[3] - T[1]);
-    return ((T[2] - t) * b1 + (t - T[1]) * b2) / (T[2] - T[1]);
-}
-
-glm::dvec3 TrackSpline::DerivativeAt(double param) const {
-    if (segments_.empty()) return glm::dvec3(0.0);
-    const int last = static_cast<int>(segments_.size()) - 1;
-    const int s = std::clamp(static_cast<int>(std::floor(param)), 0, last);
-    const double u = std::clamp(param - s, 0.0, 1.0);
-    const Segment& g = segments_[s];
-    const glm::dvec3 *P = g.p;
-    const double *T = g.t;
-    const double t = T[1] + (T[2] - T[1]) * u;
+    // Barry and Goldman's pyramid of linear blends, differentiated level by level.
     const glm::dvec3 a1 = ((T[1] - t) * P[0] + (t - T[0]) * P[1]) / (T[1] - T[0]);
     const glm::dvec3 a2 = ((T[2] - t) * P[1] + (t - T[1]) * P[2]) / (T[2] - T[1]);
     const glm::dvec3 a3 = ((T[3] - t) * P[2] + (t - T[2]) * P[3]) / (T[3] - T[2]);
@@ -126,8 +109,13 @@ glm::dvec3 TrackSpline::DerivativeAt(double param) const {
     const glm::dvec3 b2 = ((T[3] - t) * a2 + (t - T[1]) * a3) / (T[3] - T[1]);
     const glm::dvec3 db1 = (a2 - a1) / (T[2] - T[0]) + ((T[2] - t) * da1 + (t - T[0]) * da2) / (T[2] - T[0]);
     const glm::dvec3 db2 = (a3 - a2) / (T[3] - T[1]) + ((T[3] - t) * da2 + (t - T[1]) * da3) / (T[3] - T[1]);
-    return (b2 - b1) / (T[2] - T[1]) + ((T[2] - t) * db1 + (t - T[1]) * db2) / (T[2] - T[1]);
+    return {((T[2] - t) * b1 + (t - T[1]) * b2) / (T[2] - T[1]),
+            (b2 - b1) / (T[2] - T[1]) + ((T[2] - t) * db1 + (t - T[1]) * db2) / (T[2] - T[1])};
 }
+
+glm::dvec3 TrackSpline::CurveAt(double param) const { return EvaluateCurve(param).position; }
+
+glm::dvec3 TrackSpline::DerivativeAt(double param) const { return EvaluateCurve(param).derivative; }
 
 double TrackSpline::ParamAtDistance(double distance) const {
     if (sampleDistance_.size() < 2) return 0.0;

@@ -64,6 +64,12 @@ private:
     void Build() const;
     /// Curve parameter (segment index + fraction) at a distance along the curve.
     double ParamAtDistance(double distance) const;
+    /// Position and derivative (per unit of param) of the curve at a segment parameter.
+    struct CurvePoint {
+        glm::dvec3 position;
+        glm::dvec3 derivative;
+    };
+    CurvePoint EvaluateCurve(double param) const;
     glm::dvec3 CurveAt(double param) const;
     glm::dvec3 DerivativeAt(double param) const;
     glm::vec3 WorldDirectionAt(double param) const;
