@@ -708,18 +708,21 @@ struct OverlayCase {
 };
 void PrintTo(const OverlayCase& c, std::ostream* out) { *out << c.name; }
 
-class TutorialOverlay : public ::testing::TestWithParam<OverlayCase>, protected GameRunner {};
-
-TEST_P(TutorialOverlay, ShowsHintAndMarkerOnlyWhileAStepWaits) {
-    const OverlayCase& c = GetParam();
-    // Looking is a tap on the object: found when it is on screen, a script error otherwise.
-    const GameRun run = Play(c.script + "tap-ui " + c.object + "\nquit\n");
+/// Looking is a tap on the object: found when it is on screen, a script error otherwise.
+void ExpectOnScreen(GameRunner& runner, const OverlayCase& c) {
+    const GameRun run = runner.Play(c.script + "tap-ui " + c.object + "\nquit\n");
     if (c.visible) {
         EXPECT_EQ(run.exitCode, 0) << run.errors;
     } else {
         EXPECT_EQ(run.exitCode, 2) << run.errors;
         EXPECT_NE(run.errors.find("no active UI object named '" + c.object + "'"), std::string::npos) << run.errors;
     }
+}
+
+class TutorialOverlay : public ::testing::TestWithParam<OverlayCase>, protected GameRunner {};
+
+TEST_P(TutorialOverlay, ShowsHintAndMarkerOnlyWhileAStepWaits) {
+    ExpectOnScreen(*this, GetParam());
 }
 
 std::vector<OverlayCase> OverlayCases() {
@@ -768,14 +771,7 @@ TEST_F(GameScreensScenario, WithTheTutorialSwitchedOffLevelOneShowsNoOverlay) {
 class ScreenOnDisplay : public ::testing::TestWithParam<OverlayCase>, protected GameRunner {};
 
 TEST_P(ScreenOnDisplay, FollowsTheGameFlow) {
-    const OverlayCase& c = GetParam();
-    const GameRun run = Play(c.script + "tap-ui " + c.object + "\nquit\n");
-    if (c.visible) {
-        EXPECT_EQ(run.exitCode, 0) << run.errors;
-    } else {
-        EXPECT_EQ(run.exitCode, 2) << run.errors;
-        EXPECT_NE(run.errors.find("no active UI object named '" + c.object + "'"), std::string::npos) << run.errors;
-    }
+    ExpectOnScreen(*this, GetParam());
 }
 
 std::vector<OverlayCase> ScreenCases() {
