@@ -8,6 +8,7 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include "app/ContentTools.h"
 #include "app/EventScriptCommands.h"
 #include "app/EventTrace.h"
 #include "app/GameContent.h"
@@ -79,6 +80,7 @@ GameApp::~GameApp() {
 
 int GameApp::Run() {
     try {
+        if (options_.checkContent || !options_.dumpTrack.empty()) return RunContentTool();
         if (!Prepare()) return 2;
         return Loop();
     } catch (const Engine::DisplayUnavailableError& e) {
@@ -99,6 +101,26 @@ int GameApp::Run() {
         spdlog::error("Run stopped: {}", e.what());
         return 1;
     }
+}
+
+int GameApp::RunContentTool() {
+    const std::filesystem::path assets = FindAssets(options_.assetsDir);
+    if (!std::filesystem::is_directory(assets)) {
+        std::cerr << "plunger: assets folder not found: " << assets.string() << " (use --assets DIR)\n";
+        return 2;
+    }
+    // A tool run reads content only: no data directory, log file, window or scene; its
+    // standard output is the tool's answer, so the log keeps to warnings on stderr.
+    auto logger = std::make_shared<spdlog::logger>("plunger", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    logger->set_level(options_.verbose ? spdlog::level::debug : spdlog::level::warn);
+    spdlog::set_default_logger(logger);
+    Engine::Application::SetHeadless(true);
+    Engine::Application::SetAssetsPath(std::filesystem::absolute(assets));
+    Engine::Resources::SetRoot(std::filesystem::absolute(assets));
+    RegisterContent();
+    runtime_ = std::make_unique<Engine::Runtime>();
+    if (options_.checkContent) return CheckContent(std::cout, std::cerr);
+    return DumpTrack(options_.dumpTrack, std::cout, std::cerr);
 }
 
 bool GameApp::Prepare() {

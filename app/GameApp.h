@@ -24,6 +24,8 @@ public:
     int Run();
 
 private:
+    /// --check-content and --dump-track: read the content, print, and end.
+    int RunContentTool();
     bool Prepare();
     void RegisterContent();
     void AddSubsystems();

@@ -43,6 +43,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_flag("-v,--verbose", o.verbose, "Log debug messages");
     cli.add_flag("--state-hash", o.printStateHash,
                  "At exit print a hash of every object's name and placement (for determinism checks)");
+    cli.add_flag("--check-content", o.checkContent,
+                 "Check every level template, print one line per problem, exit 0 or 2");
+    cli.add_option("--dump-track", o.dumpTrack,
+                   "Print the track of LEVEL (a number or a template path) as JSON, for content scripts");
 
     try {
         cli.parse(argc, argv);

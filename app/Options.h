@@ -23,6 +23,8 @@ struct Options {
     std::string ads;  ///< test advertising behaviour, "key=value,..."
     bool verbose = false;
     bool printStateHash = false;  ///< print a hash of every transform at exit (determinism checks)
+    bool checkContent = false;    ///< check the level templates instead of playing
+    std::string dumpTrack;        ///< print this level's track (number or template path) instead of playing
 };
 
 /// Outcome of parsing: either options to run with, or an exit code (help printed, or a

@@ -5,7 +5,8 @@
 //     followed by the frame that really destroys the old level;
 //   - a frame of riding through a level with 30 coins against a frame of the same scene
 //     with the player standing, and against a frame of an empty runtime.
-// The game's real level 5 (30 coins) is used, from the source assets folder.
+// The game's real level 5 is used, from the source assets folder; the cascade is also
+// timed on level 15, the largest template (most stages, enemies, props and scenery).
 #include "game/AllContent.h"
 #include <benchmark/benchmark.h>
 
@@ -57,6 +58,7 @@ namespace {
 
 const std::filesystem::path kAssets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
 constexpr const char* kLevel = "levels/Level5.json";
+constexpr const char* kLargestLevel = "levels/Level15.json";
 constexpr float kFrame = 1.0f / 60.0f;
 
 void RegisterEverything() {
@@ -65,13 +67,13 @@ void RegisterEverything() {
 }
 
 /// A headless game world: the subsystems of a run, the settings and pools of the real
-/// assets, the main scene's managers and the player, with level 5 as the only template.
+/// assets, the main scene's managers and the player, with one level as the only template.
 struct World {
     std::unique_ptr<Engine::Runtime> runtime;
     Engine::SplineFollower* follower = nullptr;
     const Engine::Prefab* level = nullptr;
 
-    World() {
+    explicit World(const char* levelPath = kLevel) {
         RegisterEverything();
         Korvask::Events::ResetAllSubscribers();
         Korvask::Core::FrameworkContext::Reset();
@@ -85,7 +87,7 @@ struct World {
         runtime->AddSubsystem<Engine::AnimationSystem>();
         Korvask::Scriptable::ScriptableManager::Initialize();
         Korvask::Pool::PoolsManager::CreatePools();
-        level = Engine::Resources::LoadPrefab(kLevel);
+        level = Engine::Resources::LoadPrefab(levelPath);
 
         Engine::Scene& scene = runtime->scene();
         scene.BeginBatch();
@@ -134,6 +136,18 @@ void BM_ResetCascade(benchmark::State& state) {
         static_cast<double>(Korvask::Pool::PoolsManager::GetActiveElements<Vandrel::Coin>().size());
 }
 BENCHMARK(BM_ResetCascade)->Unit(benchmark::kMicrosecond);
+
+void BM_ResetCascadeOfTheLargestLevel(benchmark::State& state) {
+    World world(kLargestLevel);
+    world.Reset();
+    for (auto _ : state) world.Reset();
+    state.counters["coins"] =
+        static_cast<double>(Korvask::Pool::PoolsManager::GetActiveElements<Vandrel::Coin>().size());
+    state.counters["enemies"] = 0;
+    for (int s = 0; s < Vandrel::EnemiesManager::GetStagesCount(); ++s)
+        state.counters["enemies"] += static_cast<double>(Vandrel::EnemiesManager::GetEnemiesOnStage(s).size());
+}
+BENCHMARK(BM_ResetCascadeOfTheLargestLevel)->Unit(benchmark::kMicrosecond);
 
 void BM_BareInstantiateOfTheSameLevel(benchmark::State& state) {
     World world;

@@ -8,7 +8,7 @@ nothing is stretched out of shape. Run from anywhere:
 
     python3 tools/make_ui_sprites.py
 
-and commit the PNGs it writes.
+and commit the PNGs it writes (`--out DIR` writes them elsewhere).
 """
 import math
 import os
@@ -590,8 +590,14 @@ def gradient(name, w, h, top, bottom):
 
 
 def main():
+    global OUT
+    args = sys.argv[1:]
+    if "--out" in args:  # another folder (the test that checks the committed sprites)
+        at = args.index("--out")
+        OUT = args[at + 1]
+        del args[at:at + 2]
     os.makedirs(OUT, exist_ok=True)
-    only = set(sys.argv[1:])
+    only = set(args)
 
     def want(n):
         return not only or n in only

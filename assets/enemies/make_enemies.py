@@ -18,8 +18,8 @@ ENEMY_LAYER = 9
 
 MODELS = {
     # arms/legs: chain lengths; part: limb ball radius; body/head: radii; decor: extras
-    "Enemy1": {"arms": 2, "legs": 2, "part": 0.2, "body": 0.45, "head": 0.33, "decor": []},
-    "Enemy2": {"arms": 3, "legs": 2, "part": 0.19, "body": 0.46, "head": 0.34, "decor": ["ears"]},
+    "Enemy1": {"arms": 2, "legs": 2, "part": 0.2, "body": 0.45, "head": 0.42, "decor": []},
+    "Enemy2": {"arms": 3, "legs": 2, "part": 0.19, "body": 0.46, "head": 0.4, "decor": ["ears"]},
     "Enemy3": {"arms": 2, "legs": 3, "part": 0.2, "body": 0.44, "head": 0.32, "decor": ["antenna"]},
     "Enemy4": {"arms": 3, "legs": 3, "part": 0.2, "body": 0.47, "head": 0.33, "decor": ["crest"]},
     # The three the levels use look clearly different from each other:

@@ -1,134 +1,135 @@
 #!/usr/bin/env python3
 """Places the combat content (enemy spawners, walls, barrels, stage floors, the finish
-spawner) into the five level templates, as one "Combat" child appended to each level.
+spawner) of the fifteen levels, as one "Combat" child of each level template.
 
-Layouts are written per stage in the stage's own frame: `ahead` metres along the track
-from the stage trigger (where the player stops) and `side` metres to the right of it.
-Positions follow the level's track (the same centripetal Catmull-Rom curve the engine
-rides), so re-running after a track edit keeps everything on the road. Running it again
-replaces the previous "Combat" child. Run from this folder: python3 place_combat.py
+Layouts are written per stage in the stage's own frame: `side` metres to the right of
+the stop and, for enemies, the time in seconds the enemy would take to reach a player who
+does nothing there (its margin); the script turns that into a distance ahead with the
+tuning record's walking speed and kill distance. Walls and barrels stand at distances
+ahead that follow the nearest enemy. Where the track runs is asked of the game
+(`plunger --dump-track`), so everything stays on the road after a track edit.
+
+make_levels.py calls this for every level it builds. Run on its own, it re-places the
+combat of the committed levels (replacing their "Combat" child):
+    python3 assets/prefabs/place_combat.py [--plunger PATH]
 """
+import argparse
 import json
 import math
 import os
+import sys
 
-LEVELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "levels")
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+import levelkit  # noqa: E402
 
-# Stage layouts: (kind, ahead, side[, extra]).
-#   enemy: extra = model ("Enemy5", "Enemy6", "Enemy7")
-#   wall / tutorialWall / barrel: placed facing the player
-#   tutorialBarrel: the point the tutorial marks, at the named barrel of that stage
-LAYOUTS = {
-    "Level1": [  # the tutorial: head + wall, body + barrel, leg + another enemy
-        [("enemy", 10, 0, "Enemy5"), ("tutorialWall", 7, 4.5)],
-        [("enemy", 10, 0, "Enemy5"), ("barrel", 6, -2.2), ("tutorialBarrel", 0, 0)],
-        [("enemy", 10, -2, "Enemy5"), ("enemy", 11, 2.5, "Enemy6"), ("wall", 7, -5.0)],
-    ],
-    "Level2": [
-        [("enemy", 10, -1.5, "Enemy5"), ("enemy", 11.5, 2, "Enemy5"), ("wall", 7, 5)],
-        [("enemy", 11, 0, "Enemy6"), ("barrel", 6, 2.2), ("barrel", 6.5, -2.4)],
-        [("enemy", 10, -2.5, "Enemy7"), ("enemy", 11, 0.5, "Enemy5"), ("enemy", 10, 3, "Enemy7"),
-         ("wall", 6.5, -5.5), ("barrel", 5.5, 2)],
-    ],
-    "Level3": [
-        [("enemy", 10, 0, "Enemy7"), ("wall", 7, -4.5), ("barrel", 5.5, 2.5)],
-        [("enemy", 10, -2, "Enemy5"), ("enemy", 11, 2, "Enemy6"), ("wall", 7.5, 5)],
-        [("enemy", 11, 0, "Enemy6"), ("barrel", 6, -2.5), ("barrel", 6.5, 2.5)],
-        [("enemy", 10, -3, "Enemy5"), ("enemy", 10.5, 0, "Enemy7"), ("enemy", 11, 3, "Enemy5"),
-         ("wall", 6.5, 5.5), ("wall", 6.5, -5.5)],
-    ],
-    "Level4": [
-        [("enemy", 10, -1.5, "Enemy6"), ("enemy", 11, 2, "Enemy7"), ("barrel", 6, 0.5)],
-        [("enemy", 10, 0, "Enemy5"), ("wall", 7, 4.5), ("wall", 7, -4.5)],
-        [("enemy", 10, -2.5, "Enemy7"), ("enemy", 11.5, 0.5, "Enemy6"), ("enemy", 10, 3, "Enemy5"),
-         ("barrel", 5.5, -2), ("barrel", 6, 2)],
-        [("enemy", 10, -2, "Enemy6"), ("enemy", 11, 2, "Enemy6"), ("wall", 7, 5.5), ("barrel", 6, -2.5)],
-    ],
-    "Level5": [
-        [("enemy", 10, 0, "Enemy5"), ("barrel", 6, 2.2)],
-        [("enemy", 10, -2, "Enemy7"), ("enemy", 11, 2, "Enemy7"), ("wall", 7, 5)],
-        [("enemy", 11, 0, "Enemy6"), ("wall", 7, -5), ("barrel", 6, 2.5)],
-        [("enemy", 10, -3, "Enemy5"), ("enemy", 11, -1, "Enemy6"), ("enemy", 11, 1.5, "Enemy7"),
-         ("enemy", 10, 3.5, "Enemy5"), ("wall", 6.5, 6), ("wall", 6.5, -6), ("barrel", 5.5, 1), ("barrel", 5.5, -1.5)],
-        [("enemy", 10, -1.5, "Enemy6"), ("enemy", 11, 2, "Enemy7"), ("barrel", 6, -2.5), ("wall", 7, 5)],
-    ],
-}
+ASSETS = os.path.normpath(os.path.join(HERE, ".."))
 
-ENEMY_TYPES = {"Enemy5", "Enemy6", "Enemy7"}
 WALL_HALF_HEIGHT = 1.2
 BARREL_HALF_HEIGHT = 0.6
 ROAD_DROP = 0.03  # the road surface sits this far below the track line
 
+# Stage patterns. Enemies: ("enemy", extra seconds over the stage's margin, side);
+# props: ("wall" | "barrel", side), placed ahead by the nearest enemy's distance.
+PATTERNS = {
+    # one enemy and a barrel to pull into it
+    "A": [("enemy", 0.0, 0.0), ("barrel", 2.4)],
+    # two enemies on either side and a wall to drag them to
+    "B": [("enemy", 0.0, -1.8), ("enemy", 1.2, 2.0), ("wall", 5.0)],
+    # two enemies shoulder to shoulder: one pull between their heads kills both
+    "C": [("enemy", 0.0, -0.7), ("enemy", 0.15, 0.7), ("wall", -5.0)],
+    # three abreast and a pair of barrels
+    "D": [("enemy", 0.4, -2.6), ("enemy", 0.0, 0.0), ("enemy", 1.0, 2.6), ("barrel", -1.8), ("barrel", -2.9)],
+    # one enemy between two walls
+    "E": [("enemy", 0.0, 0.0), ("wall", 4.5), ("wall", -4.5)],
+    # four in a line, walls on both sides and two lone barrels
+    "F": [("enemy", 0.0, -3.0), ("enemy", 0.5, -1.0), ("enemy", 0.6, 1.2), ("enemy", 1.6, 3.2),
+          ("wall", 6.0), ("wall", -6.0), ("barrel", 1.0), ("barrel", -1.5)],
+    # a shoulder-to-shoulder pair behind a pair of barrels
+    "G": [("enemy", 0.0, -0.6), ("enemy", 0.1, 0.6), ("barrel", 2.2), ("barrel", 3.3)],
+    # three staggered, a wall and a barrel
+    "H": [("enemy", 0.0, 1.5), ("enemy", 1.2, -1.5), ("enemy", 2.4, 0.5), ("wall", -5.5), ("barrel", 2.6)],
+}
 
-class Track:
-    """The engine's track curve: centripetal Catmull-Rom with mirrored end points."""
+# Per level: the stage patterns in order, the tightest margin (seconds) and the enemy
+# models in the order they are handed out (the simple ones early, the tough ones late).
+LEVELS = {
+    "Level2": ("BAB", 6.3, [1, 2]),
+    "Level3": ("AECB", 6.0, [1, 2, 3]),
+    "Level4": ("BEDA", 5.7, [2, 3, 4]),
+    "Level5": ("ACEHA", 5.4, [3, 4, 5]),
+    "Level6": ("BCDE", 5.1, [4, 5, 6]),
+    "Level7": ("ADBGE", 4.8, [4, 6, 5]),
+    "Level8": ("BHCAG", 4.5, [5, 6, 7]),
+    "Level9": ("GDBHA", 4.3, [6, 5, 7]),
+    "Level10": ("CHFAB", 4.1, [5, 7, 6]),
+    "Level11": ("DBGHC", 3.9, [6, 7, 5]),
+    "Level12": ("ABCDGH", 3.7, [7, 6, 5, 7]),
+    "Level13": ("BDGCHA", 3.5, [6, 7, 7, 5]),
+    "Level14": ("CDBFGA", 3.3, [7, 6, 7, 5]),
+    "Level15": ("DGHFCA", 3.1, [7, 6, 7, 6]),
+}
+# Stage margins over the level's tightest, in turn: one stage of each level is the tightest.
+STAGE_SLACK = [0.6, 0.0, 0.9, 0.3, 0.5, 0.2]
 
-    SAMPLES = 64
-
-    def __init__(self, points):
-        clean = []
-        for p in points:
-            if not clean or sum((a - b) ** 2 for a, b in zip(p, clean[-1])) > 1e-12:
-                clean.append(tuple(float(v) for v in p))
-        ext = [tuple(2 * a - b for a, b in zip(clean[0], clean[1]))] + clean + \
-              [tuple(2 * a - b for a, b in zip(clean[-1], clean[-2]))]
-        self.segments = []
-        for i in range(len(clean) - 1):
-            p = ext[i:i + 4]
-            t = [0.0]
-            for k in range(1, 4):
-                t.append(t[-1] + math.sqrt(math.dist(p[k], p[k - 1])))
-            self.segments.append((p, t))
-        self.samples, self.dist = [], []
-        total, prev = 0.0, None
-        for s in range(len(self.segments)):
-            for j in range(0 if s == 0 else 1, self.SAMPLES + 1):
-                w = self.curve(s, j / self.SAMPLES)
-                if prev is not None:
-                    total += math.dist(w, prev)
-                prev = w
-                self.samples.append(w)
-                self.dist.append(total)
-        self.length = total
-
-    def curve(self, s, u):
-        P, T = self.segments[s]
-        t = T[1] + (T[2] - T[1]) * u
-        lerp = lambda a, b, ta, tb: tuple(((tb - t) * x + (t - ta) * y) / (tb - ta) for x, y in zip(a, b))
-        a1, a2, a3 = lerp(P[0], P[1], T[0], T[1]), lerp(P[1], P[2], T[1], T[2]), lerp(P[2], P[3], T[2], T[3])
-        b1, b2 = lerp(a1, a2, T[0], T[2]), lerp(a2, a3, T[1], T[3])
-        return lerp(b1, b2, T[1], T[2])
-
-    def at(self, distance):
-        distance = max(0.0, min(self.length, distance))
-        lo, hi = 0, len(self.dist) - 1
-        while hi - lo > 1:
-            mid = (lo + hi) // 2
-            if self.dist[mid] <= distance:
-                lo = mid
-            else:
-                hi = mid
-        span = self.dist[hi] - self.dist[lo] or 1.0
-        f = (distance - self.dist[lo]) / span
-        return tuple(a + (b - a) * f for a, b in zip(self.samples[lo], self.samples[hi]))
-
-    def flat_direction(self, distance):
-        a, b = self.at(distance - 0.5), self.at(distance + 0.5)
-        dx, dz = b[0] - a[0], b[2] - a[2]
-        n = math.hypot(dx, dz) or 1.0
-        return dx / n, dz / n
+# The tutorial level, by hand: head + wall, body + barrel, leg + another enemy. Its first
+# enemy gives a newcomer more than ten seconds.
+TUTORIAL = [
+    [("enemy", 10.5, 0.0, 1), ("tutorialWall", 7.0, 4.5)],
+    [("enemy", 6.8, 0.0, 1), ("barrel", 6.0, -2.2), ("tutorialBarrel",)],
+    [("enemy", 6.6, -2.0, 1), ("enemy", 7.2, 2.5, 2), ("wall", 7.0, -5.0)],
+]
 
 
-def r3(v):
-    return [round(x, 3) for x in v]
+def tuning():
+    with open(os.path.join(ASSETS, "settings", "GameSettings.json")) as f:
+        s = json.load(f)
+    return s["enemyTwoLegsSpeed"], s["playerKillDistance"]
 
 
-def yaw_toward(dx, dz):
-    return round(math.degrees(math.atan2(dx, dz)), 2)
+def layout_of(name):
+    """The stage layouts of a level: (kind, ahead, side[, model]) in the stage's frame."""
+    speed, kill = tuning()
+
+    def ahead(margin, side):
+        reach = kill + speed * margin
+        return math.sqrt(max(reach * reach - side * side, 1.0))
+
+    if name == "Level1":
+        stages = []
+        for stage in TUTORIAL:
+            out = []
+            for e in stage:
+                if e[0] == "enemy":
+                    out.append(("enemy", ahead(e[1], e[2]), e[2], "Enemy%d" % e[3]))
+                else:
+                    out.append(e)
+            stages.append(out)
+        return stages
+    patterns, margin, models = LEVELS[name]
+    stages, handed = [], 0
+    for s, letter in enumerate(patterns):
+        stage_margin = margin + STAGE_SLACK[s % len(STAGE_SLACK)]
+        pattern = PATTERNS[letter]
+        enemies = []
+        for e in pattern:
+            if e[0] == "enemy":
+                model = "Enemy%d" % models[(handed + int(name[5:])) % len(models)]
+                handed += 1
+                enemies.append(("enemy", ahead(stage_margin + e[1], e[2]), e[2], model))
+        nearest = min(e[1] for e in enemies)
+        props = []
+        for p in pattern:
+            if p[0] == "wall":
+                props.append(("wall", min(7.5, max(4.5, nearest * 0.8)), p[1]))
+            elif p[0] == "barrel":
+                props.append(("barrel", min(6.0, max(3.5, nearest - 2.0)), p[1]))
+        stages.append(enemies + props)
+    return stages
 
 
-def stage_frame(track, percent):
-    d0 = percent * track.length
+def stage_frame(track, stage):
+    d0 = track.stop(stage)
     p0 = track.at(d0)
     fx, fz = track.flat_direction(d0)
     return d0, p0, (fx, fz), (fz, -fx)  # right = up x forward
@@ -140,32 +141,41 @@ def ground_height(track, d0, ahead):
     return (track.at(d0)[1] + track.at(d0 + ahead)[1]) * 0.5 - ROAD_DROP
 
 
-def place_stage(track, stage, percent, layout):
-    d0, p0, (fx, fz), (rx, rz) = stage_frame(track, percent)
-    children = []
+def place_stage(track, stage, layout):
+    d0, p0, (fx, fz), (rx, rz) = stage_frame(track, stage)
+    r3, yaw = levelkit.r3, levelkit.yaw_toward
+    far = max(e[1] for e in layout if e[0] == "enemy")
 
-    # The floor barrels and torn-off parts land on, tilted along the road.
+    # The floor barrels and torn-off parts land on, tilted along the road, reaching past
+    # the farthest enemy.
+    mid_ahead = max(6.0, far - 10.0)
     back, front = track.at(d0 - 4), track.at(d0 + 16)
     run = math.hypot(front[0] - back[0], front[2] - back[2])
     pitch = -math.degrees(math.atan2(front[1] - back[1], run))
-    mid = track.at(d0 + 6)
-    children.append({"prefab": "prefabs/StageFloor.json", "name": "Floor",
-                     "transform": {"position": r3([mid[0], mid[1] - ROAD_DROP, mid[2]]),
-                                   "rotation": [round(pitch, 2), yaw_toward(fx, fz), 0]}})
+    mid = track.at(d0 + mid_ahead)
+    children = [{"prefab": "prefabs/StageFloor.json", "name": "Floor",
+                 "transform": {"position": r3([mid[0], mid[1] - ROAD_DROP, mid[2]]),
+                               "rotation": [round(pitch, 2) + 0.0, yaw(fx, fz), 0]}}]
     enemies = 0
     barrels = []
     for entry in layout:
-        kind, ahead, side = entry[0], entry[1], entry[2]
+        kind = entry[0]
+        if kind == "tutorialBarrel":
+            if not barrels:
+                raise ValueError("the tutorial barrel point needs a barrel in its stage")
+            children.append({"name": "TutorialBarrelPoint",
+                             "components": [{"type": "TotorialBarrelStage2",
+                                             "shootPoint": {"ref": "Combat/CombatStage%d/Barrel" % (stage + 1)}}]})
+            continue
+        ahead, side = entry[1], entry[2]
         x = p0[0] + fx * ahead + rx * side
         z = p0[2] + fz * ahead + rz * side
         y = ground_height(track, d0, ahead)
-        face_player = yaw_toward(p0[0] - x, p0[2] - z)
-        away_from_player = yaw_toward(x - p0[0], z - p0[2])
+        face_player = yaw(p0[0] - x, p0[2] - z)
+        away_from_player = yaw(x - p0[0], z - p0[2])
         if kind == "enemy":
-            if entry[3] not in ENEMY_TYPES:
-                raise ValueError(f"{entry[3]} is no spawnable model")
             enemies += 1
-            children.append({"name": f"EnemySpawner{enemies}",
+            children.append({"name": "EnemySpawner%d" % enemies,
                              "transform": {"position": r3([x, y, z]), "rotation": [0, face_player, 0]},
                              "components": [{"type": "EnemySpawner", "stageIndex": stage, "enemyType": entry[3]}]})
         elif kind in ("wall", "tutorialWall"):
@@ -178,68 +188,49 @@ def place_stage(track, stage, percent, layout):
             children.append({"prefab": "prefabs/Barrel.json", "name": "Barrel",
                              "transform": {"position": r3([x, y + BARREL_HALF_HEIGHT, z]),
                                            "rotation": [0, face_player, 0]}})
-        elif kind == "tutorialBarrel":
-            if not barrels:
-                raise ValueError("the tutorial barrel point needs a barrel in its stage")
-            children.append({"name": "TutorialBarrelPoint",
-                             "components": [{"type": "TotorialBarrelStage2",
-                                             "shootPoint": {"ref": f"Combat/CombatStage{stage + 1}/Barrel"}}]})
         else:
-            raise ValueError(f"unknown layout entry {kind}")
+            raise ValueError("unknown layout entry %s" % kind)
     if enemies == 0:
-        raise ValueError(f"stage {stage} has no enemy")
-    return {"name": f"CombatStage{stage + 1}", "children": children}
+        raise ValueError("stage %d has no enemy" % stage)
+    return {"name": "CombatStage%d" % (stage + 1), "children": children}
 
 
-def place_level(path, name):
-    with open(path) as f:
-        original = f.read()
-    level = json.loads(original)
-    root = level["template"]
-    track_node = next(c for c in root["children"] if c.get("name") == "Track")
-    spline = next(c for c in track_node["components"] if c["type"] == "TrackSpline")
-    track = Track(spline["points"])
-    triggers = spline["triggerGroups"][0]["triggers"]
-    layout = LAYOUTS[name]
-    if len(layout) != len(triggers):
-        raise ValueError(f"{name}: {len(triggers)} stage triggers but {len(layout)} stage layouts")
-    stages = [place_stage(track, i, t["percent"], layout[i]) for i, t in enumerate(triggers)]
+def combat_group(track, name):
+    """The level's "Combat" child: a group per stage, then the finish spawner."""
+    layout = layout_of(name)
+    if len(layout) != len(track.stages):
+        raise ValueError("%s: %d stage triggers but %d stage layouts" % (name, len(track.stages), len(layout)))
+    children = [place_stage(track, i, stage) for i, stage in enumerate(layout)]
     end = track.at(track.length)
     ex, ez = track.flat_direction(track.length - 0.6)
-    finish = {"name": "FinishSpawner", "transform": {"position": r3(end), "rotation": [0, yaw_toward(ex, ez), 0]},
-              "components": [{"type": "FinishSpawner"}]}
-    block = COMBAT_OPEN + "\n"
-    lines = []
-    for stage in stages:
-        kids = ",\n".join("       " + compact(c) for c in stage["children"])
-        lines.append('     {"name": "%s", "children": [\n%s\n      ]}' % (stage["name"], kids))
-    lines.append("     " + compact(finish))
-    block += ",\n".join(lines) + "\n    ]}"
-    # The levels are hand-formatted; keep their text and put the combat group last in the
-    # root's children (replacing an earlier one).
-    text = original
-    at = text.find(",\n" + COMBAT_OPEN)
-    if at >= 0:
-        text = text[:at] + text[text.rindex(ROOT_CLOSE):]
-    end = text.rindex(ROOT_CLOSE)
-    text = text[:end] + ",\n" + block + text[end:]
-    placed = json.loads(text)
-    if [c for c in placed["template"]["children"] if c.get("name") != "Combat"] != \
-            [c for c in level["template"]["children"] if c.get("name") != "Combat"]:
-        raise ValueError(f"{name}: placing the combat group changed other content")
-    with open(path, "w") as f:
-        f.write(text)
-    print(f"{name}: {len(stages)} stages, track {track.length:.1f} m")
+    children.append({"name": "FinishSpawner",
+                     "transform": {"position": levelkit.r3(end), "rotation": [0, levelkit.yaw_toward(ex, ez), 0]},
+                     "components": [{"type": "FinishSpawner"}]})
+    return {"name": "Combat", "children": children}
 
 
-COMBAT_OPEN = '   {"name": "Combat", "children": ['
-ROOT_CLOSE = "\n  ]}\n}"
+def stage_count(name):
+    return len(TUTORIAL) if name == "Level1" else len(LEVELS[name][0])
 
 
-def compact(value):
-    return json.dumps(value, separators=(", ", ": "))
+def replace_combat(path, name, assets, plunger=None):
+    with open(path) as f:
+        root = json.load(f)["template"]
+    track = levelkit.GameTrack.of(os.path.relpath(path, assets).replace(os.sep, "/"), assets, plunger)
+    root["children"] = [c for c in root["children"] if c.get("name") != "Combat"] + [combat_group(track, name)]
+    levelkit.write_level(path, root)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--plunger", help="the plunger executable (default: $PLUNGER or build/plunger)")
+    parser.add_argument("--assets", default=ASSETS, help="the assets folder whose levels to update")
+    args = parser.parse_args()
+    names = ["Level1"] + sorted(LEVELS, key=lambda n: int(n[5:]))
+    for name in names:
+        replace_combat(os.path.join(args.assets, "levels", name + ".json"), name, args.assets, args.plunger)
+        print("%s: combat placed" % name)
 
 
 if __name__ == "__main__":
-    for level in sorted(LAYOUTS):
-        place_level(os.path.join(LEVELS, level + ".json"), level)
+    main()

@@ -51,6 +51,8 @@ constexpr float kReach = 28.0f;           // targets farther from the player are
 
 float Now() { return Engine::Time::unscaledTime(); }
 
+double Rounded(float seconds) { return std::round(static_cast<double>(seconds) * 100.0) / 100.0; }
+
 Engine::InputSystem* Input() { return Engine::Runtime::Current().TryGetSubsystem<Engine::InputSystem>(); }
 
 bool OnScreen(const glm::vec3& screen) {
@@ -88,6 +90,7 @@ void AutoplayBot::OnPostPostReset() {
     started_ = false;
     shots_ = 0;
     level_ = LevelsManager::GetLevel();
+    margins_ = LevelMargin::Measure();  // before anyone moves
     pair_.clear();
     gun_ = nullptr;
 }
@@ -111,10 +114,18 @@ void AutoplayBot::OnPlayerWaitsForRevive() { Finish("lost"); }
 
 void AutoplayBot::Finish(const std::string& result) {
     if (phase_ != Phase::Playing) return;
-    LevelResult r{level_, result, shots_, Engine::Time::time() - startedAt_};
+    LevelResult r{level_, result, shots_, Engine::Time::time() - startedAt_, margins_, LevelMargin::Tightest(margins_), 0};
+    nlohmann::ordered_json stageMargins = nlohmann::ordered_json::array();
+    for (const StageMargin& m : r.stages) {
+        r.enemies += m.enemies;
+        // A stage without enemies leaves all the time there is: null.
+        stageMargins.push_back(m.enemies > 0 ? nlohmann::ordered_json(Rounded(m.seconds)) : nlohmann::ordered_json());
+    }
     results_.push_back(r);
-    nlohmann::ordered_json line{{"level", r.level}, {"result", r.result}, {"shots", r.shots},
-                                {"seconds", std::round(static_cast<double>(r.seconds) * 100.0) / 100.0}};
+    nlohmann::ordered_json line{{"level", r.level},         {"result", r.result},
+                                {"shots", r.shots},         {"seconds", Rounded(r.seconds)},
+                                {"margin", Rounded(r.margin)}, {"enemies", r.enemies},
+                                {"stageMargins", stageMargins}};
     report_ << line.dump() << std::endl;
     spdlog::info("Autoplay: level {} {} after {} shots in {:.1f} s", r.level, r.result, r.shots, r.seconds);
     pair_.clear();
@@ -308,6 +319,7 @@ bool AutoplayBot::PlanPair() {
     std::sort(enemies.begin(), enemies.end(), [&](Enemy* a, Enemy* b) {
         return glm::distance(a->transform().position(), from) < glm::distance(b->transform().position(), from);
     });
+    const float farthest = glm::distance(enemies.back()->transform().position(), from);
 
     Engine::GameObject* level = GenerationManager::GetLevelGameObject();
     std::vector<Engine::GameObject*> barrels, walls;
@@ -336,6 +348,8 @@ bool AutoplayBot::PlanPair() {
             [&](Aim& out) {
                 for (Engine::GameObject* b : barrels) {
                     if (glm::distance(b->transform().position(), at) > 16.0f) break;
+                    // A barrel beyond the stage's enemies belongs to a later stage.
+                    if (glm::distance(b->transform().position(), from) > farthest + 2.0f) continue;
                     if (AimAt(b->transform().position(), b, out)) return true;
                 }
                 return false;

@@ -4,7 +4,8 @@
 // level is offered; at each stage it shoots an enemy part and pairs it with a barrel, a
 // wall or another enemy until the stage is clear; it takes the next level after a win
 // and replays after a loss. It reports one JSON line per level played and asks the
-// application to quit after the number of levels it was given.
+// application to quit after the number of levels it was given. Each line also says how
+// tight the level was: its enemies and the margin each stage left (LevelMargin).
 //
 // A subsystem of the runtime (rt.AddSubsystem<AutoplayBot>(levels, std::cout)); it runs
 // at the start of each frame, after the script runner and before input routing.
@@ -17,6 +18,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Subsystem.h"
+#include "game/autoplay/LevelMargin.h"
 
 namespace Engine {
 class GameObject;
@@ -38,6 +40,12 @@ public:
         int shots = 0;
         /// Game time from the start of play to the result.
         float seconds = 0.0f;
+        /// Per stage, the time it leaves a player who does nothing (see LevelMargin).
+        std::vector<StageMargin> stages;
+        /// The least of those: how tight the level is.
+        float margin = 0.0f;
+        /// Enemies of the level.
+        int enemies = 0;
     };
 
     /// Plays `levels` levels (0: forever), writing a line per level to `report`.
@@ -105,6 +113,7 @@ private:
     bool resetSeen_ = false;
     bool started_ = false;
     std::string pendingResult_;
+    std::vector<StageMargin> margins_;  // measured when the level was built
 
     // The pair being shot
     std::vector<Aim> pair_;

@@ -17,8 +17,13 @@ class Enemy;
 
 class EnemySpawner : public Engine::Component {
 public:
-    /// Which enemy model to spawn; the value indexes enemyTypes.
+    /// Which enemy model to spawn; the value indexes enemyTypes. Every model can be
+    /// placed, so a level can open with the simple ones and bring in the tough ones later.
     enum class EnemyType : int {
+        Enemy1 = 0,
+        Enemy2 = 1,
+        Enemy3 = 2,
+        Enemy4 = 3,
         Enemy5 = 4,
         Enemy6 = 5,
         Enemy7 = 6,
@@ -57,6 +62,10 @@ template <>
 struct Engine::EnumNames<Vandrel::EnemySpawner::EnemyType> {
     static constexpr bool defined = true;
     static inline const std::vector<std::pair<const char*, Vandrel::EnemySpawner::EnemyType>> values{
+        {"Enemy1", Vandrel::EnemySpawner::EnemyType::Enemy1},
+        {"Enemy2", Vandrel::EnemySpawner::EnemyType::Enemy2},
+        {"Enemy3", Vandrel::EnemySpawner::EnemyType::Enemy3},
+        {"Enemy4", Vandrel::EnemySpawner::EnemyType::Enemy4},
         {"Enemy5", Vandrel::EnemySpawner::EnemyType::Enemy5},
         {"Enemy6", Vandrel::EnemySpawner::EnemyType::Enemy6},
         {"Enemy7", Vandrel::EnemySpawner::EnemyType::Enemy7},

@@ -219,6 +219,15 @@ namespace {
 
 class LevelContent : public ContentTests, public ::testing::WithParamInterface<int> {};
 
+// Every enemy model a level may name, and the coin.
+void AddLevelPools() {
+    for (int model = 1; model <= 7; ++model) {
+        const std::string path = "enemies/Enemy" + std::to_string(model) + ".json";
+        Korvask::Pool::PoolsManager::AddElementPrefab(*Engine::Resources::LoadPrefab(path));
+    }
+    Korvask::Pool::PoolsManager::AddElementPrefab(*Engine::Resources::LoadPrefab("prefabs/Coin.json"));
+}
+
 }  // namespace
 
 TEST_P(LevelContent, EveryStageHasSpawnableEnemiesAndTheLevelAFinishSpawner) {
@@ -229,8 +238,7 @@ TEST_P(LevelContent, EveryStageHasSpawnableEnemiesAndTheLevelAFinishSpawner) {
         if (child.value("name", "") == "Track") stages = child["components"][0]["triggerGroups"][0]["triggers"].size();
     ASSERT_GE(stages, 3u);
 
-    for (const char* t : {"enemies/Enemy5.json", "enemies/Enemy6.json", "enemies/Enemy7.json", "prefabs/Coin.json"})
-        Korvask::Pool::PoolsManager::AddElementPrefab(*Engine::Resources::LoadPrefab(t));
+    AddLevelPools();
     Engine::GameObject::Create("Enemies").AddComponent<Vandrel::EnemiesManager>();
     Engine::GameObject& level = Engine::Resources::LoadPrefab(path)->Instantiate();
     ASSERT_EQ(Vandrel::EnemiesManager::GetStagesCount(), static_cast<int>(stages));
@@ -239,11 +247,32 @@ TEST_P(LevelContent, EveryStageHasSpawnableEnemiesAndTheLevelAFinishSpawner) {
     EXPECT_NE(level.GetComponentInChildren<Vandrel::FinishSpawner>(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelContent, ::testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelContent, ::testing::Range(1, 16));
+
+TEST_F(ContentTests, TheLevelsBringInEverySevenModelsTheSimpleOnesFirst) {
+    // Where each model first appears, by level; and the mean model of each run of five levels.
+    std::map<int, int> firstLevel;
+    std::vector<double> runMean(3, 0.0);
+    std::vector<int> runCount(3, 0);
+    for (int level = 1; level <= 15; ++level) {
+        const std::string text = Engine::Resources::ReadText("levels/Level" + std::to_string(level) + ".json");
+        for (size_t at = text.find("\"enemyType\": \"Enemy"); at != std::string::npos;
+             at = text.find("\"enemyType\": \"Enemy", at + 1)) {
+            const int model = text[at + 19] - '0';
+            firstLevel.emplace(model, level);
+            runMean[static_cast<size_t>((level - 1) / 5)] += model;
+            ++runCount[static_cast<size_t>((level - 1) / 5)];
+        }
+    }
+    ASSERT_EQ(firstLevel.size(), 7u);
+    for (int model = 2; model <= 7; ++model) EXPECT_GE(firstLevel[model], firstLevel[model - 1]) << "Enemy" << model;
+    for (size_t run = 0; run < 3; ++run) runMean[run] /= std::max(1, runCount[run]);
+    EXPECT_LT(runMean[0], runMean[1]);
+    EXPECT_LT(runMean[1], runMean[2]);
+}
 
 TEST_F(ContentTests, LevelOneHoldsWhatTheTutorialPointsAt) {
-    for (const char* t : {"enemies/Enemy5.json", "enemies/Enemy6.json", "enemies/Enemy7.json", "prefabs/Coin.json"})
-        Korvask::Pool::PoolsManager::AddElementPrefab(*Engine::Resources::LoadPrefab(t));
+    AddLevelPools();
     Engine::GameObject::Create("Enemies").AddComponent<Vandrel::EnemiesManager>();
     Engine::Resources::LoadPrefab("levels/Level1.json")->Instantiate();
     EXPECT_EQ(Vandrel::EnemiesManager::GetEnemiesOnStage(0).size(), 1u);

@@ -293,9 +293,10 @@ quit
 }
 
 TEST_F(LevelLoopScenario, StoredValuesOutOfRangeAreHandled) {
-    // Table: a saved count of won levels -> the level number and template that is built.
+    // Table: a saved count of won levels -> the level number and template that is built
+    // (fifteen templates, played in a loop).
     const std::vector<std::pair<int, std::pair<int, int>>> cases{
-        {7, {8, 2}}, {9, {10, 4}}, {10, {11, 0}}, {-3, {-2, 2}}};
+        {7, {8, 7}}, {14, {15, 14}}, {15, {16, 0}}, {16, {17, 1}}, {-3, {-2, 12}}};
     for (const auto& [won, build] : cases) {
         SCOPED_TRACE("saved level " + std::to_string(won));
         Save("level", won);

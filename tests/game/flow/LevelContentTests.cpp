@@ -1,4 +1,4 @@
-// The game's own level templates, read from the real assets folder: at least five distinct
+// The game's own level templates, read from the real assets folder: fifteen distinct
 // tracks with three or more ordered stages, coin lines between the stops that the rider
 // actually collects, and the finish at the end. The tracks, stages and coins are rebuilt
 // from the files into a scratch template, so the check does not depend on what else
@@ -117,9 +117,9 @@ protected:
 
 }  // namespace
 
-TEST(LevelContentTests, MainSceneListsFiveDistinctLevelsStartingWithTheTutorialLevel) {
+TEST(LevelContentTests, MainSceneListsFifteenDistinctLevelsStartingWithTheTutorialLevel) {
     const auto list = LevelList();
-    ASSERT_GE(list.size(), 5u);
+    ASSERT_EQ(list.size(), 15u);
     EXPECT_EQ(list[0], "levels/Level1.json");
     std::set<std::string> names;
     std::set<std::string> shapes;
@@ -182,5 +182,5 @@ TEST_P(EveryLevel, RidingItThroughCrossesEachStageInOrderAndCollectsEveryCoin) {
     EXPECT_EQ(Vandrel::CoinsManager::GetCoinsCount(), static_cast<int>(data.coins.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 5),
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 15),
                          [](const auto& info) { return "Level" + std::to_string(info.param + 1); });

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The executable's content tools: --check-content passes the game's own content and, on a
+# broken copy, exits 2 with one line per problem naming the file and the JSON pointer;
+# --dump-track prints a level's track as JSON and refuses a level it cannot read.
+set -u
+plunger="$1"
+assets="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+out=$("$plunger" --check-content --assets "$assets" 2>&1)
+rc=$?
+[ "$rc" -eq 0 ] || fail "--check-content on the game's assets -> rc=$rc: $out"
+
+# A copy with two faults in two files: the first level's first stage trigger placed after
+# the second, and the third level's first enemy sent to a stage that does not exist.
+cp -r "$assets" "$work/assets"
+python3 - "$work/assets" <<'PY'
+import json, sys
+root = sys.argv[1]
+def edit(name, change):
+    path = f"{root}/levels/{name}.json"
+    doc = json.load(open(path))
+    change(doc)
+    json.dump(doc, open(path, "w"))
+def late_first_stage(doc):
+    triggers = doc["template"]["children"][0]["components"][0]["triggerGroups"][0]["triggers"]
+    triggers[0]["percent"] = triggers[1]["percent"] + 0.01
+def lost_enemy(doc):
+    def walk(node):
+        for c in node.get("components", []):
+            if c.get("type") == "EnemySpawner":
+                c["stageIndex"] = 42
+                return True
+        return any(walk(k) for k in node.get("children", []))
+    walk(doc["template"])
+edit("Level1", late_first_stage)
+edit("Level3", lost_enemy)
+PY
+"$plunger" --check-content --assets "$work/assets" >"$work/out.txt" 2>"$work/err.txt"
+rc=$?
+[ "$rc" -eq 2 ] || fail "--check-content on a broken copy -> rc=$rc (want 2)"
+grep -qE '^levels/Level1\.json: /template/children/0/components/0/triggerGroups/0/triggers/1/percent: .*out of track order' "$work/err.txt" ||
+  fail "no line for the stage out of order: $(cat "$work/err.txt")"
+grep -qE '^levels/Level3\.json: /template/children/[0-9]+/children/[0-9]+/children/[0-9]+/components/0/stageIndex: stage 42' "$work/err.txt" ||
+  fail "no line for the enemy of no stage: $(cat "$work/err.txt")"
+# One problem a line, each naming a file and a pointer.
+while IFS= read -r line; do
+  [[ "$line" =~ ^[a-z]+/[A-Za-z0-9_]+\.json:\ /[^:]*:\ .+ ]] || fail "not a 'file: /pointer: message' line: $line"
+done <"$work/err.txt"
+
+# The track of a level, as the content scripts read it.
+"$plunger" --dump-track 1 --assets "$assets" >"$work/track.json" 2>"$work/err.txt" || fail "--dump-track 1: $(cat "$work/err.txt")"
+python3 - "$work/track.json" <<'PY' || failures=$((failures + 1))
+import json, math, sys
+d = json.load(open(sys.argv[1]))
+assert d["level"] == "levels/Level1.json", d["level"]
+pts = d["points"]
+# Points every step metres of arc length, from the start to the end of the track.
+assert pts[0] == [0, 0, 0] or max(abs(v) for v in pts[0]) < 1e-6, pts[0]
+gaps = [math.dist(a, b) for a, b in zip(pts, pts[1:])]
+assert all(g <= d["step"] + 1e-3 for g in gaps), max(gaps)
+assert abs(sum(gaps) - d["length"]) < 0.05 * d["length"], (sum(gaps), d["length"])
+assert len(d["stages"]) >= 3 and all(0 < s["percent"] < 1 for s in d["stages"]), d["stages"]
+PY
+# Level 16 plays the first template again.
+"$plunger" --dump-track 16 --assets "$assets" | grep -q '"level":"levels/Level1.json"' || fail "--dump-track 16 is not the first template"
+out=$("$plunger" --dump-track levels/NoSuchLevel.json --assets "$assets" 2>&1)
+rc=$?
+{ [ "$rc" -eq 2 ] && [ "$(wc -l <<<"$out")" -eq 1 ] && grep -q "levels/NoSuchLevel.json" <<<"$out"; } ||
+  fail "--dump-track of a missing level -> rc=$rc: $out"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "content tools behave"
