@@ -2,7 +2,9 @@
 // A small stepping world for the combat tests: a fresh runtime with tweens, physics and
 // animation, fresh framework and game state, a tuning record with round numbers, and
 // builders for the pieces the tests combine (plungers in a magazine on a gun, walls,
-// barrels, loose parts, a hand-built humanoid enemy, the player).
+// barrels, loose parts, a hand-built humanoid enemy, the player), and the test doubles
+// they share (a target that records what plungers told it).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,11 +61,10 @@ struct FreshState {
         Korvask::Events::ResetAllSubscribers();
         Korvask::Core::FrameworkContext::Reset();
         Vandrel::GameContext::Reset();
-        Vandrel::ResetCombatStatics();
     }
     ~FreshState() {
         Korvask::Events::ResetAllSubscribers();
-        Vandrel::ResetCombatStatics();
+        Vandrel::GameContext::Reset();
         Engine::Time::SetTimeScale(1.0f);
     }
 };
@@ -94,6 +95,24 @@ inline void Tune(Vandrel::GameSettings& s) {
     s.playerKillDistance = 1.5f;
 }
 
+/// A target on the wall layer that records what plungers told it, and when (game time).
+class SpyTarget : public Vandrel::IPlungerInteractable {
+public:
+    bool isStatic = false;
+    bool isSuckable = true;
+    std::vector<float> sucked, started, finished;
+    /// The plunger's model scale at each finished pull.
+    std::vector<float> modelScaleAtFinish;
+    bool IsStatic() override { return isStatic; }
+    bool IsSuckable() override { return isSuckable; }
+    void OnPlangerSucked(Vandrel::Plunger&) override { sucked.push_back(Engine::Time::time()); }
+    void OnStartPullByPlunger(Vandrel::Plunger&) override { started.push_back(Engine::Time::time()); }
+    void OnFinishPullByPlunger(Vandrel::Plunger& plunger) override {
+        finished.push_back(Engine::Time::time());
+        modelScaleAtFinish.push_back(plunger.model->GetScaleX());
+    }
+};
+
 class World {
 public:
     World() {
@@ -115,6 +134,16 @@ public:
         while (Engine::Time::time() + 1e-4f < end) runtime.Frame(1.0f / 60.0f);
     }
     float Now() const { return Engine::Time::time(); }
+    /// Steps frames until `holds()` is true, at most `seconds` of game time; true if it came.
+    template <class F>
+    bool Until(F&& holds, float seconds = 5.0f) {
+        const float end = Now() + seconds;
+        while (!holds()) {
+            if (Now() > end) return false;
+            Frames(1);
+        }
+        return true;
+    }
 
     // Level pieces
     Engine::GameObject& Wall(const glm::vec3& position, const glm::vec3& size = {4, 4, 0.5f},
@@ -125,6 +154,17 @@ public:
         go.AddComponent<Engine::BoxCollider>().SetSize(size);
         go.AddComponent<Vandrel::WallPlungerInteractable>();
         return go;
+    }
+
+    /// A box of `size` with a spy target, held still by plungers when `isStatic`.
+    SpyTarget& Spy(const glm::vec3& position, bool isStatic = false, const glm::vec3& size = {1.5f, 1.5f, 0.5f}) {
+        auto& go = Engine::GameObject::Create("Spy");
+        go.SetLayer(kWallLayer);
+        go.transform().SetPosition(position);
+        go.AddComponent<Engine::BoxCollider>().SetSize(size);
+        auto& spy = go.AddComponent<SpyTarget>();
+        spy.isStatic = isStatic;
+        return spy;
     }
 
     Vandrel::BarrelPlungerInteractable& Barrel(const glm::vec3& position, float radius = 0.5f) {
@@ -289,5 +329,31 @@ private:
 public:
     Engine::Runtime runtime;
 };
+
+/// A world whose gun holds a fresh magazine of plungers `a` and `b`.
+struct ArmedWorld {
+    World world;
+    Vandrel::PlungerGun& gun = world.Gun();
+    Vandrel::PlungersMagazine& magazine = world.Magazine(gun);
+    Vandrel::Plunger& a = world.PlungerOf(magazine, 0);
+    Vandrel::Plunger& b = world.PlungerOf(magazine, 1);
+
+    template <class F>
+    bool Until(F&& holds, float seconds = 5.0f) {
+        return world.Until(std::forward<F>(holds), seconds);
+    }
+};
+
+/// The magazine waits in the pool's idle queue.
+inline bool IsIdle(Vandrel::PlungersMagazine& m) {
+    auto& idle = Vandrel::PlungersMagazinePool::cached();
+    return std::find(idle.begin(), idle.end(), &m) != idle.end();
+}
+
+/// The magazine is lent out by the pool.
+inline bool IsHandedOut(Vandrel::PlungersMagazine& m) {
+    auto& out = Vandrel::PlungersMagazinePool::retrieved();
+    return std::find(out.begin(), out.end(), &m) != out.end();
+}
 
 }  // namespace CombatTest

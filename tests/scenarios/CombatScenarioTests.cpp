@@ -4,97 +4,22 @@
 // checked through its event trace.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+#include "scenarios/ScenarioHarness.h"
 
 namespace {
 
-struct Event {
-    std::string name;
-    nlohmann::json args;
-};
-
-struct GameRun {
-    int exitCode = -1;
-    std::vector<Event> trace;
-    std::string errors;
-    std::string output;
-
-    /// Index of the first `name` (with the given int as its last payload, if asked) at or
-    /// after `from`; npos when there is none.
-    size_t Find(const std::string& name, size_t from = 0, int lastArg = -1) const {
-        for (size_t i = from; i < trace.size(); ++i) {
-            if (trace[i].name != name) continue;
-            if (lastArg >= 0 && (trace[i].args.empty() || trace[i].args.back() != lastArg)) continue;
-            return i;
-        }
-        return std::string::npos;
-    }
-    size_t Count(const std::string& name, size_t from = 0, size_t to = std::string::npos) const {
-        size_t n = 0;
-        for (size_t i = from; i < trace.size() && i < to; ++i) n += trace[i].name == name;
-        return n;
-    }
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using namespace Scenario;
 
 const fs::path kScripts = fs::path(__FILE__).parent_path() / "combat";
 
-class CombatScenario : public ::testing::Test {
+class CombatScenario : public ::testing::Test, protected GameRunner {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        work = fs::temp_directory_path() /
-               ("plunger-combat-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(work);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(work, ec);
-    }
-
     GameRun Play(const std::string& scriptName) {
-        return Launch("--seed 7 --script '" + (kScripts / scriptName).string() + "'");
-    }
-
-    /// Runs the game headless with `arguments` besides the assets, data and trace ones.
-    GameRun Launch(const std::string& arguments) {
-        const fs::path trace = work / "trace.ndjson";
-        const fs::path err = work / "stderr.txt";
-        const fs::path out = work / "stdout.txt";
-        const std::string command = std::string("'") + PLUNGER_BINARY + "' --headless --assets '" +
-                                    PLUNGER_SOURCE_ASSETS + "' --data-dir '" + (work / "data").string() + "' " +
-                                    arguments + " --trace-events '" + trace.string() + "' 2>'" + err.string() +
-                                    "' >'" + out.string() + "'";
-        GameRun run;
-        const int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(trace);
-        for (std::string line; std::getline(in, line);) {
-            if (line.empty()) continue;
-            const auto j = nlohmann::json::parse(line);
-            if (j["event"].get<std::string>().find(':') != std::string::npos) continue;  // service lines
-            run.trace.push_back({j["event"].get<std::string>(), j["args"]});
-        }
-        run.errors = ReadFile(err);
-        run.output = ReadFile(out);
-        return run;
+        return Launch("--seed 7 --script '" + (kScripts / scriptName).string() + "'").EventsOnly();
     }
 
     /// At the stage reached at `reached`: two shots, a plunger on an enemy, that stage's
@@ -105,10 +30,10 @@ protected:
         const size_t sucked = run.Find("PlungerSuckedToEnemy", reached);
         const size_t killed = run.Find("EnemyKilled", reached, stage);
         const size_t cleared = run.Find("StageCleared", reached, stage);
-        EXPECT_NE(second, std::string::npos);
-        EXPECT_NE(sucked, std::string::npos);
-        EXPECT_NE(killed, std::string::npos);
-        EXPECT_NE(cleared, std::string::npos);
+        EXPECT_NE(second, npos);
+        EXPECT_NE(sucked, npos);
+        EXPECT_NE(killed, npos);
+        EXPECT_NE(cleared, npos);
         EXPECT_LT(first, second);
         EXPECT_LT(first, sucked);
         EXPECT_LT(second, killed);
@@ -117,8 +42,6 @@ protected:
         EXPECT_EQ(run.Count("PlungerShoot", reached, cleared), 2u);
         return cleared;
     }
-
-    fs::path work;
 };
 
 }  // namespace
@@ -127,21 +50,21 @@ TEST_F(CombatScenario, AHeadPulledToTheWallKillsTheEnemyAndClearsTheStage) {
     const GameRun run = Play("HeadToWall.script");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const size_t reached = run.Find("PlayerReachedStage", 0, 0);
-    ASSERT_NE(reached, std::string::npos);
+    ASSERT_NE(reached, npos);
     EXPECT_EQ(run.Find("PlungerShoot"), run.Find("PlungerShoot", reached));  // no shot before the stage
     const size_t cleared = ExpectStageWonByAPair(run, reached, 0);
     // The player rides on to the next stage.
-    EXPECT_NE(run.Find("PlayerStartMoveToAnotherStage", cleared), std::string::npos);
+    EXPECT_NE(run.Find("PlayerStartMoveToAnotherStage", cleared), npos);
 }
 
 TEST_F(CombatScenario, ABarrelPulledIntoAnEnemyKillsIt) {
     const GameRun run = Play("BarrelIntoEnemy.script");
     const size_t reached = run.Find("PlayerReachedStage", 0, 1);
-    ASSERT_NE(reached, std::string::npos) << run.errors;
+    ASSERT_NE(reached, npos) << run.errors;
     ExpectStageWonByAPair(run, reached, 1);
     // The script then aims at the barrel again and finds none: it exploded.
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.errors.find("no active scene object named 'Barrel'"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("no active scene object named 'Barrel'"), npos) << run.errors;
 }
 
 TEST_F(CombatScenario, AnEnemyThatReachesThePlayerMakesThePlayerWaitForARevive) {
@@ -149,15 +72,15 @@ TEST_F(CombatScenario, AnEnemyThatReachesThePlayerMakesThePlayerWaitForARevive) 
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const size_t reached = run.Find("PlayerReachedStage", 0, 0);
     const size_t waits = run.Find("PlayerWaitsForRevive", reached);
-    ASSERT_NE(waits, std::string::npos);
+    ASSERT_NE(waits, npos);
     EXPECT_EQ(run.Count("PlungerShoot"), 0u);
     EXPECT_EQ(run.Count("EnemyKilled"), 0u);
     EXPECT_EQ(run.Count("PlayerWaitsForRevive"), 1u);
 }
 
 TEST_F(CombatScenario, TheBotPlaysLevelsThroughTapsAndReportsEachOne) {
-    const GameRun run = Launch("--autoplay --levels 3 --seed 3");
-    if (run.exitCode == 2 && run.errors.find("autoplay") != std::string::npos)
+    const GameRun run = Launch("--autoplay --levels 3 --seed 3").EventsOnly();
+    if (run.exitCode == 2 && run.errors.find("autoplay") != npos)
         GTEST_SKIP() << "this build has no --autoplay option yet: " << run.errors;
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::istringstream lines(run.output);

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "scenarios/ScreensScenarioSupport.h"
+#include "scenarios/ScenarioHarness.h"
 
 namespace {
 
-using namespace ScreensScenario;
+using namespace Scenario;
 
 class GameScreensScenario : public ::testing::Test, protected GameRunner {};
 

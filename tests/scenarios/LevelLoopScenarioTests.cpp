@@ -6,169 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/prefs/PlayerPrefs.h"
-
-namespace fs = std::filesystem;
+#include "scenarios/ScenarioHarness.h"
 
 namespace {
 
-struct Event {
-    int frame = 0;
-    std::string name;
-    nlohmann::json args;
-};
+using namespace Scenario;
 
-struct GameRun {
-    int exitCode = -1;
-    std::vector<Event> trace;
-    std::string log;
-    std::string errors;
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> out;
-        for (const Event& e : trace) out.push_back(e.name);
-        return out;
-    }
-    size_t Count(const std::string& name) const {
-        size_t n = 0;
-        for (const Event& e : trace) n += e.name == name;
-        return n;
-    }
-    /// Index of the first `name` at or after `from`, or npos.
-    size_t Find(const std::string& name, size_t from = 0) const {
-        for (size_t i = from; i < trace.size(); ++i)
-            if (trace[i].name == name) return i;
-        return std::string::npos;
-    }
-    /// "Level N built from template T" lines of the log, in order, as {N, T}.
-    std::vector<std::pair<int, int>> Builds() const {
-        std::vector<std::pair<int, int>> out;
-        static const std::regex line(R"(Level (-?\d+) built from template (\d+))");
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
-            out.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
-        }
-        return out;
-    }
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class LevelLoopScenario : public ::testing::Test {
+class LevelLoopScenario : public ::testing::Test, protected GameRunner {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        work = fs::temp_directory_path() / ("plunger-scenario-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(counter++));
-        fs::create_directories(work);
-        dataDir = work / "data";
+    /// Plays `script` and keeps the catalogue's events of its trace: the loop is about them.
+    GameRun Play(const std::string& script, const fs::path& assets = Assets()) {
+        return GameRunner::Play(script, "", assets).EventsOnly();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(work, ec);
-    }
-
-    /// Plays `script` headless with seed 7 and returns what the run left behind. Each call
-    /// is a new process on the same data directory (a restart of the game).
-    GameRun Play(const std::string& script, const fs::path& assets = PLUNGER_SOURCE_ASSETS) {
-        const int n = runs++;
-        const fs::path scriptFile = work / ("script" + std::to_string(n) + ".txt");
-        const fs::path traceFile = work / ("trace" + std::to_string(n) + ".ndjson");
-        const fs::path errFile = work / ("stderr" + std::to_string(n) + ".txt");
-        std::ofstream(scriptFile) << script;
-        // The log is appended to across restarts; keep only this run's part.
-        const size_t logStart = fs::exists(dataDir / "plunger.log") ? ReadFile(dataDir / "plunger.log").size() : 0;
-        const std::string command = std::string("'") + PLUNGER_BINARY + "' --headless --seed 7 --assets '" +
-                                    assets.string() + "' --data-dir '" + dataDir.string() + "' --script '" +
-                                    scriptFile.string() + "' --trace-events '" + traceFile.string() + "' 2>'" +
-                                    errFile.string() + "' >/dev/null";
-        GameRun run;
-        const int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(traceFile);
-        for (std::string line; std::getline(in, line);) {
-            if (line.empty()) continue;
-            const auto j = nlohmann::json::parse(line);
-            // Service lines ("analytics:level_finish") share the trace; the loop is about events.
-            if (j["event"].get<std::string>().find(':') != std::string::npos) continue;
-            run.trace.push_back({j["frame"].get<int>(), j["event"].get<std::string>(), j["args"]});
-        }
-        const std::string log = ReadFile(dataDir / "plunger.log");
-        run.log = log.size() >= logStart ? log.substr(logStart) : log;
-        run.errors = ReadFile(errFile);
-        return run;
-    }
-
-    /// A saved integer of the data directory (the game is not running).
-    int Saved(const std::string& key, int fallback = -12345) const {
-        Engine::PlayerPrefs::Open(dataDir);
-        const int value = Engine::PlayerPrefs::GetInt(key, fallback);
-        Engine::PlayerPrefs::Close();
-        return value;
-    }
-    void Save(const std::string& key, int value) const {
-        Engine::PlayerPrefs::Open(dataDir);
-        Engine::PlayerPrefs::SetInt(key, value);
-        Engine::PlayerPrefs::Close();
-    }
-
-    /// A copy of the game's assets to break on purpose.
-    fs::path CopyOfAssets() const {
-        const fs::path copy = work / "assets";
-        fs::copy(PLUNGER_SOURCE_ASSETS, copy, fs::copy_options::recursive);
-        return copy;
-    }
-
-    /// Coin spawners placed in a level template.
-    static size_t CoinSpawnersIn(const std::string& levelFile) {
-        const std::string text = ReadFile(fs::path(PLUNGER_SOURCE_ASSETS) / levelFile);
-        size_t n = 0;
-        for (size_t at = text.find("\"CoinSpawner\""); at != std::string::npos; at = text.find("\"CoinSpawner\"", at + 1)) ++n;
-        return n;
-    }
-
-    fs::path work;
-    fs::path dataDir;
-    int runs = 0;
 };
 
-/// Stage triggers in a level template.
-size_t StagesIn(const std::string& levelFile) {
-    const nlohmann::json doc = nlohmann::json::parse(ReadFile(fs::path(PLUNGER_SOURCE_ASSETS) / levelFile));
-    for (const auto& child : doc["template"]["children"]) {
-        if (child.value("name", "") == "Track") return child["components"][0]["triggerGroups"][0]["triggers"].size();
-    }
-    return 0;
-}
-
-/// Plays the current level to its end without fighting: at every stage the script accepts
-/// a revive, which kills that stage's enemies (an empty stage is ridden through anyway).
-std::string RideToTheFinish(size_t stages) {
-    std::string script = "raise PlayButtonPressed\n";
-    for (size_t i = 0; i < stages; ++i) script += "until PlayerReachedStage timeout 60\nwait 1\nraise PreReviveAccepted\n";
-    return script + "until GamePostSucceed timeout 60\nwait 3\n";
+/// Plays the current level to its end without fighting, from the press of play.
+std::string PlayToTheFinish(const std::string& levelFile) {
+    return "raise PlayButtonPressed\n" + RideToTheFinish(levelFile) + "wait 3\n";
 }
 
 // Build the first level, play it to the end, take the success screen's "next", build the
 // next one. The splash that normally turns RequestSplash into RequestForceReset is stood
 // in for by the script.
 std::string WinAndNext() {
-    return "raise RequestForceReset\nwait 3\n" + RideToTheFinish(StagesIn("levels/Level1.json")) +
+    return "raise RequestForceReset\nwait 3\n" + PlayToTheFinish("levels/Level1.json") +
            "raise ResetAvailable\nraise RequestReset\nraise RequestForceReset\nwait 3\nquit\n";
 }
 
@@ -214,17 +78,17 @@ TEST_F(LevelLoopScenario, FreshInstallWinsLevelOneAndBuildsTheNext) {
 
     // Play: the ride starts, crosses every stage in order, ends at the finish.
     const size_t started = run.Find("GameStarted");
-    ASSERT_NE(started, std::string::npos);
+    ASSERT_NE(started, npos);
     EXPECT_LT(run.Find("PlayButtonPressed"), started);
     std::vector<int> stages;
     for (const Event& e : run.trace)
         if (e.name == "PlayerReachedStage") stages.push_back(e.args[0].get<int>());
-    std::vector<int> expectedStages(StagesIn("levels/Level1.json"));
+    std::vector<int> expectedStages(StagePercents("levels/Level1.json").size());
     for (size_t i = 0; i < expectedStages.size(); ++i) expectedStages[i] = static_cast<int>(i);
     EXPECT_GE(expectedStages.size(), 3u);
     EXPECT_EQ(stages, expectedStages);
     const size_t finish = run.Find("PlayerReachedFinish");
-    ASSERT_NE(finish, std::string::npos);
+    ASSERT_NE(finish, npos);
     EXPECT_EQ(run.trace[finish + 1].name, "GameSucceed");
     EXPECT_EQ(run.trace[finish + 2].name, "GamePostSucceed");
 
@@ -241,7 +105,7 @@ TEST_F(LevelLoopScenario, FreshInstallWinsLevelOneAndBuildsTheNext) {
 
     // "next": the offer is taken, the level count advances once, before the next level's PreReset.
     const size_t splash = run.Find("RequestSplash", finish);
-    ASSERT_NE(splash, std::string::npos);
+    ASSERT_NE(splash, npos);
     EXPECT_EQ(run.Count("RequestLevelIncrease"), 1u);
     const size_t increase = run.Find("RequestLevelIncrease");
     EXPECT_GT(increase, splash);
@@ -254,7 +118,7 @@ TEST_F(LevelLoopScenario, FreshInstallWinsLevelOneAndBuildsTheNext) {
 
 TEST_F(LevelLoopScenario, AWonLevelSurvivesQuittingAndTheRestartBuildsTheNext) {
     // Win and quit straight from the success screen, without pressing next.
-    const GameRun first = Play("raise RequestForceReset\nwait 3\n" + RideToTheFinish(StagesIn("levels/Level1.json")) + "quit\n");
+    const GameRun first = Play("raise RequestForceReset\nwait 3\n" + PlayToTheFinish("levels/Level1.json") + "quit\n");
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(Saved("level"), 1);
 
@@ -339,7 +203,7 @@ quit
 )");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<std::string> input;
-    std::vector<nlohmann::json> clicks;
+    std::vector<Json> clicks;
     for (const Event& e : run.trace) {
         if (e.name == "PointerDown" || e.name == "PointerUp" || e.name == "PointerClick" || e.name == "PointerSlideDown") {
             input.push_back(e.name);
@@ -351,15 +215,15 @@ quit
     EXPECT_EQ(std::count(input.begin(), input.end(), "PointerUp"), 3);
     EXPECT_EQ(std::count(input.begin(), input.end(), "PointerSlideDown"), 1);
     ASSERT_EQ(clicks.size(), 2u);
-    EXPECT_EQ(clicks[0], nlohmann::json::array({270.0, 480.0}));
-    EXPECT_EQ(clicks[1], nlohmann::json::array({300.0, 500.0}));
+    EXPECT_EQ(clicks[0], Json::array({270.0, 480.0}));
+    EXPECT_EQ(clicks[1], Json::array({300.0, 500.0}));
 }
 
 TEST_F(LevelLoopScenario, BrokenLevelTemplateIsReportedWithFileAndField) {
     const fs::path assets = CopyOfAssets();
     // Swap two stage triggers of level 2 out of order.
     const fs::path level = assets / "levels/Level2.json";
-    nlohmann::json doc = nlohmann::json::parse(ReadFile(level));
+    Json doc = ReadJson(level);
     for (auto& child : doc["template"]["children"]) {
         if (child["name"] != "Track") continue;
         auto& triggers = child["components"][0]["triggerGroups"][0]["triggers"];
@@ -367,19 +231,19 @@ TEST_F(LevelLoopScenario, BrokenLevelTemplateIsReportedWithFileAndField) {
     }
     std::ofstream(level) << doc.dump();
     const GameRun run = Play("raise RequestForceReset\nwait 3\nquit\n", assets);
-    EXPECT_NE(run.log.find("levels/Level2.json"), std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("triggers[1].percent"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("levels/Level2.json"), npos) << run.log;
+    EXPECT_NE(run.log.find("triggers[1].percent"), npos) << run.log;
     EXPECT_TRUE(run.Builds().empty());  // no level is built from a list that failed its check
 }
 
 TEST_F(LevelLoopScenario, SettingsAssetMissingAFieldStopsTheStartNamingIt) {
     const fs::path assets = CopyOfAssets();
     const fs::path settings = assets / "settings/GameSettings.json";
-    nlohmann::json doc = nlohmann::json::parse(ReadFile(settings));
+    Json doc = ReadJson(settings);
     doc.erase("playerKillDistance");
     std::ofstream(settings) << doc.dump();
     const GameRun run = Play("wait 3\nquit\n", assets);
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.errors.find("settings/GameSettings.json"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("playerKillDistance"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("settings/GameSettings.json"), npos) << run.errors;
+    EXPECT_NE(run.errors.find("playerKillDistance"), npos) << run.errors;
 }

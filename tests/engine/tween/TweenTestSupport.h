@@ -6,13 +6,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/tween/ValueTween.h"
+#include "support/LogCapture.h"
 
 namespace TweenTestSupport {
 
@@ -49,27 +48,6 @@ protected:
     Engine::TweenEngine engine;
 };
 
-/// Routes the default logger into a ring buffer for the lifetime of the object.
-class LogCapture {
-public:
-    LogCapture()
-        : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), previous_(spdlog::default_logger()) {
-        auto logger = std::make_shared<spdlog::logger>("tween-test", sink_);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
-
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> errors;
-        for (const auto& message : sink_->last_raw())
-            if (message.level == spdlog::level::err) errors.emplace_back(message.payload.begin(), message.payload.end());
-        return errors;
-    }
-
-private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-    std::shared_ptr<spdlog::logger> previous_;
-};
+using Testing::LogCapture;
 
 }  // namespace TweenTestSupport

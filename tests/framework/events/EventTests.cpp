@@ -1,8 +1,6 @@
 // Subscribe, unsubscribe and raise semantics of one event: order, duplicates, changes to
 // the list while a raise runs, payload passing and handler exceptions.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <memory>
 #include <stdexcept>
@@ -11,33 +9,13 @@
 
 #include "framework/events/Event.h"
 #include "framework/events/Events.h"
+#include "support/LogCapture.h"
 
 using namespace Korvask;
 
 namespace {
 
-// Routes the default logger into a ring buffer for the life of the test.
-class LogCapture {
-public:
-    LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), previous_(spdlog::default_logger()) {
-        auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
-
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> errors;
-        for (const auto& msg : sink_->last_raw())
-            if (msg.level == spdlog::level::err) errors.emplace_back(msg.payload.begin(), msg.payload.end());
-        return errors;
-    }
-    std::size_t EntryCount() const { return sink_->last_raw().size(); }
-
-private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-    std::shared_ptr<spdlog::logger> previous_;
-};
+using Testing::LogCapture;
 
 // A subscriber that writes its tag to a shared log each time a handler runs.
 struct Listener {

@@ -19,36 +19,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A static target that notes when plungers stuck to it.
-class TimedTarget : public Vandrel::IPlungerInteractable {
-public:
-    std::vector<float> sucked;
-    bool IsStatic() override { return false; }
-    bool IsSuckable() override { return true; }
-    void OnPlangerSucked(Plunger&) override { sucked.push_back(Engine::Time::time()); }
-    void OnStartPullByPlunger(Plunger&) override {}
-    void OnFinishPullByPlunger(Plunger&) override {}
-};
-
-TimedTarget& Target(const glm::vec3& position) {
-    auto& go = Engine::GameObject::Create("Target");
-    go.SetLayer(kWallLayer);
-    go.transform().SetPosition(position);
-    go.AddComponent<Engine::BoxCollider>().SetSize({1.5f, 1.5f, 0.5f});
-    return go.AddComponent<TimedTarget>();
-}
-
-bool IsIdle(PlungersMagazine& m) {
-    auto& idle = PlungersMagazinePool::cached();
-    return std::find(idle.begin(), idle.end(), &m) != idle.end();
-}
-
-struct GunTests : ::testing::Test {
-    World world;
-    Vandrel::PlungerGun& gun = world.Gun();
-    PlungersMagazine& magazine = world.Magazine(gun);
-    Plunger& a = world.PlungerOf(magazine, 0);
-    Plunger& b = world.PlungerOf(magazine, 1);
+struct GunTests : ::testing::Test, ArmedWorld {
     Vandrel::MainCameraSettings cameraSettings;
     Vandrel::Player& player = world.PlayerAt({0, 0, 0});
     int shots = 0;
@@ -61,15 +32,6 @@ struct GunTests : ::testing::Test {
         cam.AddComponent<Engine::Camera>().isMain = true;
         cam.AddComponent<Vandrel::MainCamera>().settings = &cameraSettings;
         cam.SetActive(true);
-    }
-    template <class F>
-    bool Until(F&& holds, float seconds = 5.0f) {
-        const float end = world.Now() + seconds;
-        while (!holds()) {
-            if (world.Now() > end) return false;
-            world.Frames(1);
-        }
-        return true;
     }
     void CountShots() {
         Korvask::Events::PlungerShoot += Korvask::Callback<>::Keyed(this, 1, [this] { ++shots; });
@@ -126,7 +88,7 @@ TEST_F(GunTests, OutOfZoneRefusesShotsForThePrePullTimeThenGivesAFreshMagazine) 
 TEST_F(GunTests, RidingOnRecallsAMagazineWithAShotPlungerButKeepsAnUntouchedOne) {
     Korvask::Events::PlayerStartMoveToAnotherStage.Call();
     EXPECT_EQ(gun.GetPlungersMagazine(), &magazine);
-    TimedTarget& target = Target({-3, 1, 8});
+    SpyTarget& target = world.Spy({-3, 1, 8});
     magazine.Shoot(target.GetPosition());
     ASSERT_TRUE(Until([&] { return target.sucked.size() == 1; }));
     Korvask::Events::PlayerStartMoveToAnotherStage.Call();

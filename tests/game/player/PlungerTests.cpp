@@ -14,51 +14,12 @@ using Vandrel::Plunger;
 
 namespace {
 
-// A static target that records what plungers told it, and when.
-class SpyTarget : public Vandrel::IPlungerInteractable {
-public:
-    bool isStatic = false;
-    bool isSuckable = true;
-    std::vector<float> sucked, started, finished;
-    std::vector<float> modelScaleAtFinish;
-    bool IsStatic() override { return isStatic; }
-    bool IsSuckable() override { return isSuckable; }
-    void OnPlangerSucked(Plunger&) override { sucked.push_back(Engine::Time::time()); }
-    void OnStartPullByPlunger(Plunger&) override { started.push_back(Engine::Time::time()); }
-    void OnFinishPullByPlunger(Plunger& plunger) override {
-        finished.push_back(Engine::Time::time());
-        modelScaleAtFinish.push_back(plunger.model->GetScaleX());
-    }
-};
-
-SpyTarget& Spy(const glm::vec3& position, bool isStatic = false) {
-    auto& go = Engine::GameObject::Create("Spy");
-    go.SetLayer(kWallLayer);
-    go.transform().SetPosition(position);
-    go.AddComponent<Engine::BoxCollider>().SetSize({2, 2, 0.5f});
-    auto& spy = go.AddComponent<SpyTarget>();
-    spy.isStatic = isStatic;
-    return spy;
-}
-
-struct PlungerTests : ::testing::Test {
-    World world;
-    Vandrel::PlungerGun& gun = world.Gun();
-    Vandrel::PlungersMagazine& magazine = world.Magazine(gun);
-    Plunger& a = world.PlungerOf(magazine, 0);
-    Plunger& b = world.PlungerOf(magazine, 1);
-
+struct PlungerTests : ::testing::Test, ArmedWorld {
     bool In(const Plunger& p, const Plunger::PlungerState* state) const { return p.GetCurrentState() == state; }
 
-    // Steps until the predicate holds, at most `seconds`; true if it did.
-    template <class F>
-    bool Until(F&& holds, float seconds = 5.0f) {
-        const float end = world.Now() + seconds;
-        while (!holds()) {
-            if (world.Now() > end) return false;
-            world.Frames(1);
-        }
-        return true;
+    /// A spy target two units square.
+    SpyTarget& Spy(const glm::vec3& position, bool isStatic = false) {
+        return world.Spy(position, isStatic, {2, 2, 0.5f});
     }
 };
 

@@ -14,52 +14,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A static target that notes when plungers told it something.
-class TimedTarget : public Vandrel::IPlungerInteractable {
-public:
-    std::vector<float> sucked, started, finished;
-    bool IsStatic() override { return false; }
-    bool IsSuckable() override { return true; }
-    void OnPlangerSucked(Plunger&) override { sucked.push_back(Engine::Time::time()); }
-    void OnStartPullByPlunger(Plunger&) override { started.push_back(Engine::Time::time()); }
-    void OnFinishPullByPlunger(Plunger&) override { finished.push_back(Engine::Time::time()); }
-};
-
-TimedTarget& Target(const glm::vec3& position) {
-    auto& go = Engine::GameObject::Create("Target");
-    go.SetLayer(kWallLayer);
-    go.transform().SetPosition(position);
-    go.AddComponent<Engine::BoxCollider>().SetSize({1.5f, 1.5f, 0.5f});
-    return go.AddComponent<TimedTarget>();
-}
-
-bool IsIdle(PlungersMagazine& m) {
-    auto& idle = PlungersMagazinePool::cached();
-    return std::find(idle.begin(), idle.end(), &m) != idle.end();
-}
-
-bool IsHandedOut(PlungersMagazine& m) {
-    auto& out = PlungersMagazinePool::retrieved();
-    return std::find(out.begin(), out.end(), &m) != out.end();
-}
-
-struct MagazineTests : ::testing::Test {
-    World world;
-    Vandrel::PlungerGun& gun = world.Gun();
-    PlungersMagazine& magazine = world.Magazine(gun);
-    Plunger& a = world.PlungerOf(magazine, 0);
-    Plunger& b = world.PlungerOf(magazine, 1);
-
-    template <class F>
-    bool Until(F&& holds, float seconds = 5.0f) {
-        const float end = world.Now() + seconds;
-        while (!holds()) {
-            if (world.Now() > end) return false;
-            world.Frames(1);
-        }
-        return true;
-    }
-};
+struct MagazineTests : ::testing::Test, ArmedWorld {};
 
 }  // namespace
 
@@ -81,8 +36,8 @@ TEST_F(MagazineTests, PlungersFireInSocketOrderAndTheLastShotHandsTheGunAFreshMa
 
 TEST_F(MagazineTests, TimelineOfATwoPlungerPull) {
     const auto& s = world.settings;
-    TimedTarget& left = Target({-3, 1, 8});
-    TimedTarget& right = Target({3, 1, 8});
+    SpyTarget& left = world.Spy({-3, 1, 8});
+    SpyTarget& right = world.Spy({3, 1, 8});
     magazine.Shoot(left.GetPosition());
     ASSERT_TRUE(Until([&] { return left.sucked.size() == 1; }));
     EXPECT_TRUE(magazine.CanShoot());  // one plunger still to shoot: no pull yet
@@ -123,8 +78,8 @@ TEST_F(MagazineTests, TimelineOfATwoPlungerPull) {
 }
 
 TEST_F(MagazineTests, ReturningTwiceIsHarmlessAndAReturnCancelsThePendingSteps) {
-    TimedTarget& left = Target({-3, 1, 8});
-    TimedTarget& right = Target({3, 1, 8});
+    SpyTarget& left = world.Spy({-3, 1, 8});
+    SpyTarget& right = world.Spy({3, 1, 8});
     magazine.Shoot(left.GetPosition());
     magazine.Shoot(right.GetPosition());
     ASSERT_TRUE(Until([&] { return right.sucked.size() == 1 && left.sucked.size() == 1; }));

@@ -1,15 +1,17 @@
 #pragma once
-// Support for the screen scenarios: runs the real plunger binary headless on a script in
-// the test's own data directory and hands back what it left behind (the event trace with
-// its "analytics:" lines, the log, the analytics file, the exit code), plus script pieces
-// for the moves every scenario makes (wait out the splash, press play, ride a level,
-// wait for buttons to grow in) and the level data they are checked against.
+// The one harness of the whole-game scenarios: runs the real plunger binary headless in
+// the test's own data directory (on the game's assets or a copy of them) and hands back
+// what the run left behind: the event trace with its "analytics:" service lines, the
+// log, standard output and error, the analytics file, the exit code. Besides the runner:
+// the saved prefs of the data directory, the level and settings data the runs are checked
+// against, and script pieces for the moves every scenario makes (wait out the splash,
+// press play, ride a level, wait for buttons to grow in).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -20,7 +22,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "support/ScratchDir.h"
 
-namespace ScreensScenario {
+namespace Scenario {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -38,6 +40,7 @@ inline std::string ReadText(const fs::path& path) {
 
 inline Json ReadJson(const fs::path& path) { return Json::parse(ReadText(path)); }
 
+/// The game's own assets folder.
 inline const fs::path& Assets() {
     static const fs::path assets = PLUNGER_SOURCE_ASSETS;
     return assets;
@@ -57,13 +60,26 @@ struct GameRun {
     std::vector<Event> trace;
     std::string log;
     std::string errors;
+    std::string output;
     /// analytics.ndjson as it stood after the run (the file is appended across runs).
     std::vector<Json> analyticsFile;
 
-    /// Index of the first `name` at or after `from`, or npos.
-    size_t Find(const std::string& name, size_t from = 0) const {
-        for (size_t i = from; i < trace.size(); ++i)
-            if (trace[i].name == name) return i;
+    /// The same run with only the catalogue's events in its trace (no "name:" service
+    /// lines), for checks on what follows what among events.
+    GameRun EventsOnly() const {
+        GameRun events = *this;
+        std::erase_if(events.trace, [](const Event& e) { return e.name.find(':') != std::string::npos; });
+        return events;
+    }
+
+    /// Index of the first `name` at or after `from` (with `lastArg` as its last payload
+    /// value, if given), or npos.
+    size_t Find(const std::string& name, size_t from = 0, std::optional<int> lastArg = {}) const {
+        for (size_t i = from; i < trace.size(); ++i) {
+            if (trace[i].name != name) continue;
+            if (lastArg && (trace[i].args.empty() || trace[i].args.back() != *lastArg)) continue;
+            return i;
+        }
         return npos;
     }
     /// `name` events in [from, to).
@@ -77,6 +93,12 @@ struct GameRun {
         std::vector<size_t> out;
         for (size_t i = 0; i < trace.size(); ++i)
             if (trace[i].name == name) out.push_back(i);
+        return out;
+    }
+    /// The names of the trace, in order.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (const Event& e : trace) out.push_back(e.name);
         return out;
     }
     /// Parameters of an "analytics:<name>" trace line.
@@ -120,26 +142,34 @@ inline std::vector<std::string> KeysOf(const Json& object) {
     return keys;
 }
 
-/// Runs the game; owns the test's scratch directory (data dir, scripts, traces).
+/// Runs the game; owns the test's scratch directory (data dir, scripts, traces, outputs).
+/// Each run is a new process on the same data directory (a restart of the game); a run
+/// that hangs is killed.
 class GameRunner {
 public:
     GameRunner() : dataDir_(scratch_.path() / "data") {}
 
-    /// Plays `script` headless with seed 7 and `arguments`; each call is a new process on
-    /// the same data directory (a restart of the game). A run that hangs is killed.
+    /// Plays `script` with seed 7 and `arguments`.
     GameRun Play(const std::string& script, const std::string& arguments = "", const fs::path& assets = Assets()) {
+        const fs::path scriptFile = scratch_.path() / ("script" + std::to_string(runs_) + ".txt");
+        std::ofstream(scriptFile) << script;
+        return Launch("--seed 7 --script '" + scriptFile.string() + "' " + arguments, assets);
+    }
+
+    /// Runs the game with `arguments` besides the headless, assets, data and trace ones.
+    GameRun Launch(const std::string& arguments, const fs::path& assets = Assets()) {
         const int n = runs_++;
         const fs::path dir = scratch_.path();
-        const fs::path scriptFile = dir / ("script" + std::to_string(n) + ".txt");
         const fs::path traceFile = dir / ("trace" + std::to_string(n) + ".ndjson");
         const fs::path errFile = dir / ("stderr" + std::to_string(n) + ".txt");
-        std::ofstream(scriptFile) << script;
+        const fs::path outFile = dir / ("stdout" + std::to_string(n) + ".txt");
         const fs::path logFile = dataDir_ / "plunger.log";
+        // The log is appended to across restarts; keep only this run's part.
         const size_t logStart = fs::exists(logFile) ? ReadText(logFile).size() : 0;
-        const std::string command = std::string("timeout -k 5 120 '") + PLUNGER_BINARY + "' --headless --seed 7 --assets '" +
-                                    assets.string() + "' --data-dir '" + dataDir_.string() + "' --script '" +
-                                    scriptFile.string() + "' --trace-events '" + traceFile.string() + "' " + arguments +
-                                    " 2>'" + errFile.string() + "' >/dev/null";
+        const std::string command = std::string("timeout -k 5 240 '") + PLUNGER_BINARY + "' --headless --assets '" +
+                                    assets.string() + "' --data-dir '" + dataDir_.string() + "' --trace-events '" +
+                                    traceFile.string() + "' " + arguments + " 2>'" + errFile.string() + "' >'" +
+                                    outFile.string() + "'";
         GameRun run;
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -147,12 +177,13 @@ public:
         for (std::string line; std::getline(in, line);) {
             if (line.empty()) continue;
             const Json j = Json::parse(line);
-            run.trace.push_back({j.at("frame").get<int>(), j.at("time").get<double>(), j.at("event").get<std::string>(),
-                                 j.at("args")});
+            run.trace.push_back(
+                {j.at("frame").get<int>(), j.at("time").get<double>(), j.at("event").get<std::string>(), j.at("args")});
         }
         const std::string log = ReadText(logFile);
         run.log = log.size() >= logStart ? log.substr(logStart) : log;
         run.errors = ReadText(errFile);
+        run.output = ReadText(outFile);
         std::ifstream analytics(dataDir_ / "analytics.ndjson");
         for (std::string line; std::getline(analytics, line);)
             if (!line.empty()) run.analyticsFile.push_back(Json::parse(line));
@@ -172,7 +203,7 @@ public:
         Engine::PlayerPrefs::Close();
     }
 
-    /// A copy of the game's assets to change on purpose.
+    /// A copy of the game's assets to change on purpose (made once per test).
     fs::path CopyOfAssets() const {
         const fs::path copy = scratch_.path() / "assets";
         if (!fs::exists(copy)) fs::copy(Assets(), copy, fs::copy_options::recursive);
@@ -201,6 +232,14 @@ inline std::vector<double> StagePercents(const std::string& levelFile) {
     return out;
 }
 
+/// Coin spawners placed in a level template.
+inline size_t CoinSpawnersIn(const std::string& levelFile) {
+    const std::string text = ReadText(Assets() / levelFile);
+    size_t n = 0;
+    for (size_t at = text.find("\"CoinSpawner\""); at != npos; at = text.find("\"CoinSpawner\"", at + 1)) ++n;
+    return n;
+}
+
 inline double InterstitialCoolDown() {
     return ReadJson(Assets() / "settings/MonetizationSettings.json").at("interstitialCoolDownTime").get<double>();
 }
@@ -218,13 +257,13 @@ inline std::string WaitForStartScreen() { return "wait-seconds 1\n"; }
 /// The start screen's play button, as a finger presses it.
 inline std::string PressPlay() { return "tap-ui PlayButton\nuntil GameStarted timeout 2\n"; }
 
-/// Rides a level to its finish without fighting: every stage's enemies are killed the
-/// way an accepted revive kills them.
+/// Rides a started level to its finish without fighting: every stage's enemies are
+/// killed the way an accepted revive kills them (an empty stage is ridden through anyway).
 inline std::string RideToTheFinish(const std::string& levelFile) {
     std::string script;
     for (size_t i = 0; i < StagePercents(levelFile).size(); ++i)
-        script += "until PlayerReachedStage timeout 30\nwait 1\nraise PreReviveAccepted\n";
-    return script + "until GamePostSucceed timeout 30\n";
+        script += "until PlayerReachedStage timeout 60\nwait 1\nraise PreReviveAccepted\n";
+    return script + "until GamePostSucceed timeout 60\n";
 }
 
 /// The buttons of the success and failure screens grow in and take presses only after
@@ -235,4 +274,4 @@ inline std::string WaitForButtons() { return "wait-seconds 1.5\n"; }
 /// the failure screen's buttons.
 inline std::string GetCaught() { return "until PlayerWaitsForRevive timeout 30\n" + WaitForButtons(); }
 
-}  // namespace ScreensScenario
+}  // namespace Scenario
