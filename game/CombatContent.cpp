@@ -130,11 +130,4 @@ void RegisterCombatContent() {
     Korvask::EventArgFormatter<Enemy*>::custom = &FormatEnemy;
 }
 
-void ResetCombatStatics() {
-    PlungersMagazinePool::cached().clear();
-    PlungersMagazinePool::retrieved().clear();
-    PlungersMagazinePool::s_prefab() = nullptr;
-    EnemyColorManager::colors().reset();
-}
-
 }  // namespace Vandrel

@@ -8,7 +8,4 @@ namespace Vandrel {
 
 void RegisterCombatContent();
 
-/// Forgets the combat's process-wide published instances and shared lists (tests).
-void ResetCombatStatics();
-
 }  // namespace Vandrel

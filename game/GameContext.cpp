@@ -1,31 +1,43 @@
 #include "game/GameContext.h"
 
-#include "game/CombatContent.h"
-#include "game/enemies/EnemiesManager.h"
-#include "game/flow/CoinsManager.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GenerationManager.h"
-#include "game/flow/ProgressManager.h"
-#include "game/flow/ScoreManager.h"
-#include "game/player/InputManager.h"
-#include "game/player/Player.h"
-#include "game/services/MonetizationManagerBrenmoorGames.h"
-#include "game/ui/TutorialManager.h"
+#include <algorithm>
+
+#include "game/ContextStatic.h"
 
 namespace Vandrel {
 
+namespace {
+// Built on first use: the statics that register are constructed during static
+// initialisation, in whatever order their translation units come.
+std::vector<ContextStaticBase*>& Values() {
+    static std::vector<ContextStaticBase*> values;
+    return values;
+}
+}  // namespace
+
+ContextStaticBase::ContextStaticBase(std::string_view valueName) : name(valueName) { GameContext::Add(*this); }
+
+ContextStaticBase::~ContextStaticBase() { GameContext::Remove(*this); }
+
+void GameContext::Add(ContextStaticBase& value) { Values().push_back(&value); }
+
+void GameContext::Remove(ContextStaticBase& value) { std::erase(Values(), &value); }
+
 void GameContext::Reset() {
-    GameManager::ResetStatics();
-    GenerationManager::ResetStatics();
-    CoinsManager::ResetStatics();
-    ScoreManager::ResetStatics();
-    ProgressManager::ResetStatics();
-    Player::ResetStatics();
-    InputManager::ResetStatics();
-    EnemiesManager::ResetStatics();
-    ResetCombatStatics();
-    MonetizationManagerBrenmoorGames::ResetStatics();
-    TutorialManager::ResetStatics();
+    for (ContextStaticBase* value : Values()) value->Reset();
+}
+
+std::vector<std::string_view> GameContext::Occupied() {
+    std::vector<std::string_view> names;
+    for (const ContextStaticBase* value : Values())
+        if (!value->IsFresh()) names.push_back(value->name);
+    return names;
+}
+
+std::vector<std::string_view> GameContext::Registered() {
+    std::vector<std::string_view> names;
+    for (const ContextStaticBase* value : Values()) names.push_back(value->name);
+    return names;
 }
 
 }  // namespace Vandrel

@@ -20,11 +20,6 @@ Engine::UpdateType UpdateTypeFromName(const std::string& name) {
     throw Engine::InvalidArgumentError("Unknown update type '" + name + "' (Normal, Late, Fixed or Manual)");
 }
 
-Engine::Ref<Engine::Camera>& MainCamera::s_camera() {
-    static Engine::Ref<Engine::Camera> published;
-    return published;
-}
-
 Engine::Camera* MainCamera::Camera() { return s_camera().Get(); }
 
 void MainCamera::SetUpdateTypeName(const std::string& value) { updateType = UpdateTypeFromName(value); }

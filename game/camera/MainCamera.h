@@ -10,6 +10,7 @@
 #include "engine/tween/UpdateType.h"
 #include "framework/core/Base.h"
 #include "game/camera/CameraState.h"
+#include "game/ContextStatic.h"
 
 namespace Engine {
 class Camera;
@@ -51,7 +52,8 @@ public:
     const MainCameraSettings* settings = nullptr;
 
 private:
-    static Engine::Ref<Engine::Camera>& s_camera();
+    static Engine::Ref<Engine::Camera>& s_camera() { return published.value(); }
+    static inline ContextStatic<Engine::Ref<Engine::Camera>> published{"MainCamera.s_camera"};
     Engine::Camera& OwnCamera() const;
 };
 

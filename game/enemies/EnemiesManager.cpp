@@ -11,27 +11,27 @@ using Korvask::Bind;
 using Korvask::Events;
 
 bool EnemiesManager::HasStage(int stageIndex) {
-    return stageIndex >= 0 && static_cast<size_t>(stageIndex) < enemiesLines.size();
+    return stageIndex >= 0 && static_cast<size_t>(stageIndex) < enemiesLines->size();
 }
 
-int EnemiesManager::GetStagesCount() { return static_cast<int>(enemiesLines.size()); }
+int EnemiesManager::GetStagesCount() { return static_cast<int>(enemiesLines->size()); }
 
 std::vector<Enemy*>& EnemiesManager::GetEnemiesOnStage(int stageIndex) {
     if (!HasStage(stageIndex)) {
         throw Engine::OutOfRangeError("EnemiesManager: no stage " + std::to_string(stageIndex) + " (there are " +
-                                      std::to_string(enemiesLines.size()) + ")");
+                                      std::to_string(enemiesLines->size()) + ")");
     }
-    return enemiesLines[static_cast<size_t>(stageIndex)];
+    return (*enemiesLines)[static_cast<size_t>(stageIndex)];
 }
 
-void EnemiesManager::OnPreReset() { enemiesLines.clear(); }
+void EnemiesManager::OnPreReset() { enemiesLines->clear(); }
 
 void EnemiesManager::OnEnemySpawned(Enemy* enemy, int stageIndex) {
     if (stageIndex < 0) {
         throw Engine::OutOfRangeError("EnemiesManager: enemy spawned at negative stage " + std::to_string(stageIndex));
     }
-    while (enemiesLines.size() < static_cast<size_t>(stageIndex) + 1) enemiesLines.emplace_back();
-    enemiesLines[static_cast<size_t>(stageIndex)].push_back(enemy);
+    while (enemiesLines->size() < static_cast<size_t>(stageIndex) + 1) enemiesLines->emplace_back();
+    (*enemiesLines)[static_cast<size_t>(stageIndex)].push_back(enemy);
 }
 
 void EnemiesManager::OnEnemyKilled(Enemy* enemy, int stageIndex) {

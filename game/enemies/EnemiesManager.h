@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/ContextStatic.h"
 
 namespace Vandrel {
 
@@ -36,12 +37,9 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    /// Removes every stage list (a fresh process).
-    static void ResetStatics() { enemiesLines.clear(); }
-
 private:
     // A deque keeps references to the lists valid while later stages are added.
-    static inline std::deque<std::vector<Enemy*>> enemiesLines;
+    static inline ContextStatic<std::deque<std::vector<Enemy*>>> enemiesLines{"EnemiesManager.enemiesLines"};
 };
 
 }  // namespace Vandrel

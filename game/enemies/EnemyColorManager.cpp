@@ -5,11 +5,6 @@
 
 namespace Vandrel {
 
-std::unique_ptr<Korvask::Utils::ExclusiveRandom<glm::vec4>>& EnemyColorManager::colors() {
-    static std::unique_ptr<Korvask::Utils::ExclusiveRandom<glm::vec4>> drawer;
-    return drawer;
-}
-
 void EnemyColorManager::Awake() {
     const auto& settings = Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
     const std::vector<glm::vec4> palette(settings.enemyStartColor.begin(), settings.enemyStartColor.end());

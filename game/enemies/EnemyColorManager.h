@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "framework/utils/ExclusiveRandom.h"
+#include "game/ContextStatic.h"
 
 namespace Vandrel {
 
@@ -22,7 +23,11 @@ public:
     static glm::vec4 GetNextColor();
 
     /// The shared drawer; null until a manager is created.
-    static std::unique_ptr<Korvask::Utils::ExclusiveRandom<glm::vec4>>& colors();
+    static std::unique_ptr<Korvask::Utils::ExclusiveRandom<glm::vec4>>& colors() { return drawer.value(); }
+
+private:
+    static inline ContextStatic<std::unique_ptr<Korvask::Utils::ExclusiveRandom<glm::vec4>>> drawer{
+        "EnemyColorManager.colors"};
 };
 
 }  // namespace Vandrel

@@ -8,11 +8,6 @@ namespace Vandrel {
 using Korvask::Bind;
 using Korvask::Events;
 
-Engine::Ref<Finish>& Finish::finish() {
-    static Engine::Ref<Finish> latest;
-    return latest;
-}
-
 void Finish::Awake() {
     finish() = this;
     Events::UpdateFinishPosition += Bind(this, &Finish::OnUpdateFinishPosition);

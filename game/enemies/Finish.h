@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/ContextStatic.h"
 
 namespace Vandrel {
 
@@ -28,7 +29,9 @@ public:
     Engine::Ref<Engine::Transform> endPosition;
 
 private:
-    static Engine::Ref<Finish>& finish();
+    static Engine::Ref<Finish>& finish() { return latest.value(); }
+
+    static inline ContextStatic<Engine::Ref<Finish>> latest{"Finish.finish"};
 };
 
 }  // namespace Vandrel

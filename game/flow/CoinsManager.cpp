@@ -54,9 +54,4 @@ void CoinsManager::OnDestroy() {
     Events::MultiplyCoinsCountOnLevel -= Bind(this, &CoinsManager::OnMultiplyCoinsCountOnLevel);
 }
 
-void CoinsManager::ResetStatics() {
-    coinsCountOnLevel = 0;
-    coinsMultiplierOnLevel = 0;
-}
-
 }  // namespace Vandrel

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/ContextStatic.h"
 
 namespace Vandrel {
 
@@ -41,14 +42,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    /// Clears the level counters (a fresh process).
-    static void ResetStatics();
-
 private:
     static void IncreaseCoinsUtil(int count);
 
-    static inline int coinsCountOnLevel = 0;
-    static inline int coinsMultiplierOnLevel = 0;
+    static inline ContextStatic<int> coinsCountOnLevel{"CoinsManager.coinsCountOnLevel"};
+    static inline ContextStatic<int> coinsMultiplierOnLevel{"CoinsManager.coinsMultiplierOnLevel"};
 };
 
 }  // namespace Vandrel

@@ -27,13 +27,6 @@ void GameManager::OnDestroy() {
     Events::PlayerReachedFinish -= Bind(this, &GameManager::SuccessGame);
 }
 
-void GameManager::ResetStatics() {
-    isResetAvailable = false;
-    isGameStarted = false;
-    isGameSucceed = false;
-    isGameLosed = false;
-}
-
 void GameManager::StartGame() {
     if (isGameStarted) return;
     isGameStarted = true;

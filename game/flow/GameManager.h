@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/ContextStatic.h"
 
 namespace Vandrel {
 
@@ -29,9 +30,6 @@ public:
     /// stored level number.
     void OnDestroy() override;
 
-    /// Clears the four flags (a fresh process).
-    static void ResetStatics();
-
 private:
     void OnResetAvailable();
     void OnReset();
@@ -41,10 +39,10 @@ private:
     void LoseGame();
     void RequestLevelIncrease();
 
-    static inline bool isResetAvailable = false;
-    static inline bool isGameStarted = false;
-    static inline bool isGameSucceed = false;
-    static inline bool isGameLosed = false;
+    static inline ContextStatic<bool> isResetAvailable{"GameManager.isResetAvailable"};
+    static inline ContextStatic<bool> isGameStarted{"GameManager.isGameStarted"};
+    static inline ContextStatic<bool> isGameSucceed{"GameManager.isGameSucceed"};
+    static inline ContextStatic<bool> isGameLosed{"GameManager.isGameLosed"};
 };
 
 }  // namespace Vandrel

@@ -28,20 +28,15 @@ void GenerationManager::Awake() {
 
 void GenerationManager::OnDestroy() { Events::Reset -= Bind(this, &GenerationManager::OnReset); }
 
-void GenerationManager::ResetStatics() {
-    spawnedLevel.Reset();
-    spawnedLevelGameObject.Reset();
-}
-
 void GenerationManager::OnReset() {
     DestroySpawnedBlocks();
     SpawnLevel();
 }
 
 void GenerationManager::DestroySpawnedBlocks() {
-    if (Engine::GameObject* old = spawnedLevelGameObject.Get()) {
+    if (Engine::GameObject* old = spawnedLevelGameObject.value().Get()) {
         Engine::GameObject::Destroy(old);
-        spawnedLevelGameObject.Reset();
+        spawnedLevelGameObject.value().Reset();
     }
 }
 
@@ -53,8 +48,8 @@ void GenerationManager::SpawnLevel() {
     Level::ValidateTemplate(*levelTemplate);
 
     Engine::GameObject& spawned = levelTemplate->Instantiate();
-    spawnedLevelGameObject.Reset(&spawned);
-    spawnedLevel.Reset(spawned.GetComponent<Level>());
+    spawnedLevelGameObject.value().Reset(&spawned);
+    spawnedLevel.value().Reset(spawned.GetComponent<Level>());
     spdlog::info("Level {} built from template {} ({})", level, index, levelTemplate->path());
 }
 

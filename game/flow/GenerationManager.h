@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/flow/Level.h"
+#include "game/ContextStatic.h"
 
 namespace Engine {
 class Prefab;
@@ -24,9 +25,9 @@ public:
     std::vector<const Engine::Prefab*> levels;
 
     /// The level currently in the scene, or null before the first reset.
-    static Level* GetLevel() { return spawnedLevel.Get(); }
+    static Level* GetLevel() { return spawnedLevel.value().Get(); }
     /// Its object, or null.
-    static Engine::GameObject* GetLevelGameObject() { return spawnedLevelGameObject.Get(); }
+    static Engine::GameObject* GetLevelGameObject() { return spawnedLevelGameObject.value().Get(); }
 
     /// Index of the template that level number `level` (1-based) plays with `count`
     /// templates: (level - 1) mod count, never negative.
@@ -44,12 +45,10 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    /// Forgets the spawned level (a fresh process).
-    static void ResetStatics();
-
 private:
-    static inline Engine::Ref<Level> spawnedLevel;
-    static inline Engine::Ref<Engine::GameObject> spawnedLevelGameObject;
+    static inline ContextStatic<Engine::Ref<Level>> spawnedLevel{"GenerationManager.spawnedLevel"};
+    static inline ContextStatic<Engine::Ref<Engine::GameObject>> spawnedLevelGameObject{
+        "GenerationManager.spawnedLevelGameObject"};
 };
 
 }  // namespace Vandrel

@@ -6,23 +6,18 @@ namespace Vandrel {
 
 void ProgressManager::Awake() {
     // A strategy left by an earlier manager must not stay subscribed once it is replaced.
-    if (strategy) strategy->OnUnsubscribe();
+    if (*strategy) strategy->OnUnsubscribe();
     strategy = std::make_unique<ProgressManagerStrategyOnePlayer>();
     strategy->OnInit();
     strategy->OnSubscribe();
 }
 
 void ProgressManager::OnDestroy() {
-    if (strategy) strategy->OnUnsubscribe();
-}
-
-void ProgressManager::ResetStatics() {
-    if (strategy) strategy->OnUnsubscribe();
-    strategy.reset();
+    if (*strategy) strategy->OnUnsubscribe();
 }
 
 void ProgressManager::Update() {
-    if (strategy) strategy->OnUpdate();
+    if (*strategy) strategy->OnUpdate();
 }
 
 }  // namespace Vandrel

@@ -9,7 +9,7 @@ using Korvask::Bind;
 using Korvask::Events;
 
 ProgressManagerStrategyOnePlayer::ProgressManagerStrategyOnePlayer() = default;
-ProgressManagerStrategyOnePlayer::~ProgressManagerStrategyOnePlayer() = default;
+ProgressManagerStrategyOnePlayer::~ProgressManagerStrategyOnePlayer() { OnUnsubscribe(); }
 
 void ProgressManagerStrategyOnePlayer::OnInit() {
     stateIdle = std::make_unique<ProgressManagerStateIdle>(*this);

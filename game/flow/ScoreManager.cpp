@@ -10,7 +10,7 @@ using Korvask::Events;
 void ScoreManager::OnPreReset() { score = 0; }
 
 void ScoreManager::IncreaseScore(int count) {
-    score += count;
+    *score += count;
     Events::ScoreCountChanged.Call();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/ContextStatic.h"
 
 namespace Vandrel {
 
@@ -20,12 +21,10 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static void ResetStatics() { score = 0; }
-
 private:
     static void IncreaseScore(int count);
 
-    static inline int score = 0;
+    static inline ContextStatic<int> score{"ScoreManager.score"};
 };
 
 }  // namespace Vandrel

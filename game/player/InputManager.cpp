@@ -26,12 +26,6 @@ void InputManager::ChangeState(InputManagerState* state) {
     currentState->OnEnter();
 }
 
-void InputManager::ResetStatics() {
-    isPointerDown = false;
-    horizontal = 0.0f;
-    vertical = 0.0f;
-}
-
 void InputManagerStatePointerUp::OnUpdate() {
     if (!InputManager::IsPointerDown()) return;
     Events::PointerDown.Call();

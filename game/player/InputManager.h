@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/core/Base.h"
+#include "game/ContextStatic.h"
 
 namespace Vandrel {
 
@@ -67,17 +68,14 @@ public:
     /// press is seen in the frame it happened, even a press of a single frame.
     void LateUpdate() override;
 
-    /// Back to released, 0 and 0 (a fresh process).
-    static void ResetStatics();
-
 private:
     InputManagerState* currentState = nullptr;
     std::unique_ptr<InputManagerStatePointerUp> statePointerUp;
     std::unique_ptr<InputManagerStatePointerStay> statePointerStay;
 
-    static inline bool isPointerDown = false;
-    static inline float horizontal = 0.0f;
-    static inline float vertical = 0.0f;
+    static inline ContextStatic<bool> isPointerDown{"InputManager.isPointerDown"};
+    static inline ContextStatic<float> horizontal{"InputManager.horizontal"};
+    static inline ContextStatic<float> vertical{"InputManager.vertical"};
 };
 
 }  // namespace Vandrel

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/core/Base.h"
+#include "game/ContextStatic.h"
 
 namespace Engine {
 class SplineFollower;
@@ -114,9 +115,6 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
-    /// Forgets the published player (a fresh process).
-    static void ResetStatics() { player = nullptr; }
-
 private:
     friend class PlayerStateIdle;
     friend class PlayerStateMove;
@@ -140,7 +138,7 @@ private:
     std::unique_ptr<PlayerStateKilled> stateKilled;
     std::unique_ptr<PlayerStateWaitForRevive> stateWaitForRevive;
 
-    static inline Player* player = nullptr;
+    static inline ContextStatic<Player*> player{"Player.player"};
 };
 
 }  // namespace Vandrel

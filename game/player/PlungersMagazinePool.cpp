@@ -12,21 +12,6 @@ namespace Vandrel {
 using Korvask::Bind;
 using Korvask::Events;
 
-std::deque<Engine::Ref<PlungersMagazine>>& PlungersMagazinePool::cached() {
-    static std::deque<Engine::Ref<PlungersMagazine>> queue;
-    return queue;
-}
-
-std::vector<Engine::Ref<PlungersMagazine>>& PlungersMagazinePool::retrieved() {
-    static std::vector<Engine::Ref<PlungersMagazine>> list;
-    return list;
-}
-
-const Engine::Prefab*& PlungersMagazinePool::s_prefab() {
-    static const Engine::Prefab* published = nullptr;
-    return published;
-}
-
 void PlungersMagazinePool::Awake() {
     s_prefab() = prefab;
     Events::PreReset += Bind(this, &PlungersMagazinePool::OnPreReset);

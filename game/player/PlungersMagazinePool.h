@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "framework/core/Base.h"
+#include "game/ContextStatic.h"
 
 namespace Engine {
 class Prefab;
@@ -34,11 +35,11 @@ public:
     void OnPreReset();
 
     /// The shared queue of idle magazines.
-    static std::deque<Engine::Ref<PlungersMagazine>>& cached();
+    static std::deque<Engine::Ref<PlungersMagazine>>& cached() { return idle.value(); }
     /// The shared list of magazines handed out.
-    static std::vector<Engine::Ref<PlungersMagazine>>& retrieved();
+    static std::vector<Engine::Ref<PlungersMagazine>>& retrieved() { return lent.value(); }
     /// The magazine template, published when the component is created.
-    static const Engine::Prefab*& s_prefab();
+    static const Engine::Prefab*& s_prefab() { return published.value(); }
 
     // Serialised fields
     /// The magazine template.
@@ -47,6 +48,10 @@ public:
 private:
     /// Drops magazines destroyed with an earlier runtime or scene.
     static void Prune();
+
+    static inline ContextStatic<std::deque<Engine::Ref<PlungersMagazine>>> idle{"PlungersMagazinePool.cached"};
+    static inline ContextStatic<std::vector<Engine::Ref<PlungersMagazine>>> lent{"PlungersMagazinePool.retrieved"};
+    static inline ContextStatic<const Engine::Prefab*> published{"PlungersMagazinePool.s_prefab"};
 };
 
 }  // namespace Vandrel

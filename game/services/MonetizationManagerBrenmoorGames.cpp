@@ -55,12 +55,6 @@ void MonetizationManagerBrenmoorGames::Unsubscribe() {
     unsubscribers_.clear();
 }
 
-void MonetizationManagerBrenmoorGames::ResetStatics() {
-    manager = nullptr;
-    settings = nullptr;
-    rewardedCallBack = nullptr;
-}
-
 // Cool-down ---------------------------------------------------------------------------
 
 void MonetizationManagerBrenmoorGames::RunInterstitialCooldown() {
@@ -88,7 +82,7 @@ void MonetizationManagerBrenmoorGames::Report(const char* adType, const char* pl
 
 void MonetizationManagerBrenmoorGames::TryToShowInterstitial() {
     if (!manager || !manager->sdk_) return;
-    MonetizationManagerBrenmoorGames& self = *manager;
+    MonetizationManagerBrenmoorGames& self = *manager.value();
     if (self.IsInterstitialCooldown() || !self.sdk_->IsInterstitialReady(settings->interstitialAdUnitId)) return;
     Report(kInterstitial, kAdOnNext, "start");
     self.sdk_->ShowInterstitial(settings->interstitialAdUnitId);
@@ -97,7 +91,7 @@ void MonetizationManagerBrenmoorGames::TryToShowInterstitial() {
 
 void MonetizationManagerBrenmoorGames::TryToShowRewarded(std::function<void(bool)> callback) {
     if (!manager || !manager->sdk_) return;
-    MonetizationManagerBrenmoorGames& self = *manager;
+    MonetizationManagerBrenmoorGames& self = *manager.value();
     if (!self.sdk_->IsRewardedAdReady(settings->rewardedAdUnitId)) return;
     rewardedCallBack = std::move(callback);
     self.sdk_->ShowRewardedAd(settings->rewardedAdUnitId);
@@ -107,7 +101,7 @@ void MonetizationManagerBrenmoorGames::TryToShowRewarded(std::function<void(bool
 void MonetizationManagerBrenmoorGames::InvokeRewardedCallback(bool result) {
     // Cleared before the call: a caller that asks for another ad from inside its handler
     // keeps its new callback.
-    std::function<void(bool)> callback = std::move(rewardedCallBack);
+    std::function<void(bool)> callback = std::move(rewardedCallBack.value());
     rewardedCallBack = nullptr;
     if (callback) callback(result);
 }

@@ -14,6 +14,7 @@
 #include "engine/services/AdInfo.h"
 #include "framework/core/Base.h"
 #include "game/services/MonetizationSettings.h"
+#include "game/ContextStatic.h"
 
 namespace Engine {
 class AdsMediation;
@@ -27,11 +28,12 @@ public:
     static constexpr const char* InterstitialCoolDownID = "cool";
 
     /// The loaded settings asset (set when the manager is created).
-    static inline const MonetizationSettings* settings = nullptr;
+    static inline ContextStatic<const MonetizationSettings*> settings{"MonetizationManagerBrenmoorGames.settings"};
     /// The single instance, set when it is created.
-    static inline MonetizationManagerBrenmoorGames* manager = nullptr;
+    static inline ContextStatic<MonetizationManagerBrenmoorGames*> manager{"MonetizationManagerBrenmoorGames.manager"};
     /// The caller waiting for the current rewarded ad's result, or empty.
-    static inline std::function<void(bool)> rewardedCallBack;
+    static inline ContextStatic<std::function<void(bool)>> rewardedCallBack{
+        "MonetizationManagerBrenmoorGames.rewardedCallBack"};
 
     /// Consecutive interstitial load failures.
     int interstitialRetryAttempt = 0;
@@ -73,9 +75,6 @@ public:
     static float RetryDelay(int attempt);
     /// The "connection" value of reports: whether the machine reaches the internet.
     static bool IsConnected();
-
-    /// Clears the published instance, settings and pending callback (a fresh process).
-    static void ResetStatics();
 
 private:
     // SDK handlers

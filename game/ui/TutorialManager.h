@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/ContextStatic.h"
 
 namespace Vandrel {
 
@@ -15,16 +16,13 @@ public:
     std::string TypeName() const override { return "TutorialManager"; }
 
     /// The game settings, stored when a manager is created; null before.
-    static inline const GameSettings* settings = nullptr;
+    static inline ContextStatic<const GameSettings*> settings{"TutorialManager.settings"};
 
     /// Stores the settings.
     void Awake() override;
 
     /// hasTutorial is set and the current level is 1; false before any manager was created.
     static bool IsTutorial();
-
-    /// Forgets the settings (a fresh process).
-    static void ResetStatics() { settings = nullptr; }
 };
 
 }  // namespace Vandrel

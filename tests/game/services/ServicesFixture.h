@@ -58,7 +58,6 @@ protected:
 
     void TearDown() override {
         GameTest::GameFixture::TearDown();
-        Vandrel::MonetizationManagerBrenmoorGames::ResetStatics();
         Engine::Analytics::Reset();
         Engine::Haptics::Reset();
         Engine::Reachability::SetOverride(std::nullopt);

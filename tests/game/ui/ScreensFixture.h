@@ -45,7 +45,6 @@ protected:
 
     void SetUp() override {
         ServicesTest::ServicesFixture::SetUp();
-        Vandrel::TutorialManager::ResetStatics();
         // The real layouts and sprites, beside whatever small templates a test writes.
         std::filesystem::copy(std::filesystem::path(PLUNGER_SOURCE_ASSETS) / "ui", assets.root() / "ui",
                               std::filesystem::copy_options::recursive);
@@ -65,7 +64,6 @@ protected:
 
     void TearDown() override {
         ServicesTest::ServicesFixture::TearDown();
-        Vandrel::TutorialManager::ResetStatics();
         Engine::Application::SetAssetsPath(previousAssets_);
         Engine::Screen::Reset();
     }

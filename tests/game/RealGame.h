@@ -1,0 +1,113 @@
+#pragma once
+// The real game in this process: the main scene with its screens and levels from the
+// game's own assets, headless at fixed 1/60 s frames, on a fresh event catalogue, fresh
+// contexts and a scratch data directory. For tests that play the game through its own
+// pointer path (taps, or a bot's) and look at its objects directly. Stop() ends the
+// runtime and leaves the process-wide state as the run left it, for a test to look at;
+// the destructor cleans everything up.
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Screen.h"
+#include "engine/services/AdsMediation.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UISystem.h"
+#include "framework/core/AutoLoader.h"
+#include "framework/core/FrameworkContext.h"
+#include "framework/events/Events.h"
+#include "game/AllContent.h"
+#include "game/GameContext.h"
+
+namespace GameTest {
+
+class RealGame {
+public:
+    explicit RealGame(unsigned seed) {
+        static std::atomic<int> counter{0};
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("plunger-real-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        wasHeadless_ = Engine::Application::isHeadless();
+        Korvask::Events::ResetAllSubscribers();
+        Korvask::Core::FrameworkContext::Reset();
+        Vandrel::GameContext::Reset();
+        Vandrel::RegisterAllContent();
+        Engine::Application::SetHeadless(true);
+        Engine::Application::SetAssetsPath(PLUNGER_SOURCE_ASSETS);
+        Engine::Application::ResetQuit();
+        Engine::Resources::SetRoot(PLUNGER_SOURCE_ASSETS);
+        Engine::Random::InitState(seed);
+        Engine::Screen::SetResolution(540, 960);
+        Engine::PlayerPrefs::Open(dataDir_);
+        runtime_ = std::make_unique<Engine::Runtime>();
+        runtime_->AddSubsystem<Engine::InputSystem>();
+        runtime_->AddSubsystem<Engine::EventSystem>();
+        runtime_->AddSubsystem<Engine::TweenSystem>();
+        runtime_->AddSubsystem<Engine::PhysicsWorld>();
+        runtime_->AddSubsystem<Engine::AnimationSystem>();
+        runtime_->AddSubsystem<Engine::UISystem>();
+        runtime_->AddSubsystem<Engine::AdsMediation>();
+    }
+    ~RealGame() {
+        Stop();
+        Engine::Resources::Clear();
+        Korvask::Events::ResetAllSubscribers();
+        Korvask::Core::FrameworkContext::Reset();
+        Vandrel::GameContext::Reset();
+        // The run asked to quit and ran headless; later tests start from a plain process.
+        Engine::Application::ResetQuit();
+        Engine::Application::SetHeadless(wasHeadless_);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    RealGame(const RealGame&) = delete;
+    RealGame& operator=(const RealGame&) = delete;
+
+    /// Runs start-up and loads the main scene (its splash builds the first level).
+    void Load() {
+        Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
+        Engine::SceneLoader::Load("scenes/main.json");
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) runtime_->Frame(1.0f / 60.0f);
+    }
+    /// Runs fixed 1/60 s frames until the application is asked to quit, at most `frames`.
+    int RunUntilQuit(int frames) {
+        int n = 0;
+        while (n < frames && !Engine::Application::quitRequested()) {
+            runtime_->Frame(1.0f / 60.0f);
+            ++n;
+        }
+        return n;
+    }
+    Engine::Runtime& runtime() { return *runtime_; }
+
+    /// Destroys the runtime and every object in it and closes the prefs store; the
+    /// catalogue and the contexts keep what the run left in them.
+    void Stop() {
+        runtime_.reset();
+        Engine::PlayerPrefs::Close();
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    bool wasHeadless_ = false;
+    std::unique_ptr<Engine::Runtime> runtime_;
+};
+
+}  // namespace GameTest
