@@ -2,9 +2,12 @@
 // A named, typed notification with an ordered list of handlers. `Event<>` carries no
 // payload; `Event<int>`, `Event<Enemy*, int>`, ... carry one to three values. The
 // catalogue (`Events`) owns every event; components only subscribe, unsubscribe and raise.
+// A component holds its subscriptions in a `Subscriptions` member, which removes them
+// when the component goes (see Subscription.h); `+=` and `-=` are the bare operations.
 //
-//     Events::GameStarted += Korvask::Bind(this, &Player::OnGameStarted);   // creation
-//     Events::GameStarted -= Korvask::Bind(this, &Player::OnGameStarted);   // destruction
+//     subscriptions.Add(Events::GameStarted, this, &Player::OnGameStarted);   // creation
+//     Events::GameStarted += Korvask::Bind(this, &Player::OnGameStarted);     // by hand...
+//     Events::GameStarted -= Korvask::Bind(this, &Player::OnGameStarted);     // ...and back
 //     Events::GameStarted.Call();
 //
 // A raise runs the handlers from the most recently subscribed to the first. A handler may
@@ -41,9 +44,7 @@ public:
     /// Subscribes a handler at the end of the list. A handler already in the list is
     /// reported as a duplicate and added again: it then runs twice per raise.
     Event& operator+=(const CallbackType& callback) {
-        DoubleSubscriptionCheck(callback);
-        entries_.push_back({callback, false});
-        ++liveCount_;
+        AddEntry(callback);
         return *this;
     }
 
@@ -51,16 +52,9 @@ public:
     /// handler is not subscribed.
     Event& operator-=(const CallbackType& callback) {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            Entry& entry = entries_[i];
+            const Entry& entry = entries_[i];
             if (entry.removed || !(entry.callback == callback)) continue;
-            if (raiseDepth_ > 0) {
-                // A raise is walking the list by index: leave the slot, skip it, compact later.
-                entry.removed = true;
-                compactAfterRaise_ = true;
-            } else {
-                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            --liveCount_;
+            RemoveAt(i);
             break;
         }
         return *this;
@@ -131,10 +125,42 @@ public:
     }
 
 private:
+    friend class Subscription;
+
     struct Entry {
         CallbackType callback;
+        EntryId id;
         bool removed;
     };
+
+    // Subscribe, returning the new entry's identity.
+    EntryId AddEntry(const CallbackType& callback) {
+        DoubleSubscriptionCheck(callback);
+        const EntryId id = NextEntryId();
+        entries_.push_back({callback, id, false});
+        ++liveCount_;
+        return id;
+    }
+
+    void RemoveEntry(EntryId id) override {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].id == id && !entries_[i].removed) {
+                RemoveAt(i);
+                return;
+            }
+        }
+    }
+
+    void RemoveAt(std::size_t i) {
+        if (raiseDepth_ > 0) {
+            // A raise is walking the list by index: leave the slot, skip it, compact later.
+            entries_[i].removed = true;
+            compactAfterRaise_ = true;
+        } else {
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        --liveCount_;
+    }
 
     // Counts nested raises; compacts the list once the outermost raise ends, also when a
     // handler throws.

@@ -3,6 +3,7 @@
 // and what scripts, tests and the event trace need without knowing the payload types.
 // Events are owned by the catalogue (`Events`) and live for the whole run.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -47,12 +48,22 @@ protected:
     /// Hands a raise to every installed observer, in installation order.
     static void NotifyRaiseObservers(const IEvent& event, const nlohmann::json& args);
 
+    /// Identity of one subscriber entry, unique for the run; what a Subscription removes.
+    using EntryId = std::uint64_t;
+    static EntryId NextEntryId() noexcept { return ++lastEntryId_; }
+
 private:
     friend class Events;
+    friend class Subscription;
+    /// Removes the entry with this id, wherever it is in the list; nothing when it is gone
+    /// (already removed, or the list was cleared).
+    virtual void RemoveEntry(EntryId id) = 0;
+
     static int AddRaiseObserver(RaiseObserver observer);
     static void RemoveRaiseObserver(int id);
 
     static inline constinit bool observersInstalled_ = false;
+    static inline constinit EntryId lastEntryId_ = 0;
 };
 
 }  // namespace Korvask
