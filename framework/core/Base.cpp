@@ -226,64 +226,58 @@ TweenHandle Base::Owned(TweenHandle tween) {
     return tween;
 }
 
-namespace {
 template <class T>
-using Getter = std::function<T()>;
-template <class T>
-using Setter = std::function<void(T)>;
-}  // namespace
+TweenHandle Base::PropertyTween(T (Base::*get)(), void (Base::*set)(SetterArg<T>), std::type_identity_t<T> end,
+                                float duration, Interpolation interpolation) {
+    auto getter = [this, get] { return (this->*get)(); };
+    auto setter = [this, set](T value) { (this->*set)(value); };
+    if constexpr (std::is_same_v<T, glm::vec3>) {
+        if (interpolation == Interpolation::EulerAngles) return Owned(Tween::ToEulerAngles(getter, setter, end, duration));
+    }
+    return Owned(Tween::To<T>(getter, setter, end, duration));
+}
 
 TweenHandle Base::Move(const glm::vec3& end, float duration) {
-    return Owned(Tween::To<glm::vec3>([this] { return GetPosition(); }, [this](glm::vec3 v) { SetPosition(v); }, end,
-                                      duration));
+    return PropertyTween(&Base::GetPosition, &Base::SetPosition, end, duration);
 }
 TweenHandle Base::MoveX(float end, float duration) {
-    return Owned(Tween::To<float>([this] { return GetPositionX(); }, [this](float v) { SetPositionX(v); }, end, duration));
+    return PropertyTween(&Base::GetPositionX, &Base::SetPositionX, end, duration);
 }
 TweenHandle Base::MoveY(float end, float duration) {
-    return Owned(Tween::To<float>([this] { return GetPositionY(); }, [this](float v) { SetPositionY(v); }, end, duration));
+    return PropertyTween(&Base::GetPositionY, &Base::SetPositionY, end, duration);
 }
 TweenHandle Base::MoveZ(float end, float duration) {
-    return Owned(Tween::To<float>([this] { return GetPositionZ(); }, [this](float v) { SetPositionZ(v); }, end, duration));
+    return PropertyTween(&Base::GetPositionZ, &Base::SetPositionZ, end, duration);
 }
 TweenHandle Base::MoveLocal(const glm::vec3& end, float duration) {
-    return Owned(Tween::To<glm::vec3>([this] { return GetLocalPosition(); },
-                                      [this](glm::vec3 v) { SetLocalPosition(v); }, end, duration));
+    return PropertyTween(&Base::GetLocalPosition, &Base::SetLocalPosition, end, duration);
 }
 TweenHandle Base::MoveLocalX(float end, float duration) {
-    return Owned(Tween::To<float>([this] { return GetLocalPositionX(); }, [this](float v) { SetLocalPositionX(v); }, end,
-                                  duration));
+    return PropertyTween(&Base::GetLocalPositionX, &Base::SetLocalPositionX, end, duration);
 }
 TweenHandle Base::MoveLocalY(float end, float duration) {
-    return Owned(Tween::To<float>([this] { return GetLocalPositionY(); }, [this](float v) { SetLocalPositionY(v); }, end,
-                                  duration));
+    return PropertyTween(&Base::GetLocalPositionY, &Base::SetLocalPositionY, end, duration);
 }
 TweenHandle Base::MoveLocalZ(float end, float duration) {
-    return Owned(Tween::To<float>([this] { return GetLocalPositionZ(); }, [this](float v) { SetLocalPositionZ(v); }, end,
-                                  duration));
+    return PropertyTween(&Base::GetLocalPositionZ, &Base::SetLocalPositionZ, end, duration);
 }
 TweenHandle Base::MoveAnchored(const glm::vec2& end, float duration) {
     Rect();  // fails now, not at the first step, when this is no rect object
-    return Owned(Tween::To<glm::vec2>([this] { return GetAnchoredPosition(); },
-                                      [this](glm::vec2 v) { SetAnchoredPosition(v); }, end, duration));
+    return PropertyTween(&Base::GetAnchoredPosition, &Base::SetAnchoredPosition, end, duration);
 }
 TweenHandle Base::MoveAnchoredX(float end, float duration) {
     Rect();
-    return Owned(Tween::To<float>([this] { return GetAnchoredPositionX(); },
-                                  [this](float v) { SetAnchoredPositionX(v); }, end, duration));
+    return PropertyTween(&Base::GetAnchoredPositionX, &Base::SetAnchoredPositionX, end, duration);
 }
 TweenHandle Base::MoveAnchoredY(float end, float duration) {
     Rect();
-    return Owned(Tween::To<float>([this] { return GetAnchoredPositionY(); },
-                                  [this](float v) { SetAnchoredPositionY(v); }, end, duration));
+    return PropertyTween(&Base::GetAnchoredPositionY, &Base::SetAnchoredPositionY, end, duration);
 }
 TweenHandle Base::Rotate(const glm::quat& end, float duration) {
-    return Owned(Tween::To<glm::quat>([this] { return GetRotation(); }, [this](glm::quat q) { SetRotation(q); }, end,
-                                      duration));
+    return PropertyTween(&Base::GetRotation, &Base::SetRotation, end, duration);
 }
 TweenHandle Base::Rotate(const glm::vec3& endEuler, float duration) {
-    return Owned(Tween::ToEulerAngles([this] { return GetEulerRotation(); },
-                                      [this](glm::vec3 e) { SetRotation(e); }, endEuler, duration));
+    return PropertyTween(&Base::GetEulerRotation, &Base::SetRotation, endEuler, duration, Interpolation::EulerAngles);
 }
 TweenHandle Base::RotateX(float end, float duration) {
     return Rotate(glm::vec3(end, GetRotationY(), GetRotationZ()), duration);
@@ -295,12 +289,11 @@ TweenHandle Base::RotateZ(float end, float duration) {
     return Rotate(glm::vec3(GetRotationX(), GetRotationY(), end), duration);
 }
 TweenHandle Base::RotateLocal(const glm::quat& end, float duration) {
-    return Owned(Tween::To<glm::quat>([this] { return GetLocalRotation(); },
-                                      [this](glm::quat q) { SetLocalRotation(q); }, end, duration));
+    return PropertyTween(&Base::GetLocalRotation, &Base::SetLocalRotation, end, duration);
 }
 TweenHandle Base::RotateLocal(const glm::vec3& endEuler, float duration) {
-    return Owned(Tween::ToEulerAngles([this] { return GetLocalEulerRotation(); },
-                                      [this](glm::vec3 e) { SetLocalRotation(e); }, endEuler, duration));
+    return PropertyTween(&Base::GetLocalEulerRotation, &Base::SetLocalRotation, endEuler, duration,
+                         Interpolation::EulerAngles);
 }
 TweenHandle Base::RotateLocalX(float end, float duration) {
     return RotateLocal(glm::vec3(end, GetLocalRotationY(), GetLocalRotationZ()), duration);
@@ -312,18 +305,17 @@ TweenHandle Base::RotateLocalZ(float end, float duration) {
     return RotateLocal(glm::vec3(GetLocalRotationX(), GetLocalRotationY(), end), duration);
 }
 TweenHandle Base::Scale(const glm::vec3& end, float duration) {
-    return Owned(Tween::To<glm::vec3>([this] { return GetScale(); }, [this](glm::vec3 v) { SetScale(v); }, end,
-                                      duration));
+    return PropertyTween(&Base::GetScale, &Base::SetScale, end, duration);
 }
 TweenHandle Base::Scale(float end, float duration) { return Scale(glm::vec3(end), duration); }
 TweenHandle Base::ScaleX(float end, float duration) {
-    return Owned(Tween::To<float>([this] { return GetScaleX(); }, [this](float v) { SetScaleX(v); }, end, duration));
+    return PropertyTween(&Base::GetScaleX, &Base::SetScaleX, end, duration);
 }
 TweenHandle Base::ScaleY(float end, float duration) {
-    return Owned(Tween::To<float>([this] { return GetScaleY(); }, [this](float v) { SetScaleY(v); }, end, duration));
+    return PropertyTween(&Base::GetScaleY, &Base::SetScaleY, end, duration);
 }
 TweenHandle Base::ScaleZ(float end, float duration) {
-    return Owned(Tween::To<float>([this] { return GetScaleZ(); }, [this](float v) { SetScaleZ(v); }, end, duration));
+    return PropertyTween(&Base::GetScaleZ, &Base::SetScaleZ, end, duration);
 }
 
 namespace {
@@ -405,14 +397,12 @@ void Base::FadeAll(float end, float duration, Engine::Ease ease, std::function<v
 
 TweenHandle Base::DoRectHeight(float end, float duration) {
     Rect();
-    return Owned(Tween::To<glm::vec2>([this] { return GetRectSize(); }, [this](glm::vec2 v) { SetRectSize(v); },
-                                      glm::vec2(GetRectWidth(), end), duration));
+    return PropertyTween(&Base::GetRectSize, &Base::SetRectSize, glm::vec2(GetRectWidth(), end), duration);
 }
 
 TweenHandle Base::DoRectWidth(float end, float duration) {
     Rect();
-    return Owned(Tween::To<glm::vec2>([this] { return GetRectSize(); }, [this](glm::vec2 v) { SetRectSize(v); },
-                                      glm::vec2(end, GetRectHeight()), duration));
+    return PropertyTween(&Base::GetRectSize, &Base::SetRectSize, glm::vec2(end, GetRectHeight()), duration);
 }
 
 // Immediate visual state

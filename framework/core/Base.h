@@ -7,6 +7,7 @@
 // components animate it.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -203,8 +204,20 @@ protected:
     std::vector<SequenceHandle> sequences_;
 
 private:
+    /// How a property tween interpolates: the value itself, or Euler angles by the
+    /// shortest turn.
+    enum class Interpolation { Value, EulerAngles };
+    /// The setter parameter of a property of type T (by value for numbers).
+    template <class T>
+    using SetterArg = std::conditional_t<std::is_arithmetic_v<T>, T, const T&>;
+
     Engine::RectTransform& Rect();
     TweenHandle Owned(TweenHandle tween);
+    /// The one implementation of the transform and rect factories: a tween owned by this
+    /// component from the getter's value to `end`, written through the setter each step.
+    template <class T>
+    TweenHandle PropertyTween(T (Base::*get)(), void (Base::*set)(SetterArg<T>), std::type_identity_t<T> end,
+                              float duration, Interpolation interpolation = Interpolation::Value);
     std::function<bool()> DelayCoroutine(float delay, std::function<void()> action, bool timeIndependent);
 };
 
