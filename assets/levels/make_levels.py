@@ -238,9 +238,9 @@ def prop(kind, theme, rng, name, x, z):
         h = rng.uniform(0.5, 0.8)
         needles = rng.choice(theme["needles"])
         node["children"] = [mesh("Trunk", "cylinder", theme["trunk"], [0, h, 0], [0.2, round(h, 3), 0.2])] + [
-            mesh("Needles%d" % (k + 1), "sphere", needles, [0, h * 2 + 0.5 + k * 0.75, 0],
-                 [1.9 - k * 0.5, 0.9, 1.9 - k * 0.5]) for k in range(3)] + [
-            mesh("Snow", "sphere", theme["snow"], [0, h * 2 + 2.3, 0], [0.6, 0.35, 0.6])]
+            mesh("Needles%d" % (k + 1), "sphere", needles, [0, h * 2 + 0.6 + k * 0.95, 0],
+                 [1.9 - k * 0.7, 1.2, 1.9 - k * 0.7]) for k in range(2)] + [
+            mesh("Snow", "sphere", theme["snow"], [0, h * 2 + 2.1, 0], [0.6, 0.4, 0.6])]
     elif kind == "snowman":
         node["children"] = [mesh("Base", "sphere", theme["snow"], [0, 0.5, 0], 1.0),
                             mesh("Middle", "sphere", theme["snow"], [0, 1.25, 0], 0.72),
@@ -273,7 +273,7 @@ def scenery(track, theme, seed):
             if any(0 < d - s < 22 and abs(lateral) < 9.5 for s in fights):
                 continue
             out.append(prop(kind, theme, rng, "%s%d" % (kind.capitalize(), len(out) + 1), x, z))
-        d += rng.uniform(3.5, 5.5)
+        d += rng.uniform(4.5, 6.5)
     return {"name": "Scenery", "children": out}
 
 

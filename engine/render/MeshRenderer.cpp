@@ -11,14 +11,15 @@ namespace Engine {
 
 namespace {
 
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> list;
-    return list;
-}
+// A switched-off renderer leaves a hole that the next all() closes, keeping the order.
+struct RendererRegistry {
+    std::vector<MeshRenderer*> list;
+    size_t holes = 0;
+};
 
-void Forget(MeshRenderer* r) {
-    auto& list = Registry();
-    list.erase(std::remove(list.begin(), list.end(), r), list.end());
+RendererRegistry& Registry() {
+    static RendererRegistry registry;
+    return registry;
 }
 
 }  // namespace
@@ -28,16 +29,41 @@ MeshRenderer::MeshRenderer() {
     instanced_.push_back(false);
 }
 
-MeshRenderer::~MeshRenderer() { Forget(this); }
+MeshRenderer::~MeshRenderer() { Unregister(); }
 
-void MeshRenderer::OnEnable() {
-    Forget(this);
-    Registry().push_back(this);
+void MeshRenderer::OnEnable() { Register(); }
+
+void MeshRenderer::OnDisable() { Unregister(); }
+
+void MeshRenderer::Register() {
+    if (registryIndex_ >= 0) return;
+    RendererRegistry& r = Registry();
+    registryIndex_ = static_cast<std::ptrdiff_t>(r.list.size());
+    r.list.push_back(this);
 }
 
-void MeshRenderer::OnDisable() { Forget(this); }
+void MeshRenderer::Unregister() {
+    if (registryIndex_ < 0) return;
+    RendererRegistry& r = Registry();
+    r.list[static_cast<size_t>(registryIndex_)] = nullptr;
+    ++r.holes;
+    registryIndex_ = -1;
+}
 
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() {
+    RendererRegistry& r = Registry();
+    if (r.holes > 0) {
+        size_t kept = 0;
+        for (MeshRenderer* m : r.list) {
+            if (!m) continue;
+            m->registryIndex_ = static_cast<std::ptrdiff_t>(kept);
+            r.list[kept++] = m;
+        }
+        r.list.resize(kept);
+        r.holes = 0;
+    }
+    return r.list;
+}
 
 void MeshRenderer::SetMeshName(const std::string& name) {
     mesh_ = Mesh::Builtin(name);

@@ -24,7 +24,8 @@ public:
     ~MeshRenderer() override;
     std::string TypeName() const override { return "MeshRenderer"; }
 
-    /// Every enabled mesh renderer, in the order they were enabled.
+    /// Every enabled mesh renderer, in the order they were enabled. Switching a renderer
+    /// on or off costs the same however many there are (a level change switches thousands).
     static const std::vector<MeshRenderer*>& all();
 
     // Mesh
@@ -66,6 +67,11 @@ public:
     void OnDisable() override;
 
 private:
+    void Register();
+    void Unregister();
+
+    /// Slot in the registry of enabled renderers; -1 while not listed.
+    std::ptrdiff_t registryIndex_ = -1;
     std::string meshName_;
     std::shared_ptr<const Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> materials_;
