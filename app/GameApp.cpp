@@ -15,6 +15,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -143,7 +144,8 @@ bool GameApp::Prepare() {
     Engine::Application::SetPersistentDataPath(std::filesystem::absolute(options_.dataDir));
     Engine::Application::ResetQuit();
     Engine::Resources::SetRoot(std::filesystem::absolute(assets));
-    Engine::Random::InitState(options_.seed.value_or(static_cast<unsigned>(std::random_device{}())));
+    seed_ = options_.seed.value_or(static_cast<unsigned>(std::random_device{}()));
+    Engine::Random::InitState(seed_);
     Engine::Screen::SetResolution(options_.width, options_.height);
     Engine::PlayerPrefs::Open(options_.dataDir);
     Engine::Analytics::Open(options_.dataDir);
@@ -162,6 +164,9 @@ bool GameApp::Prepare() {
         trace_ = std::make_unique<EventTrace>(options_.traceEvents);
         Engine::Analytics::SetObserver([this](const std::string& name, const nlohmann::ordered_json& parameters) {
             trace_->Write("analytics:" + name, nlohmann::ordered_json::array({parameters}));
+        });
+        runtime_->GetSubsystem<Engine::AudioSystem>().SetObserver([this](const std::string& sound, const std::string& trigger) {
+            trace_->Write("sound:" + sound, nlohmann::ordered_json::array({trigger}));
         });
     }
     if (!options_.script.empty()) runtime_->GetSubsystem<Engine::ScriptRunner>().LoadFile(options_.script);
@@ -183,6 +188,14 @@ void GameApp::AddSubsystems() {
     runtime_->AddSubsystem<Engine::PhysicsWorld>();
     runtime_->AddSubsystem<Engine::AnimationSystem>();
     auto& ui = runtime_->AddSubsystem<Engine::UISystem>();
+    // Sound: the speakers in a window, the WAV file when capturing (which replaces them,
+    // so the game clock alone decides every sample), silence otherwise. Its content is
+    // synthesised before start-up, which subscribes the table's events.
+    Engine::AudioSystemSettings audio;
+    audio.openDevice = window_ != nullptr && options_.audioOut.empty();
+    audio.captureFile = options_.audioOut;
+    audio.seed = seed_;
+    runtime_->AddSubsystem<Engine::AudioSystem>(audio).LoadContent();
     if (window_) {
         auto& renderer = runtime_->AddSubsystem<Engine::Renderer>();
         ui.InstallOverlay(renderer);

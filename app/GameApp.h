@@ -35,6 +35,8 @@ private:
     int Finish();
 
     Options options_;
+    /// Seed of this run (given, or drawn once at start).
+    unsigned seed_ = 0;
     std::unique_ptr<Engine::Window> window_;
     std::unique_ptr<Engine::Runtime> runtime_;
     std::unique_ptr<EventTrace> trace_;

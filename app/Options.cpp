@@ -40,6 +40,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--ads", o.ads,
                    "Test advertising: fill=0..1, fail-display=0..1, latency=S, init-delay=S, init=ok|never, "
                    "reward-time=S, close-delay=S, headless=watch|skip, seed=N, connection=online|offline|machine");
+    cli.add_option("--audio-out", o.audioOut,
+                   "Write the mix of the whole run to FILE.wav (16-bit PCM, 48 kHz, stereo) instead of the speakers; "
+                   "works headless");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug messages");
     cli.add_flag("--state-hash", o.printStateHash,
                  "At exit print a hash of every object's name and placement (for determinism checks)");

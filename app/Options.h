@@ -21,6 +21,7 @@ struct Options {
     bool autoplay = false;  ///< let the bot play
     int levels = -1;        ///< with autoplay: levels to play, then quit (-1: forever)
     std::string ads;  ///< test advertising behaviour, "key=value,..."
+    std::string audioOut;  ///< WAV file for the whole run's mix (replaces the speakers); empty for none
     bool verbose = false;
     bool printStateHash = false;  ///< print a hash of every transform at exit (determinism checks)
     bool checkContent = false;    ///< check the level templates instead of playing

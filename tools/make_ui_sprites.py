@@ -432,6 +432,14 @@ def gear(name, size):
     s.save(name)
 
 
+def strike_through(s, size):
+    """The red slash of a switch's "off" icon."""
+    c = size / 2.0
+    slash = capsule(c - size * 0.34, c - size * 0.34, c + size * 0.34, c + size * 0.34, size * 0.055)
+    s.draw(offset(slash, size * 0.04), solid((0.15, 0.1, 0.3, 1)))
+    s.draw(slash, solid(hex_colour("#ff4d5e")))
+
+
 def haptic(name, size, on):
     s = Sprite(size, size)
     c = size / 2.0
@@ -445,9 +453,24 @@ def haptic(name, size, on):
                             rounded_box(c + side * size * 0.45, c, size * 0.2, size * (0.11 + 0.05 * k), 0))
             s.draw(arc, solid(WHITE if on else (1, 1, 1, 0.45)))
     if not on:
-        slash = capsule(c - size * 0.34, c - size * 0.34, c + size * 0.34, c + size * 0.34, size * 0.055)
-        s.draw(offset(slash, size * 0.04), solid((0.15, 0.1, 0.3, 1)))
-        s.draw(slash, solid(hex_colour("#ff4d5e")))
+        strike_through(s, size)
+    s.save(name)
+
+
+def speaker(name, size, on):
+    """The sound switch's icon: a speaker with sound waves, struck through when off."""
+    s = Sprite(size, size)
+    c = size / 2.0
+    body = union(rounded_box(c - size * 0.2, c, size * 0.08, size * 0.11, size * 0.02),
+                 polygon([(c - size * 0.14, c - size * 0.11), (c + size * 0.06, c - size * 0.28),
+                          (c + size * 0.06, c + size * 0.28), (c - size * 0.14, c + size * 0.11)], size * 0.03))
+    s.draw(body, solid(WHITE))
+    for k, rr in enumerate((0.2, 0.32)):
+        arc = intersect(ring(c + size * 0.02, c, size * rr, size * 0.045),
+                        rounded_box(c + size * 0.3, c, size * 0.2, size * (0.12 + 0.07 * k), 0))
+        s.draw(arc, solid(WHITE if on else (1, 1, 1, 0.45)))
+    if not on:
+        strike_through(s, size)
     s.save(name)
 
 
@@ -619,6 +642,10 @@ def main():
         gear("Gear.png", 96)
         haptic("HapticOn.png", 96, True)
         haptic("HapticOff.png", 96, False)
+    if want("icons") or want("sound"):
+        speaker("SoundOn.png", 96, True)
+        speaker("SoundOff.png", 96, False)
+    if want("icons"):
         play_icon("PlayIcon.png", 96)
         video_icon("VideoIcon.png", 96)
         replay_icon("ReplayIcon.png", 96)

@@ -1,6 +1,7 @@
 #include "framework/core/AutoLoader.h"
 
 #include "framework/core/ApplicationManager.h"
+#include "framework/core/AudioManager.h"
 #include "framework/core/TweenManager.h"
 #include "framework/pool/PoolsManager.h"
 #include "framework/scriptable/ScriptableManager.h"
@@ -13,6 +14,8 @@ void AutoLoader::LoadAutoLoadableObjects() {
     Pool::PoolsManager::CreatePools();
     ApplicationManagerLoader::Initialize();
     TweenManager::Initialize();
+    // Sound follows the same pause as tweening and hears the events the table names.
+    AudioManager::Initialize();
 }
 
 }  // namespace Korvask::Core

@@ -23,6 +23,7 @@ struct FrameworkContext {
     bool poolsCreated = false;
     bool applicationManagerCreated = false;
     bool tweeningInitialized = false;
+    bool audioSubscribed = false;
 
     /// The current context (created on first use).
     static FrameworkContext& Current();

@@ -1,5 +1,6 @@
 #include "framework/ui/BaseButton.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
@@ -25,6 +26,9 @@ void BaseButton::OnPointerClick(const Engine::PointerEventData&) {
     // A handler may change the list (a screen rebinding its buttons): run a copy.
     const std::vector<UIAction> actions = onClick;
     for (const UIAction& action : actions) action.Invoke();
+    // After the actions, so a press that turns the sound on is heard and one that turns
+    // it off is not, as with the haptics switch.
+    Engine::Audio::Trigger(kPressedMoment);
 }
 
 void BaseButton::OnPointerDown(const Engine::PointerEventData&) { AnimatePress(); }

@@ -24,6 +24,9 @@ public:
     Engine::Ref<Engine::Image> target;
     /// What a click runs, in order (layout data, or AddListener).
     std::vector<UIAction> onClick;
+
+    /// The sound table's moment for every press of any button.
+    static constexpr const char* kPressedMoment = "ButtonPressed";
     /// The image on the button's own object, taken at creation: the one that takes hits.
     Engine::Ref<Engine::Image> image;
 

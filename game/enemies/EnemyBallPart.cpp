@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyBallPart.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
@@ -112,6 +113,7 @@ void EnemyBallPart::EnemyBallPartStateDetached::OnEnter() {
     host.Unparent();
     host.body->SetIsKinematic(false);
     host.onDetached.Call();
+    Engine::Audio::Trigger(kTornOffMoment);
     host.Animate();
     host.DetachConnections();
 }

@@ -66,6 +66,9 @@ public:
     ~EnemyBallPart() override;
     std::string TypeName() const override { return "EnemyBallPart"; }
 
+    /// The sound table's moment for a part torn off its enemy.
+    static constexpr const char* kTornOffMoment = "LimbTornOff";
+
     // Lifecycle
     void Awake() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision.h"
@@ -33,6 +34,7 @@ void BarrelPlungerInteractable::OnDestroy() {
 void BarrelPlungerInteractable::OnPlangerSucked(Plunger& plunger) {
     SetRigidbodyKinematic(true);
     plungersMagazine = plunger.GetPlungersMagazine();
+    Engine::Audio::Trigger(kStuckMoment);
 }
 
 void BarrelPlungerInteractable::OnStartPullByPlunger(Plunger& plunger) {
@@ -68,6 +70,7 @@ void BarrelPlungerInteractable::OnCollisionEnter(const Engine::Collision& collis
         collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
     Korvask::Pool::PoolsManager::RetrieveElement<BarrelExplosionParticle>(
         [point](BarrelExplosionParticle& effect) { effect.transform().SetPosition(point); });
+    Engine::Audio::Trigger(kExplodedMoment);
 
     if (PlungersMagazine* magazine = plungersMagazine.Get()) PlungersMagazinePool::Return(*magazine);
     Engine::GameObject::Destroy(&gameObject());

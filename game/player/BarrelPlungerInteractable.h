@@ -22,6 +22,10 @@ class BarrelPlungerInteractable : public IPlungerInteractable {
 public:
     std::string TypeName() const override { return "BarrelPlungerInteractable"; }
 
+    // Sound table moments
+    static constexpr const char* kStuckMoment = "PlungerStuckToBarrel";
+    static constexpr const char* kExplodedMoment = "BarrelExploded";
+
     // Lifecycle
     void Awake() override;
     void OnDestroy() override;

@@ -1,5 +1,6 @@
 #include "game/player/PlungersMagazine.h"
 
+#include "engine/audio/Audio.h"
 #include "framework/scriptable/ScriptableManager.h"
 #include "game/flow/GameSettings.h"
 #include "game/player/Plunger.h"
@@ -50,6 +51,7 @@ void PlungersMagazine::OnPlungerSucked() {
 
 void PlungersMagazine::Pull() {
     canShoot = false;
+    Engine::Audio::Trigger(kPullMoment);
     for (const Engine::Ref<Plunger>& waiting : availablePlungers) shootedPlungers.push_back(waiting);
     if (PlungerRope* r = rope.Get()) r->Pull();
     for (const Engine::Ref<Plunger>& plunger : shootedPlungers) {

@@ -24,6 +24,9 @@ class PlungersMagazine : public Korvask::Core::Base {
 public:
     std::string TypeName() const override { return "PlungersMagazine"; }
 
+    /// The sound table's moment for the rope springing its plungers together.
+    static constexpr const char* kPullMoment = "RopePull";
+
     void Awake() override;
 
     // Orders from the gun and the pool

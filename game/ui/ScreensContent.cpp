@@ -6,7 +6,7 @@
 //   {"type": "TapToStart", "fadeOutSettings": {"time": 0.6, "ease": "InSine"}, "fadeInSettings": {...}}
 //   {"type": "UI.Settings", ..., "hapticEnabled": "ui/sprites/HapticOn.png", "hapticDisabled": "..."}
 // Click handlers: "Start.OnPlayClick", "Success.OnNextClick", "Lose.OnRevivePressed",
-// "Lose.OnReplayPressed", "Settings.OnSettingsClicked", "Settings.OnHapticClicked",
+// "Lose.OnReplayPressed", "Settings.OnSettingsClicked", "Settings.OnHapticClicked", "Settings.OnSoundClicked",
 // "TestAdOverlay.OnCloseClicked", "TestAdOverlay.OnAdClicked".
 #include "game/ui/ScreensContent.h"
 
@@ -153,7 +153,11 @@ void RegisterScreensContent() {
             .Field("visualUnfoldHeight", &Settings::visualUnfoldHeight)
             .Field("hapticImage", &Settings::hapticImage)
             .Property("hapticEnabled", &Settings::SetHapticEnabledPath)
-            .Property("hapticDisabled", &Settings::SetHapticDisabledPath);
+            .Property("hapticDisabled", &Settings::SetHapticDisabledPath)
+            .Field("soundButton", &Settings::soundButton)
+            .Field("soundImage", &Settings::soundImage)
+            .Property("soundEnabled", &Settings::SetSoundEnabledPath)
+            .Property("soundDisabled", &Settings::SetSoundDisabledPath);
     }
 
     // Tutorial
@@ -188,6 +192,7 @@ void RegisterScreensContent() {
     UIActions::Register<Lose>("Lose.OnReplayPressed", &Lose::OnReplayPressed);
     UIActions::Register<Settings>("Settings.OnSettingsClicked", &Settings::OnSettingsClicked);
     UIActions::Register<Settings>("Settings.OnHapticClicked", &Settings::OnHapticClicked);
+    UIActions::Register<Settings>("Settings.OnSoundClicked", &Settings::OnSoundClicked);
     UIActions::Register<TestAdOverlay>("TestAdOverlay.OnCloseClicked", &TestAdOverlay::OnCloseClicked);
     UIActions::Register<TestAdOverlay>("TestAdOverlay.OnAdClicked", &TestAdOverlay::OnAdClicked);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/Haptics.h"
+#include "game/services/SoundManager.h"
 #include "tests/game/ui/ScreensFixture.h"
 
 using namespace ScreensTest;
@@ -19,6 +20,7 @@ struct SettingsTest : ScreensFixture {
     }
     Settings& settings() { return Screen<Settings>("SettingsPanel"); }
     const Engine::Texture* Icon() { return settings().hapticImage->sprite(); }
+    const Engine::Texture* SoundIcon() { return settings().soundImage->sprite(); }
     float StripHeight() { return settings().visualHolder->GetRectHeight(); }
     static std::vector<std::string> Played() {
         std::vector<std::string> names;
@@ -98,6 +100,39 @@ TEST_F(SettingsTest, PlayHidesAnOpenPanelAndTheNextResetShowsItFolded) {
     EXPECT_TRUE(settings().isFolded);
     EXPECT_EQ(StripHeight(), settings().visualFoldHeight);
     EXPECT_EQ(settings().settingsButton->GetRotationZ(), 0.0f);
+}
+
+TEST_F(SettingsTest, TheSoundSwitchSitsBesideTheHapticsSwitchAndFoldsWithIt) {
+    ASSERT_TRUE(settings().soundButton);
+    EXPECT_EQ(settings().soundButton->GetScaleX(), 0.0f) << "folded away on a fresh start";
+    EXPECT_EQ(SoundIcon(), settings().soundEnabled) << "on for a new player";
+    Tap("SettingsButton");
+    Seconds(0.375f);
+    EXPECT_NEAR(settings().soundButton->GetScaleX(), 1.0f, 1e-4f);
+    Tap("SettingsButton");
+    Seconds(0.375f);
+    EXPECT_NEAR(settings().soundButton->GetScaleX(), 0.0f, 1e-4f);
+}
+
+TEST_F(SettingsTest, SoundSwitchTogglesTheStoredSwitchAndTheIconWithoutTouchingHaptics) {
+    Tap("SettingsButton");
+    Seconds(0.5f);
+    Tap("SoundButton");  // on -> off
+    EXPECT_FALSE(Vandrel::SoundManager::IsSoundEnabled());
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(Vandrel::SoundManager::SoundKey, -1), 0);
+    EXPECT_EQ(SoundIcon(), settings().soundDisabled);
+    EXPECT_TRUE(Vandrel::VibrationManager::IsVibrationEnabled());
+    EXPECT_EQ(Icon(), settings().hapticEnabled);
+    Seconds(0.25f);
+    Tap("SoundButton");  // off -> on
+    EXPECT_TRUE(Vandrel::SoundManager::IsSoundEnabled());
+    EXPECT_EQ(SoundIcon(), settings().soundEnabled);
+}
+
+TEST_F(SettingsTest, StoredSoundOffShowsTheOffIconOnTheNextShow) {
+    Engine::PlayerPrefs::SetInt(Vandrel::SoundManager::SoundKey, 0);
+    Events::RequestForceReset.Call();
+    EXPECT_EQ(SoundIcon(), settings().soundDisabled);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// Where the mix goes when the game clock drives it instead of a device: a WAV file
+// (--audio-out) or a test's buffer. Receives 16-bit interleaved stereo at 48 kHz, one
+// frame's worth at a time. Owned by AudioSystem.
+#include <cstdint>
+
+namespace Engine {
+
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    virtual void Write(const std::int16_t* stereo, int frames) = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,84 @@
+#include "engine/audio/SdlAudioOutput.h"
+
+#include <atomic>
+
+#include <SDL.h>
+
+#include "engine/audio/AudioFormat.h"
+#include "engine/audio/Mixer.h"
+
+namespace Engine {
+
+struct SdlAudioOutput::Counter {
+    std::atomic<std::uint64_t> calls{0};
+};
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, std::string& failure) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure = std::string("SDL audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
+    out->mixer_ = &mixer;
+    out->counter_ = std::make_unique<Counter>();
+    SDL_AudioSpec want{};
+    want.freq = AudioFormat::kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = AudioFormat::kChannels;
+    want.samples = kBufferFrames;
+    want.callback = &SdlAudioOutput::Callback;
+    want.userdata = out.get();
+    SDL_AudioSpec got{};
+    // No changes allowed: SDL converts to whatever the hardware wants, so the mixer
+    // always renders its own format.
+    out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (out->device_ == 0) {
+        failure = std::string("SDL audio: ") + SDL_GetError();
+        out->mixer_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    out->bufferFrames_ = got.samples;
+    out->rate_ = got.freq;
+    if (const char* driver = SDL_GetCurrentAudioDriver()) out->driver_ = driver;
+    SDL_PauseAudioDevice(out->device_, 0);
+    return out;
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SdlAudioOutput::Callback(void* self, std::uint8_t* stream, int bytes) {
+    auto* out = static_cast<SdlAudioOutput*>(self);
+    const int frames = bytes / static_cast<int>(sizeof(float) * AudioFormat::kChannels);
+    out->mixer_->Render(reinterpret_cast<float*>(stream), frames);
+    out->counter_->calls.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SdlAudioOutput::SetPaused(bool paused) {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+double SdlAudioOutput::latencySeconds() const {
+    // A Play call lands in the next callback at worst one buffer later, and that buffer
+    // is heard after the one playing now: two buffers in all.
+    return rate_ > 0 ? 2.0 * bufferFrames_ / rate_ : 0.0;
+}
+
+std::string SdlAudioOutput::description() const {
+    return "SDL " + driver_ + ", " + std::to_string(rate_) + " Hz, " + std::to_string(bufferFrames_) + "-frame buffer";
+}
+
+std::uint64_t SdlAudioOutput::callbacks() const { return counter_->calls.load(std::memory_order_relaxed); }
+
+#ifndef __EMSCRIPTEN__
+std::unique_ptr<AudioOutput> AudioOutput::OpenDefault(Mixer& mixer, std::string& failure) {
+    return SdlAudioOutput::Open(mixer, failure);
+}
+#endif
+
+}  // namespace Engine
