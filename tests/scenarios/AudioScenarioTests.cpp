@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <numbers>
 
-#include "tests/scenarios/ScreensScenarioSupport.h"
+#include "tests/scenarios/ScenarioHarness.h"
 
-using namespace ScreensScenario;
+using namespace Scenario;
 
 namespace {
 
