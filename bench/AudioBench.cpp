@@ -84,6 +84,19 @@ void BM_PlainSum32Voices(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSum32Voices);
 
+/// What starting one voice costs on the main thread: the explosion (1.1 s) at a varied
+/// pitch is resampled once when it starts, so that mixing it stays a multiply-add.
+void BM_PlayPitchedExplosion(benchmark::State& state) {
+    Engine::Resources::SetRoot(PLUNGER_SOURCE_ASSETS);
+    const auto boom = Engine::SoundRecipe::Load("audio/effects/BarrelExplosion.json").MakeClip("BarrelExplosion");
+    Engine::Resources::Clear();
+    Engine::Mixer mixer;
+    Engine::VoiceSettings s;
+    s.pitch = 1.07f;
+    for (auto _ : state) benchmark::DoNotOptimize(mixer.Play(boom, s));
+}
+BENCHMARK(BM_PlayPitchedExplosion)->Unit(benchmark::kMicrosecond);
+
 /// Every recipe of the game, parsed and synthesised, as start-up does it.
 void BM_SynthesiseEveryEffect(benchmark::State& state) {
     namespace fs = std::filesystem;

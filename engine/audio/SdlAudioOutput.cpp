@@ -1,3 +1,6 @@
+// The desktop output only: a browser build has no SDL audio and brings its own
+// AudioOutput (and OpenDefault) instead.
+#ifndef __EMSCRIPTEN__
 #include "engine/audio/SdlAudioOutput.h"
 
 #include <atomic>
@@ -75,10 +78,9 @@ std::string SdlAudioOutput::description() const {
 
 std::uint64_t SdlAudioOutput::callbacks() const { return counter_->calls.load(std::memory_order_relaxed); }
 
-#ifndef __EMSCRIPTEN__
 std::unique_ptr<AudioOutput> AudioOutput::OpenDefault(Mixer& mixer, std::string& failure) {
     return SdlAudioOutput::Open(mixer, failure);
 }
-#endif
 
 }  // namespace Engine
+#endif

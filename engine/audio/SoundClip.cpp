@@ -10,9 +10,11 @@ namespace Engine {
 SoundClip::SoundClip(std::string name, std::vector<float> samples, bool loops)
     : name_(std::move(name)), samples_(std::move(samples)), loops_(loops) {
     outline_.assign((samples_.size() + kOutlineBlock - 1) / kOutlineBlock, 0.0f);
-    for (size_t i = 0; i < samples_.size(); ++i) {
-        float& block = outline_[i / kOutlineBlock];
-        block = std::max(block, std::fabs(samples_[i]));
+    for (size_t b = 0; b < outline_.size(); ++b) {
+        const size_t end = std::min(samples_.size(), (b + 1) * kOutlineBlock);
+        float peak = 0.0f;
+        for (size_t i = b * kOutlineBlock; i < end; ++i) peak = std::max(peak, std::fabs(samples_[i]));
+        outline_[b] = peak;
     }
     for (float b : outline_) peak_ = std::max(peak_, b);
 }

@@ -196,25 +196,6 @@ inline float Blep(double phase, double step) {
     return 0.0f;
 }
 
-inline float Oscillate(SoundRecipe::Wave wave, double phase, double step) {
-    switch (wave) {
-        case SoundRecipe::Wave::Sine:
-            return Sine(phase);
-        case SoundRecipe::Wave::Triangle:
-            return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
-        case SoundRecipe::Wave::Square: {
-            double shifted = phase + 0.5;
-            if (shifted >= 1.0) shifted -= 1.0;
-            return (phase < 0.5 ? 1.0f : -1.0f) + Blep(phase, step) - Blep(shifted, step);
-        }
-        case SoundRecipe::Wave::Saw:
-            return static_cast<float>(2.0 * phase - 1.0) - Blep(phase, step);
-        case SoundRecipe::Wave::Noise:
-            break;
-    }
-    return 0.0f;
-}
-
 /// xorshift32: the noise source, seeded per layer so a recipe always renders the same.
 struct Noise {
     std::uint32_t state;
@@ -226,19 +207,22 @@ struct Noise {
     }
 };
 
-/// Level of the envelope `t` seconds into a tone of `length` seconds.
-inline float EnvelopeAt(const SoundRecipe::Envelope& e, float t, float length) {
-    float level;
-    if (t < e.attack) {
-        level = t / e.attack;
-    } else if (t < e.attack + e.decay) {
-        level = 1.0f + (e.sustain - 1.0f) * (t - e.attack) / e.decay;
-    } else {
-        level = e.sustain;
+/// The envelope of a tone of `frames` frames, one level per frame, made of its straight
+/// pieces: attack to full, decay to the sustain level, then a fade over the release.
+void FillEnvelope(const SoundRecipe::Envelope& e, int frames, std::vector<float>& env) {
+    env.resize(static_cast<size_t>(frames));
+    const float rate = AudioFormat::kSampleRate;
+    const int attack = std::min(frames, static_cast<int>(e.attack * rate));
+    const int decay = std::min(frames - attack, static_cast<int>(e.decay * rate));
+    int i = 0;
+    for (const float step = attack > 0 ? 1.0f / attack : 0.0f; i < attack; ++i) env[i] = i * step;
+    for (const float step = decay > 0 ? (e.sustain - 1.0f) / decay : 0.0f; i < attack + decay; ++i) {
+        env[i] = 1.0f + (i - attack) * step;
     }
-    const float left = length - t;
-    if (left < e.release) level *= std::max(0.0f, left / e.release);
-    return level;
+    for (; i < frames; ++i) env[i] = e.sustain;
+    const int release = std::min(frames, static_cast<int>(e.release * rate));
+    const float step = release > 0 ? 1.0f / release : 0.0f;
+    for (int k = 0; k < release; ++k) env[frames - 1 - k] *= k * step;
 }
 
 /// RBJ biquad whose cutoff may sweep; coefficients are refreshed every few samples.
@@ -300,42 +284,78 @@ private:
     bool exponential_;
 };
 
+/// Runs one tone's samples through its envelope (and filter) into `dst`: `next` makes
+/// the raw wave, so each wave gets its own loop without a choice per sample.
+template <class Next>
+void Shape(Next&& next, const SoundRecipe::Layer& layer, int frames, float gain, float* dst) {
+    thread_local std::vector<float> env;
+    FillEnvelope(layer.envelope, frames, env);
+    if (layer.filter.type == SoundRecipe::FilterType::None) {
+        for (int i = 0; i < frames; ++i) dst[i] += next() * env[i] * gain;
+        return;
+    }
+    constexpr int kRetune = 16;
+    Biquad filter(layer.filter.type, layer.filter.q);
+    GlideWalker cutoff(layer.filter.cutoff, SoundRecipe::Sweep::Exponential, frames - 1);
+    const bool sweeping = layer.filter.cutoff.from != layer.filter.cutoff.to;
+    filter.Tune(cutoff.value());
+    for (int i = 0; i < frames; ++i) {
+        if (sweeping && i % kRetune == 0 && i > 0) {
+            cutoff.Advance(kRetune);
+            filter.Tune(cutoff.value());
+        }
+        dst[i] += filter.Process(next() * env[i]) * gain;
+    }
+}
+
 /// Adds one tone (a whole layer, or one note of it) into `out` from frame `first`.
 void RenderTone(const SoundRecipe::Layer& layer, const SoundRecipe::Glide& frequency, float gain, int first,
                 float length, std::uint32_t seed, std::vector<float>& out) {
     const int total = static_cast<int>(out.size());
     const int frames = std::min(static_cast<int>(std::lround(length * AudioFormat::kSampleRate)), total - first);
     if (frames <= 0) return;
-    constexpr int kRetune = 16;
-    const bool filtered = layer.filter.type != SoundRecipe::FilterType::None;
-    const bool sweepingFilter = filtered && layer.filter.cutoff.from != layer.filter.cutoff.to;
-    Biquad filter(layer.filter.type, layer.filter.q);
-    GlideWalker cutoff(layer.filter.cutoff, SoundRecipe::Sweep::Exponential, frames - 1);
-    if (filtered) filter.Tune(cutoff.value());
-    GlideWalker pitch(frequency, layer.sweep, frames - 1);
-    Noise noise{seed ? seed : 1u};
-    double phase = 0;
-    const double inv = 1.0 / AudioFormat::kSampleRate;
-    const float invRate = static_cast<float>(inv);
     float* dst = out.data() + first;
-    for (int i = 0; i < frames; ++i) {
-        if (sweepingFilter && i % kRetune == 0 && i > 0) {
-            cutoff.Advance(kRetune);
-            filter.Tune(cutoff.value());
-        }
-        float s;
-        if (layer.wave == SoundRecipe::Wave::Noise) {
-            s = noise.Next();
-        } else {
+    if (layer.wave == SoundRecipe::Wave::Noise) {
+        Noise noise{seed ? seed : 1u};
+        Shape([&] { return noise.Next(); }, layer, frames, gain, dst);
+        return;
+    }
+    GlideWalker pitch(frequency, layer.sweep, frames - 1);
+    const double inv = 1.0 / AudioFormat::kSampleRate;
+    double phase = 0;
+    auto oscillator = [&](auto wave) {
+        return [&, wave] {
             const double step = pitch.value() * inv;
-            s = Oscillate(layer.wave, phase, step);
+            const float s = wave(phase, step);
             phase += step;
             if (phase >= 1.0) phase -= 1.0;
             pitch.Advance();
-        }
-        s *= EnvelopeAt(layer.envelope, static_cast<float>(i) * invRate, length);
-        if (filtered) s = filter.Process(s);
-        dst[i] += s * gain;
+            return s;
+        };
+    };
+    switch (layer.wave) {
+        case SoundRecipe::Wave::Sine:
+            Shape(oscillator([](double p, double) { return Sine(p); }), layer, frames, gain, dst);
+            break;
+        case SoundRecipe::Wave::Triangle:
+            Shape(oscillator(
+                      [](double p, double) { return static_cast<float>(p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p); }),
+                  layer, frames, gain, dst);
+            break;
+        case SoundRecipe::Wave::Square:
+            Shape(oscillator([](double p, double step) {
+                      double shifted = p + 0.5;
+                      if (shifted >= 1.0) shifted -= 1.0;
+                      return (p < 0.5 ? 1.0f : -1.0f) + Blep(p, step) - Blep(shifted, step);
+                  }),
+                  layer, frames, gain, dst);
+            break;
+        case SoundRecipe::Wave::Saw:
+            Shape(oscillator([](double p, double step) { return static_cast<float>(2.0 * p - 1.0) - Blep(p, step); }),
+                  layer, frames, gain, dst);
+            break;
+        case SoundRecipe::Wave::Noise:
+            break;
     }
 }
 
