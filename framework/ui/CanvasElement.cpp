@@ -76,9 +76,6 @@ Engine::Camera* CanvasElement::MainCamera() {
     return Engine::Camera::main();
 }
 
-void CanvasElement::OnDestroy() {
-    for (auto& unsubscribe : subscriptions_) unsubscribe();
-    subscriptions_.clear();
-}
+void CanvasElement::OnDestroy() { subscriptions_.Clear(); }
 
 }  // namespace Korvask::UI

@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "framework/core/Base.h"
 #include "framework/events/Event.h"
+#include "framework/events/Subscription.h"
 
 namespace Engine {
 class Camera;
@@ -74,18 +75,16 @@ public:
     void OnDestroy() override;
 
 protected:
-    /// Subscribes `callback` to `event` and remembers it, so the subscription is removed
-    /// when this element is destroyed.
+    /// Subscribes `callback` to `event` for as long as this element exists.
     template <class... A>
     void Listen(Event<A...>& event, const Callback<A...>& callback) {
-        event += callback;
-        subscriptions_.push_back([&event, callback] { event -= callback; });
+        subscriptions_.Add(event, callback);
     }
 
 private:
     void StopPending();
 
-    std::vector<std::function<void()>> subscriptions_;
+    Subscriptions subscriptions_;
 };
 
 /// Adds the fields every screen shares to a registration.

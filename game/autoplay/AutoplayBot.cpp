@@ -33,7 +33,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 namespace {
@@ -66,22 +65,15 @@ bool OnScreen(const glm::vec3& screen) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(int levels, std::ostream& report) : levels_(levels), report_(report) {
-    Events::PostPostReset += Bind(this, &AutoplayBot::OnPostPostReset);
-    Events::GameStarted += Bind(this, &AutoplayBot::OnGameStarted);
-    Events::PlungerShoot += Bind(this, &AutoplayBot::OnPlungerShoot);
-    Events::EnemyKilled += Bind(this, &AutoplayBot::OnEnemyKilled);
-    Events::GamePostSucceed += Bind(this, &AutoplayBot::OnGamePostSucceed);
-    Events::PlayerWaitsForRevive += Bind(this, &AutoplayBot::OnPlayerWaitsForRevive);
+    subscriptions.Add(Events::PostPostReset, this, &AutoplayBot::OnPostPostReset);
+    subscriptions.Add(Events::GameStarted, this, &AutoplayBot::OnGameStarted);
+    subscriptions.Add(Events::PlungerShoot, this, &AutoplayBot::OnPlungerShoot);
+    subscriptions.Add(Events::EnemyKilled, this, &AutoplayBot::OnEnemyKilled);
+    subscriptions.Add(Events::GamePostSucceed, this, &AutoplayBot::OnGamePostSucceed);
+    subscriptions.Add(Events::PlayerWaitsForRevive, this, &AutoplayBot::OnPlayerWaitsForRevive);
 }
 
-AutoplayBot::~AutoplayBot() {
-    Events::PostPostReset -= Bind(this, &AutoplayBot::OnPostPostReset);
-    Events::GameStarted -= Bind(this, &AutoplayBot::OnGameStarted);
-    Events::PlungerShoot -= Bind(this, &AutoplayBot::OnPlungerShoot);
-    Events::EnemyKilled -= Bind(this, &AutoplayBot::OnEnemyKilled);
-    Events::GamePostSucceed -= Bind(this, &AutoplayBot::OnGamePostSucceed);
-    Events::PlayerWaitsForRevive -= Bind(this, &AutoplayBot::OnPlayerWaitsForRevive);
-}
+AutoplayBot::~AutoplayBot() = default;
 
 // Events
 

@@ -18,6 +18,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Subsystem.h"
+#include "framework/events/Subscription.h"
 #include "game/autoplay/LevelMargin.h"
 
 namespace Engine {
@@ -123,6 +124,7 @@ private:
     int plan_ = 0;  // varies the choice when a plan keeps failing
 
     Engine::Ref<PlungerGun> gun_;
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -13,14 +13,11 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 void CameraFollow::SetUpdateTypeName(const std::string& value) { updateType = UpdateTypeFromName(value); }
 
-void CameraFollow::Awake() { Events::PostPostReset += Bind(this, &CameraFollow::OnReset); }
-
-void CameraFollow::OnDestroy() { Events::PostPostReset -= Bind(this, &CameraFollow::OnReset); }
+void CameraFollow::Awake() { subscriptions.Add(Events::PostPostReset, this, &CameraFollow::OnReset); }
 
 void CameraFollow::Update() {
     if (updateType == Engine::UpdateType::Normal) UpdatePosition(Engine::Time::deltaTime());

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/tween/UpdateType.h"
+#include "framework/events/Subscription.h"
 
 namespace Vandrel {
 
@@ -15,7 +16,6 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
     void FixedUpdate() override;
@@ -35,6 +35,9 @@ public:
     float moveLerp = 5.0f;
     /// Rotation smoothing rate, per second.
     float rotationLerp = 5.0f;
+
+private:
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

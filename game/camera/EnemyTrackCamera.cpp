@@ -15,7 +15,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 namespace {
@@ -31,9 +30,7 @@ glm::quat Looking(const glm::vec3& direction) {
 
 }  // namespace
 
-void EnemyTrackCamera::Awake() { Events::PostReset += Bind(this, &EnemyTrackCamera::OnPostReset); }
-
-void EnemyTrackCamera::OnDestroy() { Events::PostReset -= Bind(this, &EnemyTrackCamera::OnPostReset); }
+void EnemyTrackCamera::Awake() { subscriptions.Add(Events::PostReset, this, &EnemyTrackCamera::OnPostReset); }
 
 void EnemyTrackCamera::OnPostReset() {
     desiredRotatation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "framework/core/Base.h"
+#include "framework/events/Subscription.h"
 
 namespace Vandrel {
 
@@ -18,7 +19,6 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
     void LateUpdate() override;
 
     void OnPostReset();
@@ -41,6 +41,9 @@ public:
     // Run-time fields
     /// The rotation the rig is turning toward.
     glm::quat desiredRotatation{1.0f, 0.0f, 0.0f, 0.0f};
+
+private:
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -9,7 +9,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 Engine::UpdateType UpdateTypeFromName(const std::string& name) {
@@ -28,19 +27,11 @@ void MainCamera::Awake() {
     s_camera() = GetComponent<Engine::Camera>();
     if (!s_camera()) throw Engine::MissingKeyError("MainCamera '" + name() + "' needs a Camera on its object");
     if (!settings) throw Engine::NullReferenceError("MainCamera '" + name() + "' has no settings");
-    Events::Reset += Bind(this, &MainCamera::OnReset);
-    Events::GameStarted += Bind(this, &MainCamera::OnGameStarted);
-    Events::GameSucceed += Bind(this, &MainCamera::OnGameSucceed);
-    Events::PlayerWaitsForRevive += Bind(this, &MainCamera::OnGameLosed);
-    Events::PreReviveAccepted += Bind(this, &MainCamera::OnPreReviveAccepted);
-}
-
-void MainCamera::OnDestroy() {
-    Events::Reset -= Bind(this, &MainCamera::OnReset);
-    Events::GameStarted -= Bind(this, &MainCamera::OnGameStarted);
-    Events::GameSucceed -= Bind(this, &MainCamera::OnGameSucceed);
-    Events::PlayerWaitsForRevive -= Bind(this, &MainCamera::OnGameLosed);
-    Events::PreReviveAccepted -= Bind(this, &MainCamera::OnPreReviveAccepted);
+    subscriptions.Add(Events::Reset, this, &MainCamera::OnReset);
+    subscriptions.Add(Events::GameStarted, this, &MainCamera::OnGameStarted);
+    subscriptions.Add(Events::GameSucceed, this, &MainCamera::OnGameSucceed);
+    subscriptions.Add(Events::PlayerWaitsForRevive, this, &MainCamera::OnGameLosed);
+    subscriptions.Add(Events::PreReviveAccepted, this, &MainCamera::OnPreReviveAccepted);
 }
 
 Engine::Camera& MainCamera::OwnCamera() const {

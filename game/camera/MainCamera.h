@@ -9,8 +9,9 @@
 #include "engine/core/Ref.h"
 #include "engine/tween/UpdateType.h"
 #include "framework/core/Base.h"
-#include "game/camera/CameraState.h"
+#include "framework/events/Subscription.h"
 #include "game/ContextStatic.h"
+#include "game/camera/CameraState.h"
 
 namespace Engine {
 class Camera;
@@ -26,7 +27,6 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
 
     /// The game camera, or null before a MainCamera was created.
     static Engine::Camera* Camera();
@@ -55,6 +55,7 @@ private:
     static Engine::Ref<Engine::Camera>& s_camera() { return published.value(); }
     static inline ContextStatic<Engine::Ref<Engine::Camera>> published{"MainCamera.s_camera"};
     Engine::Camera& OwnCamera() const;
+    Korvask::Subscriptions subscriptions;
 };
 
 /// The update mode called `name`; InvalidArgumentError naming an unknown one.

@@ -7,7 +7,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 bool EnemiesManager::HasStage(int stageIndex) {
@@ -42,15 +41,9 @@ void EnemiesManager::OnEnemyKilled(Enemy* enemy, int stageIndex) {
 }
 
 void EnemiesManager::Awake() {
-    Events::PreReset += Bind(this, &EnemiesManager::OnPreReset);
-    Events::EnemySpawned += Bind(this, &EnemiesManager::OnEnemySpawned);
-    Events::EnemyKilled += Bind(this, &EnemiesManager::OnEnemyKilled);
-}
-
-void EnemiesManager::OnDestroy() {
-    Events::PreReset -= Bind(this, &EnemiesManager::OnPreReset);
-    Events::EnemySpawned -= Bind(this, &EnemiesManager::OnEnemySpawned);
-    Events::EnemyKilled -= Bind(this, &EnemiesManager::OnEnemyKilled);
+    subscriptions.Add(Events::PreReset, this, &EnemiesManager::OnPreReset);
+    subscriptions.Add(Events::EnemySpawned, this, &EnemiesManager::OnEnemySpawned);
+    subscriptions.Add(Events::EnemyKilled, this, &EnemiesManager::OnEnemyKilled);
 }
 
 }  // namespace Vandrel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "framework/events/Subscription.h"
 #include "game/ContextStatic.h"
 
 namespace Vandrel {
@@ -35,11 +36,11 @@ public:
     void OnEnemyKilled(Enemy* enemy, int stageIndex);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     // A deque keeps references to the lists valid while later stages are added.
     static inline ContextStatic<std::deque<std::vector<Enemy*>>> enemiesLines{"EnemiesManager.enemiesLines"};
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -65,7 +65,7 @@ void Enemy::OnDestroy() {
 }
 
 void Enemy::FixedUpdate() {
-    if (currentState) currentState->OnFixedUpdate();
+    if (EnemyState* state = stateMachine.Current()) state->OnFixedUpdate();
 }
 
 void Enemy::SubscribeOnParts() {
@@ -132,12 +132,7 @@ void Enemy::SetAnimator(const std::string& controllerPath) {
     if (Engine::Animator* a = animator.Get()) a->SetController(controllerPath);
 }
 
-void Enemy::ChangeState(EnemyState& state) {
-    if (currentState == &state) return;
-    if (currentState) currentState->OnExit();
-    currentState = &state;
-    state.OnEnter();
-}
+void Enemy::ChangeState(EnemyState& state) { stateMachine.ChangeState(&state); }
 
 // Limb loss
 

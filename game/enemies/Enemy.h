@@ -16,8 +16,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Ref.h"
-#include "game/enemies/ObjectEvent.h"
 #include "framework/pool/PoolableElement.h"
+#include "framework/utils/StateMachine.h"
+#include "game/enemies/ObjectEvent.h"
 
 namespace Engine {
 class Transform;
@@ -150,13 +151,13 @@ public:
     void SetAnimator(const std::string& controllerPath);
 
     // Queries
-    bool IsKilled() const { return currentState == stateKilled.get(); }
+    bool IsKilled() const { return stateMachine.Is(stateKilled.get()); }
     glm::vec4 GetStartColor() const { return startColor; }
     /// The tutorial's "leg" point: the middle of the left leg chain (none for a one-part chain).
     EnemyBallPart* GetRigthLegCenterPart() const;
     /// The end of the left arm chain, from the root's child on (none without a child).
     EnemyBallPart* GetRigthHandEndPart() const;
-    const EnemyState* GetCurrentState() const { return currentState; }
+    const EnemyState* GetCurrentState() const { return stateMachine.Current(); }
     /// Whether `enemy` is an enemy that exists now (for code handed a bare pointer, such
     /// as the event trace's formatter).
     static bool Exists(const Enemy* enemy);
@@ -184,7 +185,7 @@ public:
     Engine::Ref<Engine::Animator> animator;
     const GameSettings* settings = nullptr;
 
-    EnemyState* currentState = nullptr;
+    Korvask::Utils::StateMachine<EnemyState> stateMachine;
     std::unique_ptr<EnemyStateIdle> stateIdle;
     std::unique_ptr<EnemyStateWalk> stateWalk;
     std::unique_ptr<EnemyStateNoLeftLeg> stateNoLeftLeg;

@@ -34,12 +34,7 @@ void EnemyBallPart::Awake() {
     SaveTransform();
 }
 
-void EnemyBallPart::ChangeState(EnemyBallPartState& state) {
-    if (currentState == &state) return;
-    if (currentState) currentState->OnExit();
-    currentState = &state;
-    state.OnEnter();
-}
+void EnemyBallPart::ChangeState(EnemyBallPartState& state) { stateMachine.ChangeState(&state); }
 
 void EnemyBallPart::SaveTransform() {
     parent = transform().parent();
@@ -73,10 +68,14 @@ void EnemyBallPart::OnPlangerSucked(Plunger& plunger) {
 }
 
 void EnemyBallPart::OnStartPullByPlunger(Plunger& plunger) {
-    if (Enemy* owner = enemy.Get()) owner->OnPulledByPlunger(plunger);
     const PlungersMagazine* magazine = plunger.GetPlungersMagazine();
+    OnPullStarting(plunger, magazine && magazine->IsAnyPlungersSuckedToBarrel());
+}
+
+void EnemyBallPart::OnPullStarting(Plunger& plunger, bool magazineOnDraggedTarget) {
+    if (Enemy* owner = enemy.Get()) owner->OnPulledByPlunger(plunger);
     // A barrel plunger of the same magazine is dragged to this part instead of tearing it off.
-    if (!magazine || !magazine->IsAnyPlungersSuckedToBarrel()) ChangeState(*stateDetached);
+    if (!magazineOnDraggedTarget) ChangeState(*stateDetached);
 }
 
 void EnemyBallPart::SetModelColor(const glm::vec4& color) {

@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Ref.h"
+#include "framework/utils/StateMachine.h"
 #include "game/enemies/ObjectEvent.h"
 #include "game/player/IPlungerInteractable.h"
 
@@ -74,8 +75,8 @@ public:
 
     // Queries
     Enemy* GetEnemy() const { return enemy.Get(); }
-    bool IsDetached() const { return currentState == stateDetached.get(); }
-    const EnemyBallPartState* GetCurrentState() const { return currentState; }
+    bool IsDetached() const { return stateMachine.Is(stateDetached.get()); }
+    const EnemyBallPartState* GetCurrentState() const { return stateMachine.Current(); }
 
     // Orders
     /// Back to a new life: pending steps cancelled, pose restored, kinematic, start colour, Attached.
@@ -87,9 +88,13 @@ public:
 
     // Plunger target
     bool IsStatic() override { return false; }
-    bool IsSuckable() override { return currentState != stateDetached.get(); }
+    bool IsSuckable() override { return !stateMachine.Is(stateDetached.get()); }
+    bool IsTornOffByPulls() override { return true; }
     void OnPlangerSucked(Plunger& plunger) override;
+    /// Asks the plunger's magazine whether it has a plunger on a barrel, then as OnPullStarting.
     void OnStartPullByPlunger(Plunger& plunger) override;
+    /// The enemy hears of the pull; the part breaks off unless the magazine is on a barrel.
+    void OnPullStarting(Plunger& plunger, bool magazineOnDraggedTarget) override;
     void OnFinishPullByPlunger(Plunger&) override {}
 
     // Serialised fields
@@ -111,7 +116,7 @@ public:
     const GameSettings* settings = nullptr;
 
     // States
-    EnemyBallPartState* currentState = nullptr;
+    Korvask::Utils::StateMachine<EnemyBallPartState> stateMachine;
     std::unique_ptr<EnemyBallPartStateAttached> stateAttached;
     std::unique_ptr<EnemyBallPartStateDetached> stateDetached;
     std::unique_ptr<EnemyBallPartStateNearPlayer> stateNearPlayer;

@@ -25,16 +25,14 @@ const std::array<std::type_index, 7>& EnemySpawner::enemyTypes() {
 }
 
 void EnemySpawner::Awake() {
-    Events::PlayerReachedStage += Bind(this, &EnemySpawner::OnPlayerReachedStage);
-    Events::PreReviveAccepted += Bind(this, &EnemySpawner::OnPreReviveAccepted);
+    subscriptions.Add(Events::PlayerReachedStage, this, &EnemySpawner::OnPlayerReachedStage);
+    subscriptions.Add(Events::PreReviveAccepted, this, &EnemySpawner::OnPreReviveAccepted);
     SpawnEnemy();
     enemy->onKilled += Bind(this, &EnemySpawner::OnKilled);
     Events::EnemySpawned.Call(enemy.Get(), stageIndex);
 }
 
 void EnemySpawner::OnDestroy() {
-    Events::PlayerReachedStage -= Bind(this, &EnemySpawner::OnPlayerReachedStage);
-    Events::PreReviveAccepted -= Bind(this, &EnemySpawner::OnPreReviveAccepted);
     if (Enemy* spawned = enemy.Get()) spawned->onKilled -= Bind(this, &EnemySpawner::OnKilled);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "framework/events/Subscription.h"
 
 namespace Vandrel {
 
@@ -54,6 +55,7 @@ private:
     void OnPlayerReachedStage(int stage);
     void OnPreReviveAccepted();
     void OnKilled();
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -5,15 +5,12 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 void Finish::Awake() {
     finish() = this;
-    Events::UpdateFinishPosition += Bind(this, &Finish::OnUpdateFinishPosition);
+    subscriptions.Add(Events::UpdateFinishPosition, this, &Finish::OnUpdateFinishPosition);
 }
-
-void Finish::OnDestroy() { Events::UpdateFinishPosition -= Bind(this, &Finish::OnUpdateFinishPosition); }
 
 void Finish::OnUpdateFinishPosition(Engine::Transform* target) {
     if (!target) return;

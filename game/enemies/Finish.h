@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "framework/events/Subscription.h"
 #include "game/ContextStatic.h"
 
 namespace Vandrel {
@@ -15,7 +16,6 @@ public:
     std::string TypeName() const override { return "Finish"; }
 
     void Awake() override;
-    void OnDestroy() override;
 
     /// Moves the finish to the given placement.
     void OnUpdateFinishPosition(Engine::Transform* target);
@@ -32,6 +32,7 @@ private:
     static Engine::Ref<Finish>& finish() { return latest.value(); }
 
     static inline ContextStatic<Engine::Ref<Finish>> latest{"Finish.finish"};
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -8,7 +8,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 namespace {
@@ -43,15 +42,9 @@ void CoinsManager::OnMultiplyCoinsCountOnLevel(int multiplier) {
 }
 
 void CoinsManager::Awake() {
-    Events::GameStarted += Bind(this, &CoinsManager::OnGameStarted);
-    Events::CoinPickUp += Bind(this, &CoinsManager::OnCoinPickUp);
-    Events::MultiplyCoinsCountOnLevel += Bind(this, &CoinsManager::OnMultiplyCoinsCountOnLevel);
-}
-
-void CoinsManager::OnDestroy() {
-    Events::GameStarted -= Bind(this, &CoinsManager::OnGameStarted);
-    Events::CoinPickUp -= Bind(this, &CoinsManager::OnCoinPickUp);
-    Events::MultiplyCoinsCountOnLevel -= Bind(this, &CoinsManager::OnMultiplyCoinsCountOnLevel);
+    subscriptions.Add(Events::GameStarted, this, &CoinsManager::OnGameStarted);
+    subscriptions.Add(Events::CoinPickUp, this, &CoinsManager::OnCoinPickUp);
+    subscriptions.Add(Events::MultiplyCoinsCountOnLevel, this, &CoinsManager::OnMultiplyCoinsCountOnLevel);
 }
 
 }  // namespace Vandrel

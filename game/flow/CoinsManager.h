@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "framework/events/Subscription.h"
 #include "game/ContextStatic.h"
 
 namespace Vandrel {
@@ -40,13 +41,13 @@ public:
     void OnMultiplyCoinsCountOnLevel(int multiplier);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     static void IncreaseCoinsUtil(int count);
 
     static inline ContextStatic<int> coinsCountOnLevel{"CoinsManager.coinsCountOnLevel"};
     static inline ContextStatic<int> coinsMultiplierOnLevel{"CoinsManager.coinsMultiplierOnLevel"};
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -5,27 +5,17 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 void GameManager::Awake() {
-    Events::ResetAvailable += Bind(this, &GameManager::OnResetAvailable);
-    Events::RequestReset += Bind(this, &GameManager::OnReset);
-    Events::RequestForceReset += Bind(this, &GameManager::OnRequestForceReset);
-    Events::PlayButtonPressed += Bind(this, &GameManager::StartGame);
-    Events::PlayerReachedFinish += Bind(this, &GameManager::SuccessGame);
+    subscriptions.Add(Events::ResetAvailable, this, &GameManager::OnResetAvailable);
+    subscriptions.Add(Events::RequestReset, this, &GameManager::OnReset);
+    subscriptions.Add(Events::RequestForceReset, this, &GameManager::OnRequestForceReset);
+    subscriptions.Add(Events::PlayButtonPressed, this, &GameManager::StartGame);
+    subscriptions.Add(Events::PlayerReachedFinish, this, &GameManager::SuccessGame);
 }
 
-void GameManager::OnDestroy() {
-    RequestLevelIncrease();
-    // The handlers are meant to last the whole run; the catalogue outlives this object
-    // though (tests, a second runtime), so they must not stay bound to a dead one.
-    Events::ResetAvailable -= Bind(this, &GameManager::OnResetAvailable);
-    Events::RequestReset -= Bind(this, &GameManager::OnReset);
-    Events::RequestForceReset -= Bind(this, &GameManager::OnRequestForceReset);
-    Events::PlayButtonPressed -= Bind(this, &GameManager::StartGame);
-    Events::PlayerReachedFinish -= Bind(this, &GameManager::SuccessGame);
-}
+void GameManager::OnDestroy() { RequestLevelIncrease(); }
 
 void GameManager::StartGame() {
     if (isGameStarted) return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "framework/events/Subscription.h"
 #include "game/ContextStatic.h"
 
 namespace Vandrel {
@@ -43,6 +44,7 @@ private:
     static inline ContextStatic<bool> isGameStarted{"GameManager.isGameStarted"};
     static inline ContextStatic<bool> isGameSucceed{"GameManager.isGameSucceed"};
     static inline ContextStatic<bool> isGameLosed{"GameManager.isGameLosed"};
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -9,7 +9,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 int GenerationManager::TemplateIndex(int level, int count) {
@@ -23,10 +22,8 @@ void GenerationManager::Awake() {
         if (!levels[i]) throw Engine::ContentError("GenerationManager.levels[" + std::to_string(i) + "] is empty");
         Level::ValidateTemplate(*levels[i]);
     }
-    Events::Reset += Bind(this, &GenerationManager::OnReset);
+    subscriptions.Add(Events::Reset, this, &GenerationManager::OnReset);
 }
-
-void GenerationManager::OnDestroy() { Events::Reset -= Bind(this, &GenerationManager::OnReset); }
 
 void GenerationManager::OnReset() {
     DestroySpawnedBlocks();

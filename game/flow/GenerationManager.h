@@ -8,8 +8,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/flow/Level.h"
+#include "framework/events/Subscription.h"
 #include "game/ContextStatic.h"
+#include "game/flow/Level.h"
 
 namespace Engine {
 class Prefab;
@@ -43,12 +44,12 @@ public:
     /// Checks every template (a broken one is reported when the scene loads, not first at
     /// the reset that would build it), then subscribes to Reset.
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     static inline ContextStatic<Engine::Ref<Level>> spawnedLevel{"GenerationManager.spawnedLevel"};
     static inline ContextStatic<Engine::Ref<Engine::GameObject>> spawnedLevelGameObject{
         "GenerationManager.spawnedLevelGameObject"};
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -7,7 +7,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 int LevelsManager::GetLevel() {
@@ -23,10 +22,6 @@ void LevelsManager::OnRequestLevelIncrease() {
     Engine::PlayerPrefs::SetInt(LevelKey, won + 1);
 }
 
-void LevelsManager::Awake() { Events::RequestLevelIncrease += Bind(this, &LevelsManager::OnRequestLevelIncrease); }
-
-void LevelsManager::OnDestroy() {
-    Events::RequestLevelIncrease -= Bind(this, &LevelsManager::OnRequestLevelIncrease);
-}
+void LevelsManager::Awake() { subscriptions.Add(Events::RequestLevelIncrease, this, &LevelsManager::OnRequestLevelIncrease); }
 
 }  // namespace Vandrel

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "framework/events/Subscription.h"
 
 namespace Vandrel {
 
@@ -22,7 +23,9 @@ public:
     void OnRequestLevelIncrease();
 
     void Awake() override;
-    void OnDestroy() override;
+
+private:
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -5,11 +5,10 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 ProgressManagerStrategyOnePlayer::ProgressManagerStrategyOnePlayer() = default;
-ProgressManagerStrategyOnePlayer::~ProgressManagerStrategyOnePlayer() { OnUnsubscribe(); }
+ProgressManagerStrategyOnePlayer::~ProgressManagerStrategyOnePlayer() = default;
 
 void ProgressManagerStrategyOnePlayer::OnInit() {
     stateIdle = std::make_unique<ProgressManagerStateIdle>(*this);
@@ -17,14 +16,11 @@ void ProgressManagerStrategyOnePlayer::OnInit() {
 }
 
 void ProgressManagerStrategyOnePlayer::OnSubscribe() {
-    Events::Reset += Bind(this, &ProgressManagerStrategyOnePlayer::OnReset);
-    Events::GameStarted += Bind(this, &ProgressManagerStrategyOnePlayer::OnGameStarted);
+    subscriptions.Add(Events::Reset, this, &ProgressManagerStrategyOnePlayer::OnReset);
+    subscriptions.Add(Events::GameStarted, this, &ProgressManagerStrategyOnePlayer::OnGameStarted);
 }
 
-void ProgressManagerStrategyOnePlayer::OnUnsubscribe() {
-    Events::Reset -= Bind(this, &ProgressManagerStrategyOnePlayer::OnReset);
-    Events::GameStarted -= Bind(this, &ProgressManagerStrategyOnePlayer::OnGameStarted);
-}
+void ProgressManagerStrategyOnePlayer::OnUnsubscribe() { subscriptions.Clear(); }
 
 void ProgressManagerStrategyOnePlayer::OnUpdate() {
     // Before the first reset there is no state yet; that reads as idle.

@@ -4,6 +4,7 @@
 // ProgressManager.
 #include <memory>
 
+#include "framework/events/Subscription.h"
 #include "game/flow/ProgressManagerStrategy.h"
 
 namespace Vandrel {
@@ -58,6 +59,7 @@ private:
     ProgressManagerState* currentState = nullptr;
     std::unique_ptr<ProgressManagerStateIdle> stateIdle;
     std::unique_ptr<ProgressManagerStateUpdate> stateUpdate;
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -4,7 +4,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 void ScoreManager::OnPreReset() { score = 0; }
@@ -14,8 +13,6 @@ void ScoreManager::IncreaseScore(int count) {
     Events::ScoreCountChanged.Call();
 }
 
-void ScoreManager::Awake() { Events::PreReset += Bind(this, &ScoreManager::OnPreReset); }
-
-void ScoreManager::OnDestroy() { Events::PreReset -= Bind(this, &ScoreManager::OnPreReset); }
+void ScoreManager::Awake() { subscriptions.Add(Events::PreReset, this, &ScoreManager::OnPreReset); }
 
 }  // namespace Vandrel

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "framework/events/Subscription.h"
 #include "game/ContextStatic.h"
 
 namespace Vandrel {
@@ -19,12 +20,12 @@ public:
     void OnPreReset();
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     static void IncreaseScore(int count);
 
     static inline ContextStatic<int> score{"ScoreManager.score"};
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

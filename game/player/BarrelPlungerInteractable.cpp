@@ -19,16 +19,11 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 void BarrelPlungerInteractable::Awake() {
     SetRigidbodyKinematic(false);
-    Events::PreReset += Bind(this, &BarrelPlungerInteractable::OnPreReset);
-}
-
-void BarrelPlungerInteractable::OnDestroy() {
-    Events::PreReset -= Bind(this, &BarrelPlungerInteractable::OnPreReset);
+    subscriptions.Add(Events::PreReset, this, &BarrelPlungerInteractable::OnPreReset);
 }
 
 void BarrelPlungerInteractable::OnPlangerSucked(Plunger& plunger) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "framework/events/Subscription.h"
 #include "game/player/IPlungerInteractable.h"
 
 namespace Engine {
@@ -28,12 +29,12 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
     void OnCollisionEnter(const Engine::Collision& collision) override;
 
     // Plunger target
     bool IsStatic() override { return false; }
     bool IsSuckable() override { return true; }
+    bool IsDraggedToEnemies() override { return true; }
     void OnPlangerSucked(Plunger& plunger) override;
     void OnStartPullByPlunger(Plunger& plunger) override;
     void OnFinishPullByPlunger(Plunger& plunger) override;
@@ -48,6 +49,9 @@ public:
     Engine::Ref<PlungersMagazine> plungersMagazine;
     /// Enemies this barrel has already killed.
     std::vector<Engine::Ref<Enemy>> killedEnemies;
+
+private:
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -8,18 +8,11 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 void Finger::Awake() {
-    Events::PointerDown += Bind(this, &Finger::OnPointerDown);
-    Events::PointerUp += Bind(this, &Finger::OnPointerUp);
-}
-
-void Finger::OnDestroy() {
-    // Meant to listen for the whole run; a destroyed finger must not stay bound.
-    Events::PointerDown -= Bind(this, &Finger::OnPointerDown);
-    Events::PointerUp -= Bind(this, &Finger::OnPointerUp);
+    subscriptions.Add(Events::PointerDown, this, &Finger::OnPointerDown);
+    subscriptions.Add(Events::PointerUp, this, &Finger::OnPointerUp);
 }
 
 void Finger::OnEnable() { SetScale(1.0f); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/core/Base.h"
+#include "framework/events/Subscription.h"
 
 namespace Vandrel {
 
@@ -24,12 +25,12 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDestroy() override;
     void Update() override;
 
 private:
     void OnPointerDown();
     void OnPointerUp();
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

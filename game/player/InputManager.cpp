@@ -16,14 +16,11 @@ void InputManager::Awake() {
 }
 
 void InputManager::LateUpdate() {
-    if (currentState) currentState->OnUpdate();
+    if (InputManagerState* state = stateMachine.Current()) state->OnUpdate();
 }
 
 void InputManager::ChangeState(InputManagerState* state) {
-    if (state == currentState) return;
-    if (currentState) currentState->OnExit();
-    currentState = state;
-    currentState->OnEnter();
+    stateMachine.ChangeState(state);
 }
 
 void InputManagerStatePointerUp::OnUpdate() {

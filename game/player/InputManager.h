@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/core/Base.h"
+#include "framework/utils/StateMachine.h"
 #include "game/ContextStatic.h"
 
 namespace Vandrel {
@@ -58,7 +59,7 @@ public:
 
     /// Switches state; a change to the current state does nothing.
     void ChangeState(InputManagerState* state);
-    InputManagerState* GetCurrentState() const { return currentState; }
+    InputManagerState* GetCurrentState() const { return stateMachine.Current(); }
     InputManagerStatePointerUp* StatePointerUp() const { return statePointerUp.get(); }
     InputManagerStatePointerStay* StatePointerStay() const { return statePointerStay.get(); }
 
@@ -69,7 +70,7 @@ public:
     void LateUpdate() override;
 
 private:
-    InputManagerState* currentState = nullptr;
+    Korvask::Utils::StateMachine<InputManagerState> stateMachine;
     std::unique_ptr<InputManagerStatePointerUp> statePointerUp;
     std::unique_ptr<InputManagerStatePointerStay> statePointerStay;
 

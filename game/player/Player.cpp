@@ -11,7 +11,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 Player::Player() = default;
@@ -32,26 +31,22 @@ void Player::Awake() {
     stateWaitForRevive = std::make_unique<PlayerStateWaitForRevive>(*this);
     player = this;
 
-    Events::PostReset += Bind(this, &Player::OnPostReset);
-    Events::GameStarted += Bind(this, &Player::OnGameStarted);
-    Events::StageCleared += Bind(this, &Player::OnStageCleared);
+    subscriptions.Add(Events::PostReset, this, &Player::OnPostReset);
+    subscriptions.Add(Events::GameStarted, this, &Player::OnGameStarted);
+    subscriptions.Add(Events::StageCleared, this, &Player::OnStageCleared);
 }
 
 void Player::OnDestroy() {
-    Events::PostReset -= Bind(this, &Player::OnPostReset);
-    Events::GameStarted -= Bind(this, &Player::OnGameStarted);
-    Events::StageCleared -= Bind(this, &Player::OnStageCleared);
-    if (currentState) currentState->OnExit();
-    currentState = nullptr;
+    stateMachine.ChangeState(nullptr);
     if (player == this) player = nullptr;
 }
 
 void Player::Update() {
-    if (currentState) currentState->OnUpdate();
+    if (PlayerState* state = stateMachine.Current()) state->OnUpdate();
 }
 
 void Player::FixedUpdate() {
-    if (currentState) currentState->OnFixedUpdate();
+    if (PlayerState* state = stateMachine.Current()) state->OnFixedUpdate();
 }
 
 // Queries and orders
@@ -61,10 +56,7 @@ float Player::GetSplinePercentage() const { return static_cast<float>(splineFoll
 void Player::OnEnemyTouchPlayer(Enemy* /*enemy*/) { ChangeState(stateWaitForRevive.get()); }
 
 void Player::ChangeState(PlayerState* state) {
-    if (state == currentState) return;
-    if (currentState) currentState->OnExit();
-    currentState = state;
-    currentState->OnEnter();
+    stateMachine.ChangeState(state);
 }
 
 // Handlers
@@ -134,15 +126,12 @@ void PlayerStateFinishReached::OnEnter() {
 void PlayerStateKilled::OnEnter() { Events::PlayerKilled.Call(); }
 
 void PlayerStateWaitForRevive::OnEnter() {
-    Events::ReviveDeclined += Bind(this, &PlayerStateWaitForRevive::OnReviveDeclined);
-    Events::PostReviveAccepted += Bind(this, &PlayerStateWaitForRevive::OnPostReviveAccepted);
+    subscriptions.Add(Events::ReviveDeclined, this, &PlayerStateWaitForRevive::OnReviveDeclined);
+    subscriptions.Add(Events::PostReviveAccepted, this, &PlayerStateWaitForRevive::OnPostReviveAccepted);
     Events::PlayerWaitsForRevive.Call();
 }
 
-void PlayerStateWaitForRevive::OnExit() {
-    Events::ReviveDeclined -= Bind(this, &PlayerStateWaitForRevive::OnReviveDeclined);
-    Events::PostReviveAccepted -= Bind(this, &PlayerStateWaitForRevive::OnPostReviveAccepted);
-}
+void PlayerStateWaitForRevive::OnExit() { subscriptions.Clear(); }
 
 void PlayerStateWaitForRevive::OnReviveDeclined() { host.ChangeState(host.stateKilled.get()); }
 

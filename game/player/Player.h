@@ -8,6 +8,8 @@
 #include <string>
 
 #include "framework/core/Base.h"
+#include "framework/events/Subscription.h"
+#include "framework/utils/StateMachine.h"
 #include "game/ContextStatic.h"
 
 namespace Engine {
@@ -74,6 +76,7 @@ private:
     friend class Player;
     void OnReviveDeclined();
     void OnPostReviveAccepted();
+    Korvask::Subscriptions subscriptions;
 };
 
 class Player : public Korvask::Core::Base {
@@ -86,7 +89,7 @@ public:
     /// The player of the scene (null when there is none).
     static Player* GetPlayer() { return player; }
     /// True while in the move state, the start delay included.
-    bool IsMoving() const { return currentState == stateMove.get(); }
+    bool IsMoving() const { return stateMachine.Is(stateMove.get()); }
     /// The last stage reached, counted from 0; -1 from a reset until the first stage trigger.
     int GetStageIndex() const { return stageIndex; }
     /// Position along the track, 0 at its start and 1 at its end.
@@ -99,7 +102,7 @@ public:
     void ChangeState(PlayerState* state);
 
     // States (created with the player, reused)
-    PlayerState* GetCurrentState() const { return currentState; }
+    PlayerState* GetCurrentState() const { return stateMachine.Current(); }
     PlayerStateIdle* StateIdle() const { return stateIdle.get(); }
     PlayerStateMove* StateMove() const { return stateMove.get(); }
     PlayerStateFinishReached* StateFinishReached() const { return stateFinishReached.get(); }
@@ -131,7 +134,7 @@ private:
     int stageIndex = -1;
     Engine::SplineFollower* splineFollower = nullptr;
     const GameSettings* settings = nullptr;
-    PlayerState* currentState = nullptr;
+    Korvask::Utils::StateMachine<PlayerState> stateMachine;
     std::unique_ptr<PlayerStateIdle> stateIdle;
     std::unique_ptr<PlayerStateMove> stateMove;
     std::unique_ptr<PlayerStateFinishReached> stateFinishReached;
@@ -139,6 +142,7 @@ private:
     std::unique_ptr<PlayerStateWaitForRevive> stateWaitForRevive;
 
     static inline ContextStatic<Player*> player{"Player.player"};
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -14,12 +14,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
 #include "framework/scriptable/ScriptableManager.h"
-#include "game/enemies/EnemyBallPart.h"
 #include "game/flow/GameSettings.h"
-#include "game/player/BarrelPlungerInteractable.h"
 #include "game/player/IPlungerInteractable.h"
 #include "game/player/PlungersMagazine.h"
-#include "game/player/WallPlungerInteractable.h"
 
 namespace Vandrel {
 
@@ -49,7 +46,7 @@ void Plunger::Awake() {
 }
 
 void Plunger::FixedUpdate() {
-    if (currentState) currentState->OnFixedUpdate();
+    if (PlungerState* state = stateMachine.Current()) state->OnFixedUpdate();
 }
 
 // Orders from the magazine
@@ -89,21 +86,22 @@ void Plunger::MoveToPositionOnPlungerGun(Engine::Transform& position) {
 
 IPlungerInteractable* Plunger::GetPullable() const { return stateSucked->pullableByPlanger.Get(); }
 
-bool Plunger::IsSuckedToEnemy() const { return dynamic_cast<EnemyBallPart*>(GetPullable()) != nullptr; }
+bool Plunger::IsSuckedToEnemy() const {
+    IPlungerInteractable* target = GetPullable();
+    return target && target->IsTornOffByPulls();
+}
 
-bool Plunger::IsSuckedToWall() const { return dynamic_cast<WallPlungerInteractable*>(GetPullable()) != nullptr; }
+bool Plunger::IsSuckedToWall() const {
+    IPlungerInteractable* target = GetPullable();
+    return target && target->IsStatic();
+}
 
 bool Plunger::IsSuckedToBarrel() const {
-    return dynamic_cast<BarrelPlungerInteractable*>(GetPullable()) != nullptr;
+    IPlungerInteractable* target = GetPullable();
+    return target && target->IsDraggedToEnemies();
 }
 
-void Plunger::ChangeState(PlungerState& state) {
-    if (currentState == &state) return;
-    if (currentState) currentState->OnExit();
-    previousState = currentState;
-    currentState = &state;
-    state.OnEnter();
-}
+void Plunger::ChangeState(PlungerState& state) { stateMachine.ChangeState(&state); }
 
 // Helpers
 
@@ -192,13 +190,14 @@ void Plunger::PlungerStateOutOfZone::OnFixedUpdate() {
 // Pull
 
 void Plunger::PlungerStatePullToAnotherPlunger::OnEnter() {
-    const bool wasSucked = host.previousState == host.stateSucked.get();
+    const bool wasSucked = host.stateMachine.Previous() == host.stateSucked.get();
     IPlungerInteractable* target = host.stateSucked->pullableByPlanger.Get();
+    // The magazine answers the barrel question once for this pull; the target hears the
+    // answer with the start of the pull instead of asking again.
+    const PlungersMagazine* magazine = host.plungersMagazine.Get();
+    const bool magazineOnBarrel = magazine && magazine->IsAnyPlungersSuckedToBarrel();
     bool held = wasSucked && target && target->IsStatic();
-    if (host.IsSuckedToEnemy()) {
-        PlungersMagazine* magazine = host.plungersMagazine.Get();
-        held = held || (magazine && magazine->IsAnyPlungersSuckedToBarrel());
-    }
+    if (target && target->IsTornOffByPulls()) held = held || magazineOnBarrel;
     host.body->SetIsKinematic(held);
     host.body->SetVelocity(glm::vec3(0.0f));
     host.body->SetAngularVelocity(glm::vec3(0.0f));
@@ -206,7 +205,7 @@ void Plunger::PlungerStatePullToAnotherPlunger::OnEnter() {
     host.Unparent();
     host.gameObject().SetLayer(PlungerCollidableLayer);
 
-    if (wasSucked && target) target->OnStartPullByPlunger(host);
+    if (wasSucked && target) target->OnPullStarting(host, magazineOnBarrel);
 
     if (Engine::Rigidbody* partner = host.springJoingPlungerBody.Get()) {
         auto& spring = host.gameObject().AddComponent<Engine::SpringJoint>();

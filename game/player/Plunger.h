@@ -12,6 +12,7 @@
 
 #include "engine/core/Ref.h"
 #include "framework/core/Base.h"
+#include "framework/utils/StateMachine.h"
 
 namespace Engine {
 class Rigidbody;
@@ -123,15 +124,18 @@ public:
     /// Parents the plunger to the socket's parent at the socket's local placement.
     void MoveToPositionOnPlungerGun(Engine::Transform& position);
 
-    // Queries
+    // Queries (what the target answers of itself; false when stuck to nothing)
+    /// Stuck to a target that a pull tears off its enemy (a body part).
     bool IsSuckedToEnemy() const;
+    /// Stuck to a target that never moves (a wall).
     bool IsSuckedToWall() const;
+    /// Stuck to a target the rope drags to enemies (a barrel).
     bool IsSuckedToBarrel() const;
     PlungersMagazine* GetPlungersMagazine() const { return plungersMagazine.Get(); }
     /// What the plunger is (or was, until its next reset) stuck to; null when none or destroyed.
     IPlungerInteractable* GetPullable() const;
-    const PlungerState* GetCurrentState() const { return currentState; }
-    const PlungerState* GetPreviousState() const { return previousState; }
+    const PlungerState* GetCurrentState() const { return stateMachine.Current(); }
+    const PlungerState* GetPreviousState() const { return stateMachine.Previous(); }
 
     /// Runs the old state's OnExit and the new one's OnEnter; a change to the current state does nothing.
     void ChangeState(PlungerState& state);
@@ -151,8 +155,7 @@ public:
     Engine::Ref<PlungersMagazine> plungersMagazine;
     const GameSettings* settings = nullptr;
 
-    PlungerState* currentState = nullptr;
-    PlungerState* previousState = nullptr;
+    Korvask::Utils::StateMachine<PlungerState> stateMachine;
     std::unique_ptr<PlungerStateAvailable> stateAvailable;
     std::unique_ptr<PlungerStateShoot> stateShoot;
     std::unique_ptr<PlungerStateSucked> stateSucked;

@@ -16,7 +16,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 namespace {
@@ -28,15 +27,9 @@ constexpr float kShootRayLength = 2147483648.0f;
 
 void PlungerGun::Awake() {
     settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
-    Events::Reset += Bind(this, &PlungerGun::OnReset);
-    Events::PointerClick += Bind(this, &PlungerGun::OnPointerClick);
-    Events::PlayerStartMoveToAnotherStage += Bind(this, &PlungerGun::OnPlayerStartMoveToAnotherStage);
-}
-
-void PlungerGun::OnDestroy() {
-    Events::Reset -= Bind(this, &PlungerGun::OnReset);
-    Events::PointerClick -= Bind(this, &PlungerGun::OnPointerClick);
-    Events::PlayerStartMoveToAnotherStage -= Bind(this, &PlungerGun::OnPlayerStartMoveToAnotherStage);
+    subscriptions.Add(Events::Reset, this, &PlungerGun::OnReset);
+    subscriptions.Add(Events::PointerClick, this, &PlungerGun::OnPointerClick);
+    subscriptions.Add(Events::PlayerStartMoveToAnotherStage, this, &PlungerGun::OnPlayerStartMoveToAnotherStage);
 }
 
 void PlungerGun::OnReset() { UpdatePlungersMagazine(); }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "framework/core/Base.h"
+#include "framework/events/Subscription.h"
 
 namespace Engine {
 class Transform;
@@ -25,7 +26,6 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
 
     // Event handlers
     void OnReset();
@@ -53,6 +53,9 @@ public:
     const GameSettings* settings = nullptr;
     /// The magazine the gun shoots from now.
     Engine::Ref<PlungersMagazine> plungersMagazine;
+
+private:
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

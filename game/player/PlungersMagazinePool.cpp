@@ -9,15 +9,12 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 void PlungersMagazinePool::Awake() {
     s_prefab() = prefab;
-    Events::PreReset += Bind(this, &PlungersMagazinePool::OnPreReset);
+    subscriptions.Add(Events::PreReset, this, &PlungersMagazinePool::OnPreReset);
 }
-
-void PlungersMagazinePool::OnDestroy() { Events::PreReset -= Bind(this, &PlungersMagazinePool::OnPreReset); }
 
 void PlungersMagazinePool::Prune() {
     auto dead = [](const Engine::Ref<PlungersMagazine>& m) { return !m; };

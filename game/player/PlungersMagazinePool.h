@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "framework/core/Base.h"
+#include "framework/events/Subscription.h"
 #include "game/ContextStatic.h"
 
 namespace Engine {
@@ -25,7 +26,6 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
 
     /// Hands out an idle magazine, making one from the template when none is idle.
     static PlungersMagazine& Retrieved();
@@ -52,6 +52,7 @@ private:
     static inline ContextStatic<std::deque<Engine::Ref<PlungersMagazine>>> idle{"PlungersMagazinePool.cached"};
     static inline ContextStatic<std::vector<Engine::Ref<PlungersMagazine>>> lent{"PlungersMagazinePool.retrieved"};
     static inline ContextStatic<const Engine::Prefab*> published{"PlungersMagazinePool.s_prefab"};
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

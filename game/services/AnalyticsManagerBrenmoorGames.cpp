@@ -10,7 +10,6 @@
 
 namespace Vandrel {
 
-using Korvask::Bind;
 using Korvask::Events;
 
 int AnalyticsManagerBrenmoorGames::GetStartLevelCount() { return Engine::PlayerPrefs::GetInt(StartLevelCountKey, 0); }
@@ -34,15 +33,9 @@ nlohmann::ordered_json AnalyticsManagerBrenmoorGames::GetBaseParameters() {
 }
 
 void AnalyticsManagerBrenmoorGames::Awake() {
-    Events::GameStarted += Bind(this, &AnalyticsManagerBrenmoorGames::OnGameStarted);
-    Events::GameSucceed += Bind(this, &AnalyticsManagerBrenmoorGames::OnGameSuccess);
-    Events::GameLosed += Bind(this, &AnalyticsManagerBrenmoorGames::OnGameLose);
-}
-
-void AnalyticsManagerBrenmoorGames::OnDestroy() {
-    Events::GameStarted -= Bind(this, &AnalyticsManagerBrenmoorGames::OnGameStarted);
-    Events::GameSucceed -= Bind(this, &AnalyticsManagerBrenmoorGames::OnGameSuccess);
-    Events::GameLosed -= Bind(this, &AnalyticsManagerBrenmoorGames::OnGameLose);
+    subscriptions.Add(Events::GameStarted, this, &AnalyticsManagerBrenmoorGames::OnGameStarted);
+    subscriptions.Add(Events::GameSucceed, this, &AnalyticsManagerBrenmoorGames::OnGameSuccess);
+    subscriptions.Add(Events::GameLosed, this, &AnalyticsManagerBrenmoorGames::OnGameLose);
 }
 
 void AnalyticsManagerBrenmoorGames::Update() {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "framework/events/Subscription.h"
 
 namespace Vandrel {
 
@@ -32,7 +33,6 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
     /// Adds the frame's game time while a level is started and neither won nor lost.
     void Update() override;
 
@@ -43,6 +43,7 @@ public:
 
 private:
     void ReportFinish(const char* result, int progress);
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

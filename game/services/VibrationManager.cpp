@@ -7,7 +7,6 @@
 namespace Vandrel {
 
 using Engine::HapticPattern;
-using Korvask::Bind;
 using Korvask::Events;
 
 bool VibrationManager::IsVibrationEnabled() { return Engine::PlayerPrefs::GetInt(VibrationKey, 1) == 1; }
@@ -29,25 +28,14 @@ void VibrationManager::Haptic(HapticPattern pattern) {
 void VibrationManager::AndroidFix() { Engine::Haptics::Vibrate(); }
 
 void VibrationManager::Awake() {
-    Events::RequestRigidVibration += Bind(this, &VibrationManager::OnRequestRigidVibration);
-    Events::RequestContiniousRigidVibration += Bind(this, &VibrationManager::OnRequestContiniousRigidVibration);
-    Events::GameStarted += Bind(this, &VibrationManager::OnRequestContiniousRigidVibration);
-    Events::PlungerShoot += Bind(this, &VibrationManager::OnPlungerShoot);
-    Events::PlungerSuckedToEnemy += Bind(this, &VibrationManager::OnPlungerSuckedToEnemy);
-    Events::EnemyKilled += Bind(this, &VibrationManager::OnEnemyKilled);
-    Events::GameSucceed += Bind(this, &VibrationManager::OnGameSucceed);
-    Events::GameLosed += Bind(this, &VibrationManager::OnGameLosed);
-}
-
-void VibrationManager::OnDestroy() {
-    Events::RequestRigidVibration -= Bind(this, &VibrationManager::OnRequestRigidVibration);
-    Events::RequestContiniousRigidVibration -= Bind(this, &VibrationManager::OnRequestContiniousRigidVibration);
-    Events::GameStarted -= Bind(this, &VibrationManager::OnRequestContiniousRigidVibration);
-    Events::PlungerShoot -= Bind(this, &VibrationManager::OnPlungerShoot);
-    Events::PlungerSuckedToEnemy -= Bind(this, &VibrationManager::OnPlungerSuckedToEnemy);
-    Events::EnemyKilled -= Bind(this, &VibrationManager::OnEnemyKilled);
-    Events::GameSucceed -= Bind(this, &VibrationManager::OnGameSucceed);
-    Events::GameLosed -= Bind(this, &VibrationManager::OnGameLosed);
+    subscriptions.Add(Events::RequestRigidVibration, this, &VibrationManager::OnRequestRigidVibration);
+    subscriptions.Add(Events::RequestContiniousRigidVibration, this, &VibrationManager::OnRequestContiniousRigidVibration);
+    subscriptions.Add(Events::GameStarted, this, &VibrationManager::OnRequestContiniousRigidVibration);
+    subscriptions.Add(Events::PlungerShoot, this, &VibrationManager::OnPlungerShoot);
+    subscriptions.Add(Events::PlungerSuckedToEnemy, this, &VibrationManager::OnPlungerSuckedToEnemy);
+    subscriptions.Add(Events::EnemyKilled, this, &VibrationManager::OnEnemyKilled);
+    subscriptions.Add(Events::GameSucceed, this, &VibrationManager::OnGameSucceed);
+    subscriptions.Add(Events::GameLosed, this, &VibrationManager::OnGameLosed);
 }
 
 void VibrationManager::OnDisable() {

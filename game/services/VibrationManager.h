@@ -7,6 +7,7 @@
 
 #include "engine/services/HapticPattern.h"
 #include "framework/core/Base.h"
+#include "framework/events/Subscription.h"
 
 namespace Vandrel {
 
@@ -38,7 +39,6 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
     /// Also frees the limiter: its pending wait is killed with the other sequences.
     void OnDisable() override;
 
@@ -50,6 +50,7 @@ private:
     void OnEnemyKilled(Enemy* enemy, int stage);
     void OnGameSucceed();
     void OnGameLosed();
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

@@ -132,18 +132,15 @@ void Tutorial::OnPlayerReachedStage(int stage) {
 }
 
 void Tutorial::OnPlungerShoot() {
-    if (currentState) currentState->OnPlungerShoot();
+    if (TutorialState* state = stateMachine.Current()) state->OnPlungerShoot();
 }
 
 void Tutorial::OnReset() {
-    if (currentState) ChangeState(&stateIdle);
+    if (stateMachine.Current()) ChangeState(&stateIdle);
 }
 
 void Tutorial::ChangeState(TutorialState* state) {
-    if (state == currentState) return;
-    if (currentState) currentState->OnExit();
-    currentState = state;
-    if (currentState) currentState->OnEnter();
+    stateMachine.ChangeState(state);
 }
 
 void Tutorial::ShowHint(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "framework/core/Base.h"
 #include "framework/ui/BaseText.h"
 #include "framework/ui/CanvasElement.h"
+#include "framework/utils/StateMachine.h"
 
 namespace Engine {
 class Transform;
@@ -105,7 +106,7 @@ public:
     /// The hint text (layout data).
     Engine::Ref<Korvask::UI::BaseText> hint;
     /// Current step; empty until the first game start on a tutorial level.
-    TutorialState* currentState = nullptr;
+    Korvask::Utils::StateMachine<TutorialState> stateMachine;
     TutorialStateIdle stateIdle{*this};
     TutorialStateStage1 stateStage1{*this};
     TutorialStateStage2 stateStage2{*this};

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
@@ -19,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "support/LogCapture.h"
 
 namespace AnimTest {
 
@@ -58,28 +57,7 @@ private:
     std::filesystem::path root_;
 };
 
-/// Records what is logged while it lives (installs a fresh default logger).
-class LogCapture {
-public:
-    LogCapture() : previous_(spdlog::default_logger()) {
-        sink_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(128);
-        auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
-    std::vector<std::string> lines() const { return sink_->last_formatted(); }
-    bool Contains(const std::string& text) const {
-        for (const std::string& line : lines()) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-private:
-    std::shared_ptr<spdlog::logger> previous_;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-};
+using Testing::LogCapture;
 
 /// Fresh runtime with the animation subsystem; frames of 0.1 s keep the arithmetic exact enough.
 struct AnimFixture : ::testing::Test {

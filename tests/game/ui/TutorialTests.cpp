@@ -105,7 +105,7 @@ struct TutorialTest : ScreensFixture {
 TEST_F(TutorialTest, GameStartOnTheFirstLevelShowsTheOverlayWithNothingOnIt) {
     StartLevel();
     EXPECT_TRUE(IsUp("Tutorial"));
-    EXPECT_EQ(tutorial().currentState, &tutorial().stateIdle);
+    EXPECT_EQ(tutorial().stateMachine.Current(), &tutorial().stateIdle);
     EXPECT_FALSE(HintUp());
     EXPECT_FALSE(MarkerUp());
 }
@@ -139,14 +139,14 @@ TEST_F(TutorialTest, EachOfTheFirstThreeStagesRunsItsTwoSteps) {
         Events::PlungerShoot.Call();
         EXPECT_FALSE(HintUp()) << s.stage;
         EXPECT_FALSE(MarkerUp()) << s.stage;
-        EXPECT_EQ(tutorial().currentState, &tutorial().stateIdle);
+        EXPECT_EQ(tutorial().stateMachine.Current(), &tutorial().stateIdle);
 
         Events::PlungerShoot.Call();  // a third shot changes nothing
         EXPECT_FALSE(HintUp());
-        EXPECT_EQ(tutorial().currentState, &tutorial().stateIdle);
+        EXPECT_EQ(tutorial().stateMachine.Current(), &tutorial().stateIdle);
     }
     Events::PlayerReachedStage.Call(3);
-    EXPECT_EQ(tutorial().currentState, &tutorial().stateStage4);
+    EXPECT_EQ(tutorial().stateMachine.Current(), &tutorial().stateStage4);
     Events::PlungerShoot.Call();
     EXPECT_FALSE(HintUp());
     EXPECT_FALSE(MarkerUp());
@@ -208,7 +208,7 @@ TEST_F(TutorialTest, NotShownWithoutTheSwitchOrAfterTheFirstLevel) {
         EXPECT_FALSE(IsUp("Tutorial")) << c.hasTutorial << " " << c.wonLevels;
         Events::PlayerReachedStage.Call(0);  // no enemies anywhere: a step would throw
         Events::PlungerShoot.Call();
-        EXPECT_EQ(tutorial().currentState, nullptr);
+        EXPECT_EQ(tutorial().stateMachine.Current(), nullptr);
         EXPECT_FALSE(IsUp("Tutorial"));
     }
 }
@@ -216,11 +216,11 @@ TEST_F(TutorialTest, NotShownWithoutTheSwitchOrAfterTheFirstLevel) {
 TEST_F(TutorialTest, AResetInTheMiddleOfAStageReturnsToIdle) {
     StartLevel();
     Events::PlayerReachedStage.Call(2);  // the stage's shots not yet made
-    ASSERT_EQ(tutorial().currentState, &tutorial().stateStage3);
+    ASSERT_EQ(tutorial().stateMachine.Current(), &tutorial().stateStage3);
     Events::PlayButtonPressed.Call();
     Events::PlayerReachedFinish.Call();
     Events::RequestForceReset.Call();  // level 2 next: no enemies of level 1 any more
-    EXPECT_EQ(tutorial().currentState, &tutorial().stateIdle);
+    EXPECT_EQ(tutorial().stateMachine.Current(), &tutorial().stateIdle);
     EXPECT_FALSE(HintUp());
     EXPECT_FALSE(MarkerUp());
     Seconds(0.5f);
@@ -229,7 +229,7 @@ TEST_F(TutorialTest, AResetInTheMiddleOfAStageReturnsToIdle) {
     Events::PlayButtonPressed.Call();
     EXPECT_NO_THROW(Events::PlungerShoot.Call());
     EXPECT_NO_THROW(Events::PlungerShoot.Call());
-    EXPECT_EQ(tutorial().currentState, &tutorial().stateIdle);
+    EXPECT_EQ(tutorial().stateMachine.Current(), &tutorial().stateIdle);
     EXPECT_FALSE(IsUp("Tutorial"));
 }
 
