@@ -100,11 +100,21 @@ class SpyTarget : public Vandrel::IPlungerInteractable {
 public:
     bool isStatic = false;
     bool isSuckable = true;
+    bool isDraggedToEnemies = false;
+    bool isTornOffByPulls = false;
     std::vector<float> sucked, started, finished;
     /// The plunger's model scale at each finished pull.
     std::vector<float> modelScaleAtFinish;
+    /// The magazine's answer each pull started with (a plunger of it on a dragged target).
+    std::vector<bool> pullAnswers;
     bool IsStatic() override { return isStatic; }
     bool IsSuckable() override { return isSuckable; }
+    bool IsDraggedToEnemies() override { return isDraggedToEnemies; }
+    bool IsTornOffByPulls() override { return isTornOffByPulls; }
+    void OnPullStarting(Vandrel::Plunger& plunger, bool magazineOnDraggedTarget) override {
+        pullAnswers.push_back(magazineOnDraggedTarget);
+        IPlungerInteractable::OnPullStarting(plunger, magazineOnDraggedTarget);
+    }
     void OnPlangerSucked(Vandrel::Plunger&) override { sucked.push_back(Engine::Time::time()); }
     void OnStartPullByPlunger(Vandrel::Plunger&) override { started.push_back(Engine::Time::time()); }
     void OnFinishPullByPlunger(Vandrel::Plunger& plunger) override {

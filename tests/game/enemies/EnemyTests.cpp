@@ -185,10 +185,10 @@ TEST_F(EnemyTests, SpeedsByGait) {
         enemy().OnRetrieved();
         enemy().OnWalk();
         for (EnemyBallPart* p : row.lost) p->OnLimbBroken();
-        EXPECT_FLOAT_EQ(enemy().GetCurrentState()->GetMovementSpeed(), row.speed) << row.lost.size() << " lost";
+        EXPECT_FLOAT_EQ(enemy().stateMachine.Current()->GetMovementSpeed(), row.speed) << row.lost.size() << " lost";
     }
     enemy().OnRetrieved();
-    EXPECT_FLOAT_EQ(enemy().GetCurrentState()->GetMovementSpeed(), 0.0f);  // idle
+    EXPECT_FLOAT_EQ(enemy().stateMachine.Current()->GetMovementSpeed(), 0.0f);  // idle
 }
 
 TEST_F(EnemyTests, AWalkerStopsWhileItsHitClipPlaysAndThenWalksOn) {

@@ -231,3 +231,46 @@ INSTANTIATE_TEST_SUITE_P(Table, WhichPlungerStaysStill,
                                            StillCase{Hit::Barrel, Hit::Wall, false, true},
                                            StillCase{Hit::Wall, Hit::Wall, true, true},
                                            StillCase{Hit::Nothing, Hit::Wall, false, true}));
+
+// The plunger learns what it is stuck to only from its target's answers, and the barrel
+// question of a pull is answered once by the magazine and handed to the target.
+struct PairOfTargets {
+    const char* name;
+    bool leftTornOff, leftDragged, rightTornOff, rightDragged;
+    bool answer;      // what both pulls hear: the magazine has a plunger on a dragged target
+    bool leftHeld;    // the left plunger stays kinematic through its pull
+};
+
+TEST(PlungerTargetTests, WhatAPullDoesFollowsTheTargetsAnswersNotTheirClasses) {
+    const std::vector<PairOfTargets> rows{
+        {"part and dragged load", true, false, false, true, true, true},
+        {"two parts", true, false, true, false, false, false},
+        {"dragged load and plain", false, true, false, false, true, false},
+        {"part and plain", true, false, false, false, false, false},
+    };
+    for (const PairOfTargets& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArmedWorld armed;
+        Plunger& left = armed.a;
+        Plunger& right = armed.b;
+        SpyTarget& leftTarget = armed.world.Spy({-3, 1, 8});
+        SpyTarget& rightTarget = armed.world.Spy({3, 1, 8});
+        leftTarget.isTornOffByPulls = row.leftTornOff;
+        leftTarget.isDraggedToEnemies = row.leftDragged;
+        rightTarget.isTornOffByPulls = row.rightTornOff;
+        rightTarget.isDraggedToEnemies = row.rightDragged;
+
+        armed.magazine.Shoot(leftTarget.GetPosition());
+        armed.magazine.Shoot(rightTarget.GetPosition());
+        ASSERT_TRUE(armed.Until([&] { return !leftTarget.sucked.empty() && !rightTarget.sucked.empty(); }));
+        EXPECT_EQ(left.IsSuckedToEnemy(), row.leftTornOff);
+        EXPECT_EQ(left.IsSuckedToBarrel(), row.leftDragged);
+        EXPECT_FALSE(left.IsSuckedToWall());
+        EXPECT_EQ(right.IsSuckedToBarrel(), row.rightDragged);
+
+        ASSERT_TRUE(armed.Until([&] { return !leftTarget.started.empty() && !rightTarget.started.empty(); }));
+        EXPECT_EQ(leftTarget.pullAnswers, std::vector<bool>{row.answer});
+        EXPECT_EQ(rightTarget.pullAnswers, std::vector<bool>{row.answer});
+        EXPECT_EQ(left.body->isKinematic(), row.leftHeld);
+    }
+}
