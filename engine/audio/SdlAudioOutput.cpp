@@ -6,6 +6,10 @@
 #include <atomic>
 
 #include <SDL.h>
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/audio/AudioFormat.h"
 #include "engine/audio/Mixer.h"
@@ -16,7 +20,42 @@ struct SdlAudioOutput::Counter {
     std::atomic<std::uint64_t> calls{0};
 };
 
+namespace {
+
+/// Sends standard error to /dev/null while it lives. ALSA's library writes a screenful of
+/// its own diagnostics there when a machine has no sound card, though a missing device is
+/// no error for the game: the one log line that says so is enough. Only opening the
+/// device is wrapped, at start-up, when nothing else writes to standard error.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+#endif
+    }
+    ~QuietStandardError() {
+#if defined(__unix__)
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+#endif
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, std::string& failure) {
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;

@@ -3,7 +3,12 @@
 // and running without a device.
 #include "engine/audio/AudioSystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -201,6 +206,32 @@ TEST(AudioSystemTests, WithoutADeviceTheRunIsSilentSaysSoOnceAndNothingFails) {
         EXPECT_EQ(text.rfind("info Audio: no output device", 0), 0u) << c.name << ":\n" << text;
         unsetenv("SDL_AUDIODRIVER");
     }
+}
+
+TEST(AudioSystemTests, LookingForASoundCardPrintsNothingOnStandardError) {
+    // On a machine without a card the ALSA library reports its search on standard error;
+    // none of it may reach the player (with a card it opens, quietly too).
+    Testing::ScratchDir dir;
+    const std::string file = (dir.path() / "stderr.txt").string();
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int capture = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(capture, 0);
+    ::dup2(capture, STDERR_FILENO);
+    {
+        Engine::Runtime runtime;
+        Engine::AudioSystemSettings settings;
+        settings.openDevice = true;
+        runtime.AddSubsystem<AudioSystem>(settings);
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(capture);
+    unsetenv("SDL_AUDIODRIVER");
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
 }
 
 TEST(AudioSystemTests, ADeviceHearsAPlayCallWithinThirtyMilliseconds) {
