@@ -180,6 +180,10 @@ TEST_F(AudioScenario, TheSameSeedAndScriptWriteTheSameBytesWithTheMusicUnderneat
     ASSERT_NE(shot, npos);
     EXPECT_GT(Rms(wa.Left(), FrameStart(10), FrameStart(a.trace[shot].frame) - FrameStart(10)), 0.01f);
     EXPECT_GE(a.Count("sound:Music"), 1u);
+    // Listening changes nothing in the game: without the capture it plays the same.
+    const GameRun unheard = Play(kFight);
+    ASSERT_EQ(unheard.exitCode, 0) << unheard.errors;
+    EXPECT_EQ(unheard.EventsOnly().Names(), a.EventsOnly().Names());
 }
 
 TEST_F(AudioScenario, TheSoundSwitchSilencesTheWholeRunAndSurvivesARestart) {
