@@ -18,6 +18,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/QueryTriggerInteraction.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -159,6 +161,44 @@ void BM_OurStep_MaySleep(benchmark::State& state) { RunPile<OurPile>(state, fals
 void BM_BareStep_MaySleep(benchmark::State& state) { RunPile<BarePile>(state, false); }
 
 }  // namespace
+
+// Ray queries between fixed steps, as plungers, the gun and the bot make them: before
+// each query one kinematic body has moved. Each query brings Bullet up to date with the
+// scene first; only what changed since the last sync needs visiting, so the cost of a
+// query should not grow with the number of bodies and colliders that stood still.
+void BM_QueryAfterAMove(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Engine::Runtime runtime;
+    auto& world = runtime.AddSubsystem<Engine::PhysicsWorld>();
+    std::vector<Engine::Rigidbody*> movers;
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>(i % 32) * 2.0f;
+        const float z = static_cast<float>(i / 32) * 2.0f;
+        auto& wall = Engine::GameObject::Create("Wall");
+        wall.transform().SetPosition({x, 0.5f, z});
+        wall.AddComponent<Engine::BoxCollider>().SetSize({1, 1, 1});
+        auto& part = Engine::GameObject::Create("Part");
+        part.transform().SetPosition({x, 3.0f, z});
+        auto& body = part.AddComponent<Engine::Rigidbody>();
+        body.SetIsKinematic(true);
+        part.AddComponent<Engine::SphereCollider>().SetRadius(0.3f);
+        movers.push_back(&body);
+    }
+    runtime.Frame(kStep);  // one step: everything in Bullet
+    Engine::RaycastHit hit;
+    size_t next = 0;
+    float lift = 0.0f;
+    for (auto _ : state) {
+        Engine::Transform& moved = movers[next]->transform();
+        lift = lift > 0.5f ? 0.0f : lift + 0.01f;
+        moved.SetPosition({moved.position().x, 3.0f + lift, moved.position().z});
+        next = (next + 1) % movers.size();
+        benchmark::DoNotOptimize(world.Raycast({0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 20.0f, ~0,
+                                               Engine::QueryTriggerInteraction::UseGlobal, &hit));
+    }
+    state.counters["bodies"] = count;
+}
+BENCHMARK(BM_QueryAfterAMove)->Arg(32)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_OurStep_KeptAwake)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareStep_KeptAwake)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TransformChanges.h"
 
 namespace Engine {
 
@@ -43,7 +44,9 @@ void GameObject::SetLayer(int value) {
     if (value < 0 || value >= LayerCount) {
         throw OutOfRangeError("Layer " + std::to_string(value) + " out of range on '" + name_ + "'");
     }
+    if (layer_ == value) return;
     layer_ = value;
+    TransformChanges::Note(&transform());  // physics re-files the object's bodies and colliders
 }
 
 std::string GameObject::LayerToName(int layer) {

@@ -5,15 +5,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TransformChanges.h"
 
 namespace Engine {
 
-Transform::~Transform() = default;
+Transform::~Transform() { TransformChanges::Forget(this); }
 
 void Transform::MarkDirty() {
     // Children are marked too so cached world values never go stale.
     dirty_ = true;
     ++worldVersion_;
+    TransformChanges::Note(this);
     for (Transform* child : children_) child->MarkDirty();
 }
 

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <limits>
 
 #include <btBulletDynamicsCommon.h>
@@ -14,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TransformChanges.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -32,6 +35,12 @@ const PhysicsTag* PhysicsTag::Of(const btCollisionObject* object) {
 namespace {
 
 int g_worldCount = 0;
+
+// Transforms taken from the record of changes, kept for its storage.
+std::vector<Transform*>& ChangedScratch() {
+    static std::vector<Transform*> changed;
+    return changed;
+}
 
 // Bodies below these speeds for two seconds may sleep. Bullet's default linear limit
 // (0.8 m/s) stops slowly rolling things, which looks wrong in a game this size; a ball
@@ -133,6 +142,7 @@ PhysicsWorld::PhysicsWorld() {
     gContactStartedCallback = &PhysicsWorldCallbacks::Started;
     gContactEndedCallback = &PhysicsWorldCallbacks::Ended;
     ++g_worldCount;
+    TransformChanges::Track(true);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -143,6 +153,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) RemoveBody(*b);
     contacts_.Clear();
     world_.reset();
+    TransformChanges::Track(false);
     if (--g_worldCount == 0) {
         gContactStartedCallback = nullptr;
         gContactEndedCallback = nullptr;
@@ -225,12 +236,17 @@ void PhysicsWorld::Step(float dt) {
     SyncAll(true);
     if (dt > 0) world_->stepSimulation(dt, 0, dt);
     WriteBack();
+    // Everything is in step with the scene here; only what the callbacks (and the frame
+    // after them) move needs syncing before the next query.
+    TransformChanges::Take(ChangedScratch());
     DispatchContacts();
 }
 
 void PhysicsWorld::SyncTransforms() { SyncAll(false); }
 
+
 void PhysicsWorld::SyncAll(bool stepping) {
+    TransformChanges::Take(ChangedScratch());  // all of them are looked at below
     if (filtersDirty_) ReenterEverything();
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], stepping);
     for (size_t i = 0; i < colliders_.size(); ++i) {
@@ -268,6 +284,14 @@ void PhysicsWorld::DispatchContacts() {
     events_.clear();
     contacts_.Collect(events_);
     if (events_.empty()) return;
+    // Collected while Bullet stepped, delivered now that it has returned, in an order of
+    // our own (by the pair's instance ids) rather than the order Bullet met the pairs in.
+    std::stable_sort(events_.begin(), events_.end(), [](const ContactTracker::Event& x, const ContactTracker::Event& y) {
+        const auto key = [](const ContactTracker::Event& e) {
+            return std::make_tuple(e.a->GetInstanceId(), e.b->GetInstanceId(), e.trigger, !e.begin);
+        };
+        return key(x) < key(y);
+    });
     std::vector<ContactTracker::Event> events;
     events.swap(events_);
     // Callbacks may destroy or deactivate the others; hold every side by Ref.
@@ -888,7 +912,27 @@ void FillHit(RaycastHit& hit, Collider* collider, const PhysicsTag* tag, const b
 
 std::optional<PhysicsWorld::QuerySegment> PhysicsWorld::PrepareRay(const glm::vec3& origin, const glm::vec3& direction,
                                                                    float maxDistance, QueryTriggerInteraction triggers) {
-    SyncAll(false);
+    // Bring Bullet up to date with what moved (or changed layer) since the last sync; a
+    // query between steps does not need to visit what stood still. The record of changes
+    // is shared, so with a second world alive (one could take the other's) and after a
+    // change of the layer matrix everything is synced.
+    if (filtersDirty_ || g_worldCount > 1) {
+        SyncAll(false);
+    } else {
+        std::vector<Transform*>& changed = ChangedScratch();
+        TransformChanges::Take(changed);
+        for (Transform* t : changed) {
+            for (const auto& owned : t->gameObject().components()) {
+                Component* c = owned.get();
+                if (auto* body = dynamic_cast<Rigidbody*>(c)) {
+                    if (body->world_ == this) SyncBody(*body, false);
+                } else if (auto* collider = dynamic_cast<Collider*>(c)) {
+                    if (collider->world_ == this && collider->object_) SyncCollider(*collider);
+                }
+            }
+        }
+        BuildJoints();
+    }
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return std::nullopt;
     const glm::vec3 dir = direction / len;

@@ -5,7 +5,10 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -268,3 +271,70 @@ TEST_F(PhysicsWorldTests, StepsFollowTheFixedClock) {
 }
 
 }  // namespace
+
+// A query between steps sees the scene as it is now, whatever changed since the last
+// step: only the changed transforms are brought up to date, but every kind of change is.
+TEST(PhysicsQueryTests, AQueryBetweenStepsSeesEveryChangeSinceTheStep) {
+    struct Change {
+        const char* name;
+        bool hitBefore;  // the ray down at x = 5 hits the mover before the change
+        std::function<void(Engine::GameObject& mover, Engine::GameObject& holder)> apply;
+    };
+    const std::vector<Change> changes{
+        {"the body moves onto the ray", false,
+         [](Engine::GameObject& mover, Engine::GameObject&) { mover.transform().SetPosition({5, 1, 0}); }},
+        {"the parent carries the body onto the ray", false,
+         [](Engine::GameObject&, Engine::GameObject& holder) { holder.transform().SetPosition({5, 0, 0}); }},
+        {"the body leaves the ray", true,
+         [](Engine::GameObject& mover, Engine::GameObject&) { mover.transform().SetPosition({-5, 1, 0}); }},
+        {"the body changes to a layer the ray ignores", true,
+         [](Engine::GameObject& mover, Engine::GameObject&) { mover.SetLayer(3); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Engine::Runtime fresh;
+        Engine::PhysicsWorld& freshWorld = fresh.AddSubsystem<Engine::PhysicsWorld>();
+        Engine::GameObject& holder = Engine::GameObject::Create("Holder");
+        Engine::GameObject& mover = Engine::GameObject::Create("Mover", &holder.transform());
+        mover.transform().SetLocalPosition({change.hitBefore ? 5.0f : 0.0f, 1, 0});
+        mover.AddComponent<Engine::Rigidbody>().SetIsKinematic(true);
+        mover.AddComponent<Engine::SphereCollider>().SetRadius(0.5f);
+        fresh.Frame(Engine::Time::fixedDeltaTime());
+
+        Engine::RaycastHit hit;
+        const auto rayDown = [&] {
+            return freshWorld.Raycast({5, 10, 0}, {0, -1, 0}, 20.0f, 1 << 0, Engine::QueryTriggerInteraction::UseGlobal,
+                                      &hit);
+        };
+        EXPECT_EQ(rayDown(), change.hitBefore);
+        change.apply(mover, holder);
+        EXPECT_EQ(rayDown(), !change.hitBefore);  // no step in between
+        if (!change.hitBefore) {
+            EXPECT_EQ(hit.gameObject, &mover);
+        }
+    }
+}
+
+// Contacts found during one step are delivered after it, in the order of the pairs'
+// instance ids, not in the order the physics engine met them.
+TEST_F(PhysicsWorldTests, ContactsOfOneStepArriveOrderedByThePairs) {
+    Floor();
+    std::vector<std::string> order;
+    struct Noter : Engine::Component {
+        std::vector<std::string>* order = nullptr;
+        void OnCollisionEnter(const Engine::Collision& c) override {
+            if (c.gameObject->name() == "Floor") order->push_back(name());
+        }
+    };
+    // Made in the reverse of their x order, so creation order and place on the floor differ.
+    for (int i = 5; i >= 0; --i) {
+        Engine::GameObject& ball = Engine::GameObject::Create("Ball" + std::to_string(i));
+        ball.transform().SetPosition({static_cast<float>(i * 3 - 8), 0.49f, 0});
+        ball.AddComponent<Engine::Rigidbody>();
+        ball.AddComponent<Engine::SphereCollider>().SetRadius(0.5f);
+        ball.AddComponent<Noter>().order = &order;
+    }
+    Step();
+    // Every ball touched the floor in that one step; the one made first is heard first.
+    EXPECT_EQ(order, (std::vector<std::string>{"Ball5", "Ball4", "Ball3", "Ball2", "Ball1", "Ball0"}));
+}
