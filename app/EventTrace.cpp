@@ -1,8 +1,11 @@
 #include "app/EventTrace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Time.h"
 #include "framework/events/Events.h"
 
@@ -13,7 +16,11 @@ EventTrace::EventTrace(const std::string& target) {
         file_ = stdout;
     } else {
         file_ = std::fopen(target.c_str(), "w");
-        if (!file_) throw std::runtime_error("cannot write the event trace " + target);
+        if (!file_) {
+            // A path the run cannot write is a bad option: refused before the game starts.
+            throw Engine::InvalidArgumentError("--trace-events: cannot write " + target + " (" +
+                                               std::strerror(errno) + ")");
+        }
         ownsFile_ = true;
     }
     observer_ = Korvask::Events::AddRaiseObserver(

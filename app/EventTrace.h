@@ -11,7 +11,8 @@ namespace App {
 
 class EventTrace {
 public:
-    /// Opens `target` for writing ("-" is standard output); throws std::runtime_error.
+    /// Opens `target` for writing ("-" is standard output); throws InvalidArgumentError
+    /// naming the path when it cannot be written.
     explicit EventTrace(const std::string& target);
     ~EventTrace();
     EventTrace(const EventTrace&) = delete;

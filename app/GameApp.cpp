@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include <SDL.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include "app/ContentTools.h"
@@ -40,29 +40,54 @@ namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr const char* kMainScene = "scenes/main.json";
 
+/// The folder this program lives in (empty when the system does not say).
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+/// --assets when given; else the installed assets next to the program
+/// (PREFIX/bin/plunger finds PREFIX/share/plunger), else the source tree it was built
+/// from, else ./assets.
 std::filesystem::path FindAssets(const std::filesystem::path& requested) {
     if (!requested.empty()) return requested;
+    std::error_code ec;
+    if (const std::filesystem::path dir = ExecutableDir(); !dir.empty()) {
+        const std::filesystem::path installed = dir.parent_path() / "share" / "plunger";
+        if (std::filesystem::is_regular_file(installed / kMainScene, ec)) return installed;
+    }
 #ifdef PLUNGER_SOURCE_ASSETS
-    if (std::filesystem::is_directory(PLUNGER_SOURCE_ASSETS)) return PLUNGER_SOURCE_ASSETS;
+    if (std::filesystem::is_directory(PLUNGER_SOURCE_ASSETS, ec)) return PLUNGER_SOURCE_ASSETS;
 #endif
     return std::filesystem::current_path() / "assets";
 }
 
-void SetUpLog(const std::filesystem::path& dataDir, bool verbose) {
+constexpr size_t kLogFileBytes = 1024 * 1024;
+constexpr size_t kLogFiles = 3;
+
+/// Standard error only, until the run is known to start (no files yet).
+void SetUpConsoleLog(bool verbose) {
     auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     console->set_level(verbose ? spdlog::level::debug : spdlog::level::warn);
-    std::vector<spdlog::sink_ptr> sinks{console};
-    try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>((dataDir / "plunger.log").string(), false);
-        file->set_level(spdlog::level::debug);
-        sinks.push_back(file);
-    } catch (const spdlog::spdlog_ex& e) {
-        std::cerr << "plunger: cannot write the log file in " << dataDir << ": " << e.what() << "\n";
-    }
-    auto logger = std::make_shared<spdlog::logger>("plunger", sinks.begin(), sinks.end());
+    auto logger = std::make_shared<spdlog::logger>("plunger", console);
     logger->set_level(spdlog::level::debug);
     logger->flush_on(spdlog::level::warn);
     spdlog::set_default_logger(logger);
+}
+
+/// Adds the rotating log file (plunger.log, then plunger.1.log ... plunger.3.log).
+void AddFileLog(const std::filesystem::path& logDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(logDir, ec);
+    try {
+        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((logDir / "plunger.log").string(),
+                                                                          kLogFileBytes, kLogFiles);
+        file->set_level(spdlog::level::debug);
+        spdlog::default_logger()->sinks().push_back(file);
+    } catch (const spdlog::spdlog_ex& e) {
+        std::cerr << "plunger: cannot write the log file in " << logDir.string() << ": " << e.what() << "\n";
+    }
 }
 
 }  // namespace
@@ -125,19 +150,18 @@ int GameApp::RunContentTool() {
 }
 
 bool GameApp::Prepare() {
+    // Everything that can refuse the run is checked before anything is written, so a run
+    // that stops before it starts leaves the data directory as it was.
+    SetUpConsoleLog(options_.verbose);
     const std::filesystem::path assets = FindAssets(options_.assetsDir);
     if (!std::filesystem::is_directory(assets)) {
         std::cerr << "plunger: assets folder not found: " << assets.string() << " (use --assets DIR)\n";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(options_.dataDir, ec);
-    if (ec) {
-        std::cerr << "plunger: cannot create the data directory " << options_.dataDir.string() << ": "
-                  << ec.message() << "\n";
+    if (options_.headless && options_.frames < 0 && options_.script.empty() && !RunsUntilDone(options_)) {
+        std::cerr << "plunger: a headless run needs --frames, --script or --autoplay to end\n";
         return false;
     }
-    SetUpLog(options_.dataDir, options_.verbose);
 
     Engine::Application::SetHeadless(options_.headless);
     Engine::Application::SetAssetsPath(std::filesystem::absolute(assets));
@@ -147,21 +171,35 @@ bool GameApp::Prepare() {
     seed_ = options_.seed.value_or(static_cast<unsigned>(std::random_device{}()));
     Engine::Random::InitState(seed_);
     Engine::Screen::SetResolution(options_.width, options_.height);
-    Engine::PlayerPrefs::Open(options_.dataDir);
-    Engine::Analytics::Open(options_.dataDir);
 
     if (!options_.headless) {
         Engine::WindowOptions w;
         w.width = options_.width;
         w.height = options_.height;
+        // A size asked for is kept exactly (tests, screenshots); the default fits the display.
+        w.fitDisplay = !options_.resolutionGiven;
         window_ = std::make_unique<Engine::Window>(w);
-        spdlog::info("Window ready: {}", window_->glDescription());
     }
+    if (!options_.traceEvents.empty()) trace_ = std::make_unique<EventTrace>(options_.traceEvents);
     RegisterContent();
     runtime_ = std::make_unique<Engine::Runtime>();
     AddSubsystems();
-    if (!options_.traceEvents.empty()) {
-        trace_ = std::make_unique<EventTrace>(options_.traceEvents);
+    if (!options_.script.empty()) runtime_->GetSubsystem<Engine::ScriptRunner>().LoadFile(options_.script);
+
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec) {
+        std::cerr << "plunger: cannot create the data directory " << options_.dataDir.string() << ": "
+                  << ec.message() << "\n";
+        return false;
+    }
+    AddFileLog(options_.logDir);
+    spdlog::info("{} with assets from {}, data in {}", VersionLine(), std::filesystem::absolute(assets).string(),
+                 std::filesystem::absolute(options_.dataDir).string());
+    if (window_) spdlog::info("Window ready: {}", window_->glDescription());
+    Engine::PlayerPrefs::Open(options_.dataDir);
+    Engine::Analytics::Open(options_.dataDir);
+    if (trace_) {
         Engine::Analytics::SetObserver([this](const std::string& name, const nlohmann::ordered_json& parameters) {
             trace_->Write("analytics:" + name, nlohmann::ordered_json::array({parameters}));
         });
@@ -169,7 +207,6 @@ bool GameApp::Prepare() {
             trace_->Write("sound:" + sound, nlohmann::ordered_json::array({trigger}));
         });
     }
-    if (!options_.script.empty()) runtime_->GetSubsystem<Engine::ScriptRunner>().LoadFile(options_.script);
 
     // Start-up runs before the first scene exists, so every scene component finds its
     // settings and pools ready.
@@ -212,16 +249,28 @@ void GameApp::AddSubsystems() {
         [windowed](const Engine::ScriptCommand& c) {
             if (!windowed) throw Engine::ScriptError("line " + std::to_string(c.line) + ": screenshot needs a window");
         });
+    // Resizes the window as a person dragging its corner would (tests of the letterbox).
+    script.AddCommand(
+        "window-size", 2, 2,
+        [this](const Engine::ScriptCommand& c, const Engine::ScriptRunner::Progress&) {
+            window_->Resize(std::stoi(c.args[0]), std::stoi(c.args[1]));
+            return true;
+        },
+        [windowed](const Engine::ScriptCommand& c) {
+            if (!windowed) throw Engine::ScriptError("line " + std::to_string(c.line) + ": window-size needs a window");
+            for (const std::string& side : c.args) {
+                if (side.empty() || side.size() > 5 || side.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(side) < 1)
+                    throw Engine::ScriptError("line " + std::to_string(c.line) + ": window-size takes two sizes in pixels, got '" +
+                                              side + "'");
+            }
+        });
     AddGameSubsystems(*runtime_, script, options_);
 }
 
 int GameApp::Loop() { return window_ ? WindowedLoop() : HeadlessLoop(); }
 
 int GameApp::HeadlessLoop() {
-    if (options_.frames < 0 && options_.script.empty() && !RunsUntilDone(options_)) {
-        std::cerr << "plunger: a headless run needs --frames, --script or --autoplay to end\n";
-        return 2;
-    }
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         runtime_->Frame(kHeadlessFrame);
         if (Engine::Application::quitRequested()) break;
@@ -242,6 +291,9 @@ int GameApp::WindowedLoop() {
     };
     const int lastFrame = options_.frames < 0 ? -1 : options_.frames - 1;
     const int shotFrame = options_.screenshotFrame >= 0 ? options_.screenshotFrame : lastFrame;
+    // With no frame named, the picture is of the game itself: the first frame the splash
+    // no longer covers.
+    const bool shootAfterSplash = !options_.screenshot.empty() && shotFrame < 0;
     float delta = 1.0f / 60.0f;
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         window_->PollEvents();
@@ -249,7 +301,9 @@ int GameApp::WindowedLoop() {
         // Scripted runs keep the fixed frame so they replay the same way on any machine.
         runtime_->Frame(options_.script.empty() ? std::min(delta, 0.1f) : kHeadlessFrame);
         const bool lastOfRun = Engine::Application::quitRequested() || frame == lastFrame;
-        const bool shoot = !options_.screenshot.empty() && (frame == shotFrame || (shotFrame < 0 && lastOfRun));
+        const bool splashGone = shootAfterSplash && frame > 0 && !SplashCovers(runtime_->scene());
+        const bool shoot = !options_.screenshot.empty() &&
+                           (frame == shotFrame || (shotFrame < 0 && (lastOfRun || splashGone)));
         if (shoot) window_->SaveScreenshot(options_.screenshot);
         if (!pendingScreenshot_.empty()) {
             window_->SaveScreenshot(pendingScreenshot_);

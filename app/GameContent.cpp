@@ -2,10 +2,12 @@
 
 #include "game/AllContent.h"
 #include "game/autoplay/AutoplayBot.h"
+#include "game/ui/Splash.h"
 
 #include <iostream>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/AdsMediation.h"
 #include "engine/services/AdsScriptCommands.h"
@@ -21,7 +23,13 @@ void AddGameSubsystems(Engine::Runtime& runtime, Engine::ScriptRunner& script, c
     if (options.autoplay) runtime.AddSubsystem<Vandrel::AutoplayBot>(options.levels, std::cout);
 }
 
-
 bool RunsUntilDone(const Options& options) { return options.autoplay; }
+
+bool SplashCovers(const Engine::Scene& scene) {
+    for (const Engine::GameObject* root : scene.roots()) {
+        if (root->GetComponentInChildren<Vandrel::UI::Splash>(false)) return true;
+    }
+    return false;
+}
 
 }  // namespace App

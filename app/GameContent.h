@@ -5,6 +5,7 @@
 
 namespace Engine {
 class Runtime;
+class Scene;
 class ScriptRunner;
 }  // namespace Engine
 
@@ -16,5 +17,7 @@ void RegisterAllContent();
 void AddGameSubsystems(Engine::Runtime& runtime, Engine::ScriptRunner& script, const Options& options);
 /// Whether the run ends by itself (an autoplay bot playing a set number of levels).
 bool RunsUntilDone(const Options& options);
+/// Whether the splash still covers the screen (at start-up and during a level change).
+bool SplashCovers(const Engine::Scene& scene);
 
 }  // namespace App

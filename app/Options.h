@@ -8,16 +8,20 @@ namespace App {
 
 struct Options {
     bool headless = false;
-    std::optional<unsigned> seed;
+    std::optional<unsigned> seed;  ///< none: a random seed
     std::filesystem::path dataDir;
+    /// Where the log file goes: the data directory when --data-dir is given, else the
+    /// user's state directory (DefaultStateDir).
+    std::filesystem::path logDir;
     std::filesystem::path assetsDir;
     int width = 540;
     int height = 960;
+    bool resolutionGiven = false;  ///< --resolution was given: the window takes exactly that size
     int frames = -1;  ///< stop after this many frames; -1 runs until quit
     std::string traceEvents;  ///< file, "-" for standard output, empty for none
     std::string script;
     std::string screenshot;
-    int screenshotFrame = -1;
+    int screenshotFrame = -1;  ///< -1: the last frame, or the first after the splash
     bool autoplay = false;  ///< let the bot play
     int levels = -1;        ///< with autoplay: levels to play, then quit (-1: forever)
     std::string ads;  ///< test advertising behaviour, "key=value,..."
@@ -28,8 +32,8 @@ struct Options {
     std::string dumpTrack;        ///< print this level's track (number or template path) instead of playing
 };
 
-/// Outcome of parsing: either options to run with, or an exit code (help printed, or a
-/// one-line error already written to standard error).
+/// Outcome of parsing: either options to run with, or an exit code (help or version
+/// printed: 0; a one-line error already written to standard error: 2).
 struct ParseResult {
     std::optional<Options> options;
     int exitCode = 0;
@@ -37,8 +41,14 @@ struct ParseResult {
 
 ParseResult ParseOptions(int argc, char** argv);
 
+/// Name and version, "plunger 1.2.0".
+std::string VersionLine();
+
 /// Where saved data goes when --data-dir is not given: $XDG_DATA_HOME/plunger, else
 /// ~/.local/share/plunger.
 std::filesystem::path DefaultDataDir();
+/// Where the log goes when --data-dir is not given: $XDG_STATE_HOME/plunger, else
+/// ~/.local/state/plunger.
+std::filesystem::path DefaultStateDir();
 
 }  // namespace App

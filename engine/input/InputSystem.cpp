@@ -30,10 +30,13 @@ glm::vec2 InputSystem::WindowToPixels(unsigned windowId, float x, float y) const
         if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
             const float sx = static_cast<float>(dw) / static_cast<float>(ww);
             const float sy = static_cast<float>(dh) / static_cast<float>(wh);
-            return {x * sx, static_cast<float>(dh) - y * sy};
+            // The game may sit between bars: its pixels start at the viewport's corner.
+            return {x * sx - static_cast<float>(Screen::viewportX()),
+                    static_cast<float>(dh) - y * sy - static_cast<float>(Screen::viewportY())};
         }
     }
-    return {x, static_cast<float>(Screen::height()) - y};
+    return {x - static_cast<float>(Screen::viewportX()),
+            static_cast<float>(Screen::surfaceHeight()) - y - static_cast<float>(Screen::viewportY())};
 }
 
 void InputSystem::HandleSdlEvent(const SDL_Event& event) {
@@ -67,8 +70,10 @@ void InputSystem::HandleSdlEvent(const SDL_Event& event) {
             PointerInput in;
             in.touch = true;
             // Finger coordinates are 0..1 across the window, from the top left.
-            in.position = {event.tfinger.x * static_cast<float>(Screen::width()),
-                           (1.0f - event.tfinger.y) * static_cast<float>(Screen::height())};
+            in.position = {event.tfinger.x * static_cast<float>(Screen::surfaceWidth()) -
+                               static_cast<float>(Screen::viewportX()),
+                           (1.0f - event.tfinger.y) * static_cast<float>(Screen::surfaceHeight()) -
+                               static_cast<float>(Screen::viewportY())};
             if (event.type == SDL_FINGERDOWN) {
                 fingers_.insert(id);
                 if (hasPrimaryFinger_) return;  // only the first finger drives the pointer

@@ -327,6 +327,16 @@ const Mesh& Renderer::RopeMesh(const MeshRenderer& renderer, bool& ok) {
 
 // Frame -----------------------------------------------------------------------------
 
+namespace {
+
+/// Viewport and scissor box on the game's area of the window (all of it unless letterboxed).
+void SetGameViewport() {
+    glViewport(Screen::viewportX(), Screen::viewportY(), Screen::width(), Screen::height());
+    glScissor(Screen::viewportX(), Screen::viewportY(), Screen::width(), Screen::height());
+}
+
+}  // namespace
+
 void Renderer::OnRender() {
     GpuResources::Flush();
     drawCalls_ = 0;
@@ -336,10 +346,19 @@ void Renderer::OnRender() {
     }
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
-    glViewport(0, 0, Screen::width(), Screen::height());
+    // The bars around a letterboxed game are black; clears below are held to the game's area.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, Screen::surfaceWidth(), Screen::surfaceHeight());
+    if (Screen::width() != Screen::surfaceWidth() || Screen::height() != Screen::surfaceHeight()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    SetGameViewport();
     if (cameras.empty()) {
+        glEnable(GL_SCISSOR_TEST);
         glClearColor(0.62f, 0.80f, 0.95f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
     }
     for (size_t i = 0; i < cameras.size(); ++i) RenderCamera(*cameras[i], i == 0);
 
@@ -359,8 +378,8 @@ void Renderer::OnRender() {
 
 void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     const glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    glViewport(0, 0, Screen::width(), Screen::height());
-    glDisable(GL_SCISSOR_TEST);
+    SetGameViewport();
+    glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     if (clearColor) {
         const glm::vec4 bg = camera.backgroundColor;
@@ -369,6 +388,7 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -589,7 +609,7 @@ void Renderer::DrawMesh(const Mesh& mesh, int subMesh) {
 void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
     if (quads.empty()) return;
     const int w = Screen::width(), h = Screen::height();
-    glViewport(0, 0, w, h);
+    SetGameViewport();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -618,7 +638,7 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
         TextureName(tex);
         if (clip.z > clip.x && clip.w > clip.y) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(clip.y), static_cast<GLsizei>(clip.z - clip.x),
+            glScissor(Screen::viewportX() + static_cast<GLint>(clip.x), Screen::viewportY() + static_cast<GLint>(clip.y), static_cast<GLsizei>(clip.z - clip.x),
                       static_cast<GLsizei>(clip.w - clip.y));
         } else {
             glDisable(GL_SCISSOR_TEST);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include <SDL.h>
@@ -26,8 +27,15 @@ std::string OneLine(std::string text) {
 
 DisplayUnavailableError::DisplayUnavailableError(const std::string& detail)
     : std::runtime_error("no display available (" + OneLine(detail) +
-                         "); run with --headless, or under a virtual display: xvfb-run plunger"),
+                         "); run with --headless, or under a virtual display: xvfb-run scripts/play"),
       detail_(OneLine(detail)) {}
+
+WindowSize FitWindowToDisplay(int width, int height, int usableWidth, int usableHeight) {
+    const double scale = std::min({1.0, 0.9 * usableHeight / height, 0.9 * usableWidth / width});
+    if (scale >= 1.0) return {width, height};
+    const int h = std::max(1, static_cast<int>(height * scale));
+    return {std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * width / height))), h};
+}
 
 void ReportDisplayFailure(const DisplayUnavailableError& error, std::ostream& out, const std::string& program) {
     out << program << ": " << error.what() << "\n";
@@ -55,7 +63,14 @@ Window::Window(const WindowOptions& options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    const int w = std::max(1, options.width), h = std::max(1, options.height);
+    int w = std::max(1, options.width), h = std::max(1, options.height);
+    aspect_ = static_cast<float>(w) / static_cast<float>(h);
+    SDL_Rect usable{};
+    if (options.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const WindowSize fitted = FitWindowToDisplay(w, h, usable.w, usable.h);
+        w = fitted.width;
+        h = fitted.height;
+    }
     for (int samples : {options.msaaSamples, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(0, samples));
@@ -84,7 +99,8 @@ Window::Window(const WindowOptions& options) {
                                       " found, 3.3 needed");
     }
     SDL_GL_SetSwapInterval(0);
-    Screen::SetResolution(drawableWidth(), drawableHeight());
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+    Screen::FitInto(std::max(1, drawableWidth()), std::max(1, drawableHeight()), aspect_);
     lastPace_ = SDL_GetPerformanceCounter();
 }
 
@@ -105,12 +121,22 @@ void Window::PollEvents() {
         if (event.type == SDL_QUIT) closeRequested_ = true;
         if (event.type == SDL_WINDOWEVENT) {
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
-                Screen::SetResolution(std::max(1, drawableWidth()), std::max(1, drawableHeight()));
+                Screen::FitInto(std::max(1, drawableWidth()), std::max(1, drawableHeight()), aspect_);
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
         }
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) ToggleFullscreen();
         if (onEvent) onEvent(event);
     }
 }
+
+void Window::Resize(int width, int height) { SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height)); }
+
+void Window::ToggleFullscreen() {
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Screen::FitInto(std::max(1, drawableWidth()), std::max(1, drawableHeight()), aspect_);
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 

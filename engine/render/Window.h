@@ -1,6 +1,7 @@
 #pragma once
 // The game's window: an SDL2 window with an OpenGL 3.3 core context (through libepoxy),
-// vsync off, resizable, portrait 540 x 960 unless told otherwise. Owned by the app,
+// vsync off, resizable, portrait 540 x 960 unless told otherwise (or smaller, to fit the
+// display). Owned by the app,
 // which must destroy the Runtime (and its Renderer) before the Window. Keeps Screen in
 // step with the drawable size. Creating one without a display throws
 // DisplayUnavailableError, whose message is one line telling the player what to do.
@@ -31,10 +32,25 @@ private:
 /// Writes "<program>: <message>" as one line; the app then exits with its own code (2).
 void ReportDisplayFailure(const DisplayUnavailableError& error, std::ostream& out, const std::string& program = "plunger");
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+/// The window size for a game of width x height on a display whose usable area (without
+/// task bars) is usableWidth x usableHeight: the game's own size when it fits in 90 % of
+/// that area, else scaled down keeping its shape.
+WindowSize FitWindowToDisplay(int width, int height, int usableWidth, int usableHeight);
+
 struct WindowOptions {
     std::string title = "Plunger";
+    /// The game's size; its shape (width / height) is kept whatever the window's shape.
     int width = 540;
     int height = 960;
+    /// Shrink the window, keeping its shape, to at most 90 % of the usable height of
+    /// the display it opens on (and 90 % of its width). Off: exactly width x height.
+    bool fitDisplay = false;
     bool resizable = true;
     /// Multisampled edges (falls back to none when the driver refuses).
     int msaaSamples = 4;
@@ -51,9 +67,16 @@ public:
     // Events
     /// Called for every SDL event PollEvents takes (input consumes them).
     std::function<void(const SDL_Event&)> onEvent;
-    /// Takes every pending event: updates Screen on resizes, notes close requests, and
-    /// forwards each event to onEvent.
+    /// Takes every pending event: refits Screen on resizes (the game keeps its shape,
+    /// centred between black bars), toggles full screen on F11, notes close requests,
+    /// and forwards each event to onEvent.
     void PollEvents();
+    /// Asks for a new window size (as dragging its corner does); Screen refits when
+    /// the system has applied it, on a later PollEvents.
+    void Resize(int width, int height);
+    /// Full screen on the desktop's resolution, or back to the window.
+    void ToggleFullscreen();
+    bool fullscreen() const;
     /// The user closed the window (or the system asked the app to quit).
     bool closeRequested() const { return closeRequested_; }
 
@@ -81,6 +104,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool closeRequested_ = false;
+    float aspect_ = 9.0f / 16.0f;
     uint64_t lastPace_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include <fontconfig/fontconfig.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Application.h"
@@ -56,14 +57,48 @@ std::map<std::string, std::unique_ptr<Font>>& Cache() {
 }
 
 std::filesystem::path Resolve(const std::string& path) {
-    std::filesystem::path p(path.empty() ? Font::DefaultPath : path);
+    std::filesystem::path p(path.empty() ? Font::DefaultPath() : path);
     if (p.is_relative()) p = Application::assetsPath() / p;
     return p;
 }
 
 }  // namespace
 
-const char* const Font::DefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kShippedFont = "fonts/DejaVuSans-Bold.ttf";
+constexpr const char* kFontPattern = "DejaVu Sans:bold";
+
+/// The file fontconfig would use for the pattern, or empty.
+static std::string FontconfigMatch(const char* patternText) {
+    std::string file;
+    if (!FcInit()) return file;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(patternText));
+    if (!pattern) return file;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = reinterpret_cast<const char*>(path);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+std::string Font::DefaultPath() {
+    std::error_code ec;
+    if (!Application::assetsPath().empty()) {
+        const std::filesystem::path shipped = Application::assetsPath() / kShippedFont;
+        if (std::filesystem::is_regular_file(shipped, ec)) return shipped.string();
+    }
+    // Asked once: the answer does not change while the game runs.
+    static const std::string matched = FontconfigMatch(kFontPattern);
+    if (matched.empty())
+        throw MissingKeyError(std::string("No font: neither ") + kShippedFont + " in the assets nor a match for '" +
+                              kFontPattern + "' from fontconfig");
+    return matched;
+}
 
 struct Font::Impl {
     std::vector<unsigned char> data;
@@ -80,7 +115,7 @@ struct Font::SizeAtlas {
 };
 
 Font& Font::Get(const std::string& path) {
-    const std::string key = path.empty() ? DefaultPath : path;
+    const std::string key = path.empty() ? DefaultPath() : path;
     auto& cache = Cache();
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, std::make_unique<Font>(key)).first;

@@ -23,8 +23,9 @@ public:
         bool empty = true;                                  ///< nothing to draw (space)
     };
 
-    /// DejaVu Sans Bold from the system font folder.
-    static const char* const DefaultPath;
+    /// The default font: DejaVu Sans Bold shipped with the assets (fonts/), else the
+    /// best match fontconfig finds for it. Throws MissingKeyError when neither exists.
+    static std::string DefaultPath();
 
     /// The font at `path` (absolute, or relative to the assets folder; empty means the
     /// default), loaded once. Throws MissingKeyError naming the path when it cannot be read.

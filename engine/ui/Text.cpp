@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 #include "engine/ui/UILayout.h"
 
 namespace Engine {
@@ -56,7 +58,28 @@ const TextLayout& Text::LayoutIn(const Rect& local) {
 
 void Text::Populate(const Rect& local, const glm::mat4& toPixels, float pixelsPerUnit, std::vector<UiQuad>& out) {
     if (color.a <= 0.0f || text.empty()) return;
-    LayoutIn(local).Emit(toPixels, pixelsPerUnit, color, out);
+    const TextLayout& layout = LayoutIn(local);
+    if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
+        // The glyphs in the rim's colour, shifted to eight points around each one, under the face.
+        const size_t first = out.size();
+        layout.Emit(toPixels, pixelsPerUnit, glm::vec4(1.0f), out);
+        const size_t count = out.size() - first;
+        const float d = std::max(1.0f, outlineWidth * pixelsPerUnit);
+        const glm::vec4 rim(glm::vec3(outlineColor), outlineColor.a * color.a);
+        const glm::vec2 offsets[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {d, d}, {d, -d}, {-d, d}, {-d, -d}};
+        std::vector<UiQuad> glyphs(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+        out.resize(first);
+        out.reserve(first + count * 8);
+        for (const glm::vec2& offset : offsets) {
+            for (UiQuad q : glyphs) {
+                q.min += offset;
+                q.max += offset;
+                q.color = rim;
+                out.push_back(q);
+            }
+        }
+    }
+    layout.Emit(toPixels, pixelsPerUnit, color, out);
 }
 
 }  // namespace Engine

@@ -27,6 +27,11 @@ public:
     bool wrap = false;
     /// Multiplies the distance between baselines.
     float lineSpacing = 1.0f;
+    /// A rim drawn around every glyph, so a light caption stays readable on a light
+    /// background; fades with the text's own alpha. Alpha 0 draws none.
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    /// Thickness of the rim in canvas units; never thinner than one pixel when drawn.
+    float outlineWidth = 0.0f;
 
     void SetText(std::string value) { text = std::move(value); }
 

@@ -78,7 +78,9 @@ void RegisterUiContent() {
         .Field("alignment", &Text::alignment)
         .Field("richText", &Text::richText)
         .Field("wrap", &Text::wrap)
-        .Field("lineSpacing", &Text::lineSpacing);
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth);
 }
 
 }  // namespace Engine

@@ -113,7 +113,8 @@ void RegisterScreensContent() {
     ComponentRegistry::Register<PopIn>("PopIn").Field("delay", &PopIn::delay).Field("time", &PopIn::time);
     ComponentRegistry::Register<TapToStart>("TapToStart")
         .Field("fadeInSettings", &TapToStart::fadeInSettings)
-        .Field("fadeOutSettings", &TapToStart::fadeOutSettings);
+        .Field("fadeOutSettings", &TapToStart::fadeOutSettings)
+        .Field("dimAlpha", &TapToStart::dimAlpha);
 
     // HUD
     {

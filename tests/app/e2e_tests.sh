@@ -2,7 +2,9 @@
 # The windowed game under Xvfb, end to end: the start screen, a caught player and the
 # failure screen in one run; the autoplay bot winning level 1 with the in-game layer and
 # the success screen in another. Each screen's screenshot is checked where its panel and
-# buttons stand. Skipped (77) where xvfb-run is not installed.
+# buttons stand; the failure screen again in a window dragged wide and then tall, where
+# the game keeps its portrait shape between bars; the start caption's contrast at the dim
+# point of its blink. Skipped (77) where xvfb-run is not installed.
 set -u
 plunger="$1"
 assets="$2"
@@ -21,7 +23,7 @@ run() {  # run NAME ARGS...: a windowed run under its own virtual display
   local attempt rc
   for attempt in 1 2 3; do
     rc=0
-    timeout 600 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 270x480x24" "$plunger" --assets "$assets" \
+    timeout 600 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 400x600x24" "$plunger" --assets "$assets" \
       --data-dir "$work/$name" --resolution 270x480 --seed 3 "$@" >"$work/$name.out" 2>&1 || rc=$?
     if [ "$rc" -eq 0 ] || ! grep -q "Xvfb failed to start" "$work/$name.out"; then break; fi
     rm -rf "${work:?}/$name"
@@ -32,13 +34,32 @@ run() {  # run NAME ARGS...: a windowed run under its own virtual display
   fi
 }
 
+# A screenshot is taken when its frame has been drawn, so a resize waits a frame after it.
+# The blink of "TAP TO START" starts with the scene (1.4 s a round, dim after 0.7 s): its
+# second dim point falls near frame 126.
 cat >"$work/caught.txt" <<SCRIPT
 wait 60
 screenshot $work/start.png
+wait 62
+screenshot $work/dim-0.png
+wait 2
+screenshot $work/dim-1.png
+wait 2
+screenshot $work/dim-2.png
+wait 2
+screenshot $work/dim-3.png
 tap-ui PlayButton
 until PlayerWaitsForRevive timeout 60
 wait 90
 screenshot $work/lose.png
+wait 1
+window-size 400 350
+wait 10
+screenshot $work/lose-wide.png
+wait 1
+window-size 270 600
+wait 10
+screenshot $work/lose-tall.png
 quit
 SCRIPT
 cat >"$work/won.txt" <<SCRIPT
@@ -66,5 +87,19 @@ expect "$work/success.png" --expect-size 270x480 --not-blank --area 40,280,15x8~
 # Failure: the white card, the orange revive and the blue replay buttons.
 expect "$work/lose.png" --expect-size 270x480 --not-blank --area 40,275,15x8~f0f2fb/25 \
   --pixel 65,345~ffa322/45 --pixel 100,400~47a5f6/45
+# Dragged wide (400x350): the game is 197x350 from x=101, black bars left and right, the
+# card and both buttons where they were, scaled by 350/480.
+expect "$work/lose-wide.png" --expect-size 400x350 --not-blank --area 0,0,95x350~000000/8 --area 305,0,95x350~000000/8 \
+  --area 131,201,10x5~f0f2fb/25 --pixel 148,252~ffa322/45 --pixel 174,292~47a5f6/45
+# Dragged tall (270x600): the game is 270x480 from y=60, black bars above and below.
+expect "$work/lose-tall.png" --expect-size 270x600 --not-blank --area 0,0,270x55~000000/8 --area 0,545,270x55~000000/8 \
+  --area 40,335,15x8~f0f2fb/25 --pixel 65,405~ffa322/45 --pixel 100,460~47a5f6/45
+# The caption stands out at least 3:1 from the scene behind it at its faintest.
+caption=70,372,130x18
+for i in 0 1 2 3; do expect "$work/dim-$i.png" --expect-size 270x480 --contrast "$caption>=3"; done
+# ... which a box of plain sky does not, so the measure can tell.
+if "$check" "$work/dim-0.png" --contrast "150,120,60x20>=3" >/dev/null 2>&1; then
+  echo "FAIL: plain sky passes the contrast check"; failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] || { echo "$failures screenshot(s) failed"; exit 1; }
 echo "all four screens look as they should"

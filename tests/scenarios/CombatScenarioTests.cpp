@@ -80,8 +80,6 @@ TEST_F(CombatScenario, AnEnemyThatReachesThePlayerMakesThePlayerWaitForARevive) 
 
 TEST_F(CombatScenario, TheBotPlaysLevelsThroughTapsAndReportsEachOne) {
     const GameRun run = Launch("--autoplay --levels 3 --seed 3").EventsOnly();
-    if (run.exitCode == 2 && run.errors.find("autoplay") != npos)
-        GTEST_SKIP() << "this build has no --autoplay option yet: " << run.errors;
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::istringstream lines(run.output);
     std::vector<nlohmann::json> levels;

@@ -3,6 +3,7 @@
 //   ScreenshotCheck FILE [--expect-size WxH] [--not-blank]
 //                        [--pixel X,Y~RRGGBB/TOL]... [--area X,Y,WxH~RRGGBB/TOL]...
 //                        [--any X,Y,WxH~RRGGBB/TOL]... [--print X,Y]...
+//                        [--contrast X,Y,WxH>=RATIO]...
 //
 // Coordinates are image pixels with (0, 0) at the TOP left, as any image viewer shows
 // them (the engine's screen coordinates start at the bottom left; this tool does not).
@@ -12,9 +13,14 @@
 // --not-blank fails a picture that is one flat colour (a clear that nothing drew over,
 // a black frame from a broken context). Every check runs; each failure prints one line
 // naming the file and what differed. --print X,Y writes a pixel's colour to standard
-// output (for choosing expectations after the scene changed). Exit code: 0 all passed, 1 a check failed, 2 bad
+// output (for choosing expectations after the scene changed). --contrast measures a
+// caption drawn in the box against what lies behind it: the background is the box's
+// median luminance (a caption covers less than half of its box), the caption its
+// darkest (rim, shadow) or lightest (face) few percent, whichever stands out more; the
+// contrast ratio is the usual (L1 + 0.05) / (L2 + 0.05) of relative luminances. Exit code: 0 all passed, 1 a check failed, 2 bad
 // arguments or an unreadable file.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -63,7 +69,8 @@ struct Image {
                  "ScreenshotCheck: %s\n"
                  "usage: ScreenshotCheck FILE [--expect-size WxH] [--not-blank] [--pixel X,Y~RRGGBB/TOL]...\n"
                  "                            [--area X,Y,WxH~RRGGBB/TOL]... [--any X,Y,WxH~RRGGBB/TOL]...\n"
-                 "                            [--print X,Y]...   (Y counts from the top row)\n",
+                 "                            [--print X,Y]... [--contrast X,Y,WxH>=RATIO]...\n"
+                 "                            (Y counts from the top row)\n",
                  problem.c_str());
     std::exit(2);
 }
@@ -171,6 +178,66 @@ int RunColourCheck(const std::string& file, const Image& image, const ColourChec
     return 1;
 }
 
+struct ContrastCheck {
+    std::string written;
+    int x = 0, y = 0, width = 1, height = 1;
+    double minimum = 0.0;
+};
+
+/// "X,Y,WxH>=RATIO".
+std::optional<ContrastCheck> ParseContrastCheck(const std::string& written) {
+    ContrastCheck check;
+    check.written = written;
+    const size_t at = written.find(">=");
+    if (at == std::string::npos) return std::nullopt;
+    const std::string where = written.substr(0, at);
+    const size_t c1 = where.find(','), c2 = c1 == std::string::npos ? c1 : where.find(',', c1 + 1);
+    if (c2 == std::string::npos) return std::nullopt;
+    if (!ParseInt(where.substr(0, c1), check.x) || !ParseInt(where.substr(c1 + 1, c2 - c1 - 1), check.y) ||
+        !ParseSize(where.substr(c2 + 1), check.width, check.height))
+        return std::nullopt;
+    char* end = nullptr;
+    const std::string ratio = written.substr(at + 2);
+    check.minimum = std::strtod(ratio.c_str(), &end);
+    if (ratio.empty() || *end != '\0' || !(check.minimum >= 1.0)) return std::nullopt;
+    return check;
+}
+
+/// Relative luminance of an sRGB colour (0 black .. 1 white).
+double Luminance(const Rgb& c) {
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+int RunContrastCheck(const std::string& file, const Image& image, const ContrastCheck& check) {
+    if (check.x + check.width > image.width || check.y + check.height > image.height) {
+        std::fprintf(stderr, "%s: --contrast %s lies outside the %dx%d picture\n", file.c_str(), check.written.c_str(),
+                     image.width, image.height);
+        return 1;
+    }
+    std::vector<double> values;
+    for (int y = check.y; y < check.y + check.height; ++y) {
+        for (int x = check.x; x < check.x + check.width; ++x) values.push_back(Luminance(image.At(x, y)));
+    }
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double background = values[n / 2];
+    const double dark = values[n * 3 / 100];
+    const double light = values[std::min(n - 1, n * 97 / 100)];
+    const double ratio = std::max(ContrastRatio(background, dark), ContrastRatio(background, light));
+    std::printf("%s: --contrast %s: background luminance %.3f, caption %.3f / %.3f, ratio %.2f\n", file.c_str(),
+                check.written.c_str(), background, dark, light, ratio);
+    if (ratio >= check.minimum) return 0;
+    std::fprintf(stderr, "%s: --contrast %s: the caption stands out %.2f:1 from its background, %.2f:1 wanted\n",
+                 file.c_str(), check.written.c_str(), ratio, check.minimum);
+    return 1;
+}
+
 /// A flat picture: fewer than 16 distinct colours at 5 bits a channel, or one colour
 /// covering more than 98% of it.
 int RunNotBlank(const std::string& file, const Image& image) {
@@ -203,6 +270,7 @@ int main(int argc, char** argv) {
     std::optional<std::pair<int, int>> expectSize;
     bool notBlank = false;
     std::vector<ColourCheck> checks;
+    std::vector<ContrastCheck> contrasts;
     std::vector<std::pair<int, int>> prints;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -224,6 +292,11 @@ int main(int argc, char** argv) {
             if (!check)
                 Usage(arg + " wants " + (mode == Mode::Pixel ? "X,Y" : "X,Y,WxH") + "~RRGGBB/TOL, got '" + written + "'");
             checks.push_back(*check);
+        } else if (arg == "--contrast") {
+            const std::string written = value();
+            auto check = ParseContrastCheck(written);
+            if (!check) Usage("--contrast wants X,Y,WxH>=RATIO (RATIO at least 1), got '" + written + "'");
+            contrasts.push_back(*check);
         } else if (arg == "--print") {
             const std::string where = value();
             const size_t comma = where.find(',');
@@ -266,6 +339,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     if (notBlank) failures += RunNotBlank(file, image);
     for (const ColourCheck& check : checks) failures += RunColourCheck(file, image, check);
+    for (const ContrastCheck& check : contrasts) failures += RunContrastCheck(file, image, check);
     if (failures > 0) {
         std::fprintf(stderr, "%s: %d check(s) failed\n", file.c_str(), failures);
         return 1;

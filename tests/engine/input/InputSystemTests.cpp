@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "tests/engine/ui/UiTestWorld.h"
 
 using namespace Engine;
@@ -97,6 +98,40 @@ TEST(InputSystemTests, ScriptedMouseAndFingerInputAreRoutedAlike) {
     EXPECT_EQ(scripted[3].delta, glm::vec2(0, -160));
     ExpectSame(scripted, Play(Source::Mouse), 0.0f);
     ExpectSame(scripted, Play(Source::Finger), 1e-3f);
+}
+
+// In a window of another shape the game sits between bars: a click lands on the game
+// pixel under it, not on the window pixel of the same number.
+TEST(InputSystemTests, PointersInALetterboxedWindowLandOnTheGamesPixels) {
+    UiTest::World world(394, 700);
+    Screen::FitInto(800, 700, 9.0f / 16.0f);  // pillarbox: the game is 394 x 700 from x = 203
+    ASSERT_EQ(Screen::viewportX(), 203);
+    std::vector<std::string> log;
+    Recorder& pad = world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 203 + 100;
+    press.button.y = 700 - 200;  // window rows from the top
+    world.input->HandleSdlEvent(press);
+    world.Frame();
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    world.input->HandleSdlEvent(release);
+    world.Frame();
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = (203.0f + 50.0f) / 800.0f;
+    finger.tfinger.y = 1.0f - 300.0f / 700.0f;
+    world.input->HandleSdlEvent(finger);
+    world.Frame();
+    ASSERT_FALSE(pad.events.empty());
+    EXPECT_EQ(pad.events.front().position, glm::vec2(100, 200));
+    ASSERT_GE(pad.events.size(), 2u);
+    EXPECT_NEAR(pad.events.back().position.x, 50.0f, 1e-3f);
+    EXPECT_NEAR(pad.events.back().position.y, 300.0f, 1e-3f);
+    Screen::Reset();
 }
 
 TEST(InputSystemTests, MouseEventsMadeFromTouchesAreNotCountedTwice) {

@@ -208,9 +208,17 @@ TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // A display number of its own, so parallel test runs never race for the same one.
     const std::string display = std::to_string(100 + static_cast<int>(::getpid() % 800));
-    const std::string cmd = std::string(kOutVar) + "='" + png.string() + "' xvfb-run -a -n " + display +
-                            " -s '-screen 0 1280x1024x24' '" +
-                            self + "' --gtest_filter='RenderSmokeChild.*' > '" + log.string() + "' 2>&1";
+    // Appended piece by piece: a chain of + on temporaries trips GCC 12's -Warray-bounds.
+    std::string cmd = kOutVar;
+    cmd += "='";
+    cmd += png.string();
+    cmd += "' xvfb-run -a -n ";
+    cmd += display;
+    cmd += " -s '-screen 0 1280x1024x24' '";
+    cmd += self;
+    cmd += "' --gtest_filter='RenderSmokeChild.*' > '";
+    cmd += log.string();
+    cmd += "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream logIn(log);
     const std::string childLog((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());

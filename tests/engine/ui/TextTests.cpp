@@ -52,6 +52,32 @@ TEST_F(TextTest, SizesScaleLinearlyAndDoNotDependOnTheScreen) {
     EXPECT_NEAR(t.preferredWidth(), w40, 1e-4f);
 }
 
+// An outline is the glyphs again in its colour, at eight points around them, drawn first
+// and fading with the text; never thinner than a pixel.
+TEST_F(TextTest, AnOutlineRimsEveryGlyphUnderTheFace) {
+    Text& t = MakeText("AB", 40.0f);
+    t.color = {1, 1, 1, 0.5f};
+    const std::vector<UiQuad> plain = Draw();
+    ASSERT_EQ(plain.size(), 2u);
+    t.outlineColor = {0.1f, 0.05f, 0.2f, 1.0f};
+    t.outlineWidth = 0.25f;  // a quarter pixel at scale 1: drawn as one pixel
+    const std::vector<UiQuad> rimmed = Draw();
+    ASSERT_EQ(rimmed.size(), 2u * 9u);
+    for (size_t i = 0; i < 16; ++i) {
+        const UiQuad& rim = rimmed[i];
+        const UiQuad& glyph = plain[i % 2];
+        EXPECT_EQ(rim.color, glm::vec4(0.1f, 0.05f, 0.2f, 0.5f)) << i;
+        const glm::vec2 shift = rim.min - glyph.min;
+        EXPECT_EQ(rim.max - glyph.max, shift) << i;
+        EXPECT_FLOAT_EQ(std::max(std::abs(shift.x), std::abs(shift.y)), 1.0f) << i;
+    }
+    // The face comes last, unchanged.
+    EXPECT_EQ(rimmed[16].min, plain[0].min);
+    EXPECT_EQ(rimmed[17].color, plain[1].color);
+    t.outlineColor.a = 0.0f;
+    EXPECT_EQ(Draw().size(), 2u);
+}
+
 TEST_F(TextTest, PreferredHeightCountsLines) {
     Text& t = MakeText("A");
     const float one = t.preferredHeight();

@@ -41,7 +41,7 @@ struct PoolsFixture : ::testing::Test {
         Korvask::Core::FrameworkContext::Reset();
         Engine::ComponentRegistry::Register<TestToken>("TestToken");
         Engine::ComponentRegistry::Register<TestSticky>("TestSticky");
-        Engine::Resources::SetRoot(std::string(PLUNGER_TEST_DATA) + "/assets/pools");
+        Engine::Resources::SetRoot(std::filesystem::path(PLUNGER_TEST_DATA) / "assets" / "pools");
         PoolsManager::CreatePools();
         g_calls = &calls;
     }

@@ -1,6 +1,7 @@
 // The start screen: the level caption for the stored level, the play button's pulse, and
 // the play press that starts the level once however often it is tapped.
 #include "game/ui/Start.h"
+#include "game/ui/TapToStart.h"
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/ui/BaseButton.h"
@@ -87,7 +88,11 @@ TEST_F(StartTest, TapToStartBlinksAndRestartsFromFullAlphaWhenShownAgain) {
         Frame();
         faintest = std::min(faintest, prompt.color.a);
     }
-    EXPECT_LT(faintest, 0.3f) << "blinking";
+    // It blinks, down to its dim point and no further: a caption that stays readable.
+    const float dim = Object("TapToStart").GetComponent<Vandrel::TapToStart>()->dimAlpha;
+    EXPECT_LT(faintest, 0.5f * (1.0f + dim)) << "blinking";
+    EXPECT_GE(faintest, dim - 1e-3f) << "fades no lower than its dim point";
+    EXPECT_GE(dim, 0.5f) << "a readable dim point";
     Events::PlayButtonPressed.Call();
     Seconds(0.5f);
     Events::RequestForceReset.Call();  // back to the start screen
