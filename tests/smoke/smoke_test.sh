@@ -23,9 +23,11 @@ rm -f "$shot"
 
 # xvfb-run -a picks the first free display, and two runs starting together can pick the
 # same one; a random starting number and a retry keep parallel CI jobs apart.
+# The window's default size fits 90 % of the screen's height: a screen of 1080 rows leaves
+# room for the whole 540 x 960.
 for attempt in 1 2 3; do
   rc=0
-  timeout 300 xvfb-run -a -n $((100 + RANDOM % 800)) -e "$data/xvfb.log" -s "-screen 0 540x960x24" \
+  timeout 300 xvfb-run -a -n $((100 + RANDOM % 800)) -e "$data/xvfb.log" -s "-screen 0 1280x1080x24" \
     "$plunger" --assets "$assets" --data-dir "$data" --seed 1 --frames 5 --screenshot "$shot" \
     >"$data/stdout" 2>"$data/stderr" || rc=$?
   if [ "$rc" -eq 0 ] || ! grep -q "Xvfb failed to start" "$data/stderr"; then
