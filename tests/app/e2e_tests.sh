@@ -73,6 +73,9 @@ quit
 SCRIPT
 
 run caught --script "$work/caught.txt"
+# A screenshot with no frame named is of the first frame the splash has left: the start
+# screen, and the run ends by itself.
+run aftersplash --screenshot "$work/aftersplash.png"
 run won --autoplay --script "$work/won.txt"
 grep -q '"level":1,"result":"won"' "$work/won.out" || { echo "FAIL: the bot did not report level 1 won"; cat "$work/won.out"; exit 1; }
 
@@ -80,6 +83,8 @@ failures=0
 expect() { "$check" "$@" || failures=$((failures + 1)); }
 # Start: the (pulsing) green play button and the dark settings button in the top-left corner.
 expect "$work/start.png" --expect-size 270x480 --not-blank --any 65,315,30x20~4ddb76/30 --pixel 30,28~3f507d/40
+# After the splash: the start screen's play button and settings button, nothing purple left.
+expect "$work/aftersplash.png" --expect-size 270x480 --not-blank --any 65,315,30x20~4ddb76/30 --pixel 30,28~3f507d/40
 # In game: the gold coin counter in the top-right corner, sky where the settings button was.
 expect "$work/game.png" --expect-size 270x480 --not-blank --pixel 235,28~ffcc36/50 --any 10,15,40x30~80c4ff/60
 # Success: the white card and the green next button.
