@@ -35,6 +35,8 @@ public:
 };
 
 struct Tagged {
+    Tagged(std::string t, std::vector<std::string>* l) : tag(std::move(t)), log(l) {}
+
     std::string tag;
     std::vector<std::string>* log;
     Subscription own;  // for a handler that ends its own subscription
