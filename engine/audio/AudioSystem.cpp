@@ -145,7 +145,7 @@ void AudioSystem::StopMusic() {
     music_ = 0;
 }
 
-bool AudioSystem::musicPlaying() const { return music_ != 0 && const_cast<Mixer&>(mixer_).IsPlaying(music_); }
+bool AudioSystem::musicPlaying() const { return music_ != 0 && mixer_.IsPlaying(music_); }
 
 void AudioSystem::SetEnabled(bool enabled) {
     enabled_ = enabled;
