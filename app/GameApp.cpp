@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include <SDL.h>
 #include <spdlog/sinks/rotating_file_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
 
 #include "app/ContentTools.h"
 #include "app/EventScriptCommands.h"
@@ -22,10 +20,13 @@
 #include "engine/input/InputScriptCommands.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/ConsoleSink.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/PlatformDevices.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/Analytics.h"
 #include "engine/tween/TweenSystem.h"
@@ -68,7 +69,7 @@ constexpr size_t kLogFiles = 3;
 
 /// Standard error only, until the run is known to start (no files yet).
 void SetUpConsoleLog(bool verbose) {
-    auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    auto console = Engine::MakeConsoleSink();
     console->set_level(verbose ? spdlog::level::debug : spdlog::level::warn);
     auto logger = std::make_shared<spdlog::logger>("plunger", console);
     logger->set_level(spdlog::level::debug);
@@ -94,7 +95,11 @@ void AddFileLog(const std::filesystem::path& logDir) {
 
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
 
-GameApp::~GameApp() {
+GameApp::~GameApp() { Shutdown(); }
+
+void GameApp::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
     runtime_.reset();
     Engine::Analytics::SetObserver(nullptr);
     Engine::Analytics::Close();
@@ -137,7 +142,7 @@ int GameApp::RunContentTool() {
     }
     // A tool run reads content only: no data directory, log file, window or scene; its
     // standard output is the tool's answer, so the log keeps to warnings on stderr.
-    auto logger = std::make_shared<spdlog::logger>("plunger", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    auto logger = std::make_shared<spdlog::logger>("plunger", Engine::MakeConsoleSink());
     logger->set_level(options_.verbose ? spdlog::level::debug : spdlog::level::warn);
     spdlog::set_default_logger(logger);
     Engine::Application::SetHeadless(true);
@@ -199,6 +204,7 @@ bool GameApp::Prepare() {
     if (window_) spdlog::info("Window ready: {}", window_->glDescription());
     Engine::PlayerPrefs::Open(options_.dataDir);
     Engine::Analytics::Open(options_.dataDir);
+    Engine::InstallPlatformDevices();
     if (trace_) {
         Engine::Analytics::SetObserver([this](const std::string& name, const nlohmann::ordered_json& parameters) {
             trace_->Write("analytics:" + name, nlohmann::ordered_json::array({parameters}));
@@ -280,41 +286,59 @@ int GameApp::HeadlessLoop() {
 
 int GameApp::WindowedLoop() {
     auto& input = runtime_->GetSubsystem<Engine::InputSystem>();
-    window_->onEvent = [&](const SDL_Event& e) {
-        input.HandleSdlEvent(e);
-        if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime_->NotifyFocus(true);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime_->NotifyFocus(false);
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runtime_->NotifyPause(true);
-            if (e.window.event == SDL_WINDOWEVENT_RESTORED) runtime_->NotifyPause(false);
-        }
-    };
+    window_->onPointer = [&input](const Engine::DevicePointer& pointer) { input.HandleDevice(pointer); };
+    window_->onFocus = [this](bool focused) { runtime_->NotifyFocus(focused); };
+    window_->onPause = [this](bool paused) { runtime_->NotifyPause(paused); };
+    frame_ = 0;
+    delta_ = 1.0f / 60.0f;
+    exitCode_ = 0;
+    Engine::MainLoop::Run(
+        [this] {
+            if (Engine::MainLoop::Blocks()) return WindowedFrame();
+            // In a browser the frames run after Run has returned, outside its error handling.
+            try {
+                return WindowedFrame();
+            } catch (const std::exception& e) {
+                std::cerr << "plunger: " << e.what() << "\n";
+                spdlog::error("Run stopped: {}", e.what());
+                return false;
+            }
+        },
+        [this] {
+            exitCode_ = Finish();
+            // Nothing destroys an app whose loop ran in the browser: end the run as an exit would.
+            if (!Engine::MainLoop::Blocks()) Shutdown();
+        });
+    return exitCode_;
+}
+
+bool GameApp::WindowedFrame() {
+    if (!runtime_) return false;  // shut down from outside the loop (a page closing)
+    if (options_.frames >= 0 && frame_ >= options_.frames) return false;
     const int lastFrame = options_.frames < 0 ? -1 : options_.frames - 1;
     const int shotFrame = options_.screenshotFrame >= 0 ? options_.screenshotFrame : lastFrame;
     // With no frame named, the picture is of the game itself: the first frame the splash
     // no longer covers.
     const bool shootAfterSplash = !options_.screenshot.empty() && shotFrame < 0;
-    float delta = 1.0f / 60.0f;
-    for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
-        window_->PollEvents();
-        if (window_->closeRequested()) break;
-        // Scripted runs keep the fixed frame so they replay the same way on any machine.
-        runtime_->Frame(options_.script.empty() ? std::min(delta, 0.1f) : kHeadlessFrame);
-        const bool lastOfRun = Engine::Application::quitRequested() || frame == lastFrame;
-        const bool splashGone = shootAfterSplash && frame > 0 && !SplashCovers(runtime_->scene());
-        const bool shoot = !options_.screenshot.empty() &&
-                           (frame == shotFrame || (shotFrame < 0 && (lastOfRun || splashGone)));
-        if (shoot) window_->SaveScreenshot(options_.screenshot);
-        if (!pendingScreenshot_.empty()) {
-            window_->SaveScreenshot(pendingScreenshot_);
-            pendingScreenshot_.clear();
-        }
-        window_->SwapBuffers();
-        // A screenshot run ends with its picture.
-        if (shoot || Engine::Application::quitRequested()) break;
-        delta = window_->PaceFrame(Engine::Application::targetFrameRate());
+    window_->PollEvents();
+    if (window_->closeRequested()) return false;
+    // Scripted runs keep the fixed frame so they replay the same way on any machine.
+    runtime_->Frame(options_.script.empty() ? std::min(delta_, 0.1f) : kHeadlessFrame);
+    const bool lastOfRun = Engine::Application::quitRequested() || frame_ == lastFrame;
+    const bool splashGone = shootAfterSplash && frame_ > 0 && !SplashCovers(runtime_->scene());
+    const bool shoot = !options_.screenshot.empty() &&
+                       (frame_ == shotFrame || (shotFrame < 0 && (lastOfRun || splashGone)));
+    if (shoot) window_->SaveScreenshot(options_.screenshot);
+    if (!pendingScreenshot_.empty()) {
+        window_->SaveScreenshot(pendingScreenshot_);
+        pendingScreenshot_.clear();
     }
-    return Finish();
+    window_->SwapBuffers();
+    ++frame_;
+    // A screenshot run ends with its picture.
+    if (shoot || Engine::Application::quitRequested()) return false;
+    delta_ = window_->PaceFrame(Engine::Application::targetFrameRate());
+    return true;
 }
 
 namespace {

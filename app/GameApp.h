@@ -20,8 +20,12 @@ public:
     explicit GameApp(Options options);
     ~GameApp();
 
-    /// Runs until quit, the frame limit or a failure; returns the process exit code.
+    /// Runs until quit, the frame limit or a failure; returns the process exit code. In a
+    /// browser the frames run after Run returns (see MainLoop), so the app must outlive it.
     int Run();
+    /// Ends the run as the destructor does (scene torn down, saves closed); runs once. The
+    /// browser calls it when its loop ends or the page goes away.
+    void Shutdown();
 
 private:
     /// --check-content and --dump-track: read the content, print, and end.
@@ -32,6 +36,8 @@ private:
     int Loop();
     int HeadlessLoop();
     int WindowedLoop();
+    /// One frame of the windowed loop; false once the run is over.
+    bool WindowedFrame();
     int Finish();
 
     Options options_;
@@ -42,6 +48,10 @@ private:
     std::unique_ptr<EventTrace> trace_;
     /// Set by the script's `screenshot FILE`; saved after the frame is drawn.
     std::string pendingScreenshot_;
+    int frame_ = 0;
+    float delta_ = 1.0f / 60.0f;
+    int exitCode_ = 0;
+    bool shutDown_ = false;
 };
 
 }  // namespace App

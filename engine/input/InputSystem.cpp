@@ -1,99 +1,40 @@
 #include "engine/input/InputSystem.h"
 
-#include <SDL.h>
-
-#include "engine/render/Screen.h"
-
 namespace Engine {
 
 namespace {
-
-int ButtonIndex(Uint8 sdlButton) {
-    switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
-    }
-}
 
 bool ValidButton(int button) { return button >= 0 && button < InputSystem::ButtonCount; }
 
 }  // namespace
 
-glm::vec2 InputSystem::WindowToPixels(unsigned windowId, float x, float y) const {
-    // Window coordinates are points from the top left; the drawable may have more pixels.
-    if (SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr) {
-        int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
-        if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
-            const float sx = static_cast<float>(dw) / static_cast<float>(ww);
-            const float sy = static_cast<float>(dh) / static_cast<float>(wh);
-            // The game may sit between bars: its pixels start at the viewport's corner.
-            return {x * sx - static_cast<float>(Screen::viewportX()),
-                    static_cast<float>(dh) - y * sy - static_cast<float>(Screen::viewportY())};
+void InputSystem::HandleDevice(const DevicePointer& report) {
+    PointerInput in;
+    in.kind = report.kind;
+    in.position = report.pixel;
+    if (report.device == DevicePointer::Device::Mouse) {
+        if (report.kind != PointerInput::Kind::Move) {
+            if (!ValidButton(report.button)) return;
+            in.button = report.button;
         }
+        Enqueue(in);
+        return;
     }
-    return {x - static_cast<float>(Screen::viewportX()),
-            static_cast<float>(Screen::surfaceHeight()) - y - static_cast<float>(Screen::viewportY())};
-}
-
-void InputSystem::HandleSdlEvent(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID) return;  // the finger events count
-            const int button = ButtonIndex(event.button.button);
-            if (button < 0) return;
-            PointerInput in;
-            in.kind = event.type == SDL_MOUSEBUTTONDOWN ? PointerInput::Kind::Press : PointerInput::Kind::Release;
-            in.position = WindowToPixels(event.button.windowID, static_cast<float>(event.button.x),
-                                         static_cast<float>(event.button.y));
-            in.button = button;
-            Enqueue(in);
-            return;
-        }
-        case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID) return;
-            PointerInput in;
-            in.kind = PointerInput::Kind::Move;
-            in.position = WindowToPixels(event.motion.windowID, static_cast<float>(event.motion.x),
-                                         static_cast<float>(event.motion.y));
-            Enqueue(in);
-            return;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const long long id = static_cast<long long>(event.tfinger.fingerId);
-            PointerInput in;
-            in.touch = true;
-            // Finger coordinates are 0..1 across the window, from the top left.
-            in.position = {event.tfinger.x * static_cast<float>(Screen::surfaceWidth()) -
-                               static_cast<float>(Screen::viewportX()),
-                           (1.0f - event.tfinger.y) * static_cast<float>(Screen::surfaceHeight()) -
-                               static_cast<float>(Screen::viewportY())};
-            if (event.type == SDL_FINGERDOWN) {
-                fingers_.insert(id);
-                if (hasPrimaryFinger_) return;  // only the first finger drives the pointer
-                hasPrimaryFinger_ = true;
-                primaryFinger_ = id;
-                in.kind = PointerInput::Kind::Press;
-            } else if (event.type == SDL_FINGERMOTION) {
-                if (!hasPrimaryFinger_ || id != primaryFinger_) return;
-                in.kind = PointerInput::Kind::Move;
-            } else {
-                fingers_.erase(id);
-                if (!hasPrimaryFinger_ || id != primaryFinger_) return;
-                hasPrimaryFinger_ = false;
-                in.kind = PointerInput::Kind::Release;
-            }
-            Enqueue(in);
-            return;
-        }
-        default: return;
+    in.touch = true;
+    const long long id = report.finger;
+    if (report.kind == PointerInput::Kind::Press) {
+        fingers_.insert(id);
+        if (hasPrimaryFinger_) return;  // only the first finger drives the pointer
+        hasPrimaryFinger_ = true;
+        primaryFinger_ = id;
+    } else if (report.kind == PointerInput::Kind::Move) {
+        if (!hasPrimaryFinger_ || id != primaryFinger_) return;
+    } else {
+        fingers_.erase(id);
+        if (!hasPrimaryFinger_ || id != primaryFinger_) return;
+        hasPrimaryFinger_ = false;
     }
+    Enqueue(in);
 }
 
 void InputSystem::InjectPress(const glm::vec2& pixels) {

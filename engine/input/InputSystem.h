@@ -1,6 +1,6 @@
 #pragma once
-// Turns mouse and touch events from SDL, and input injected by scripts and tests, into
-// one queue of pointer happenings. At the start of each frame the queue is applied to
+// Turns mouse and touch reports from the platform's input source, and input injected by
+// scripts and tests, into one queue of pointer happenings. At the start of each frame the queue is applied to
 // the polled state (Input) and handed to the UI's pointer routing, so a scripted press
 // is indistinguishable from a finger. Owned by the Runtime (rt.AddSubsystem<InputSystem>()).
 #include <array>
@@ -10,9 +10,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Subsystem.h"
+#include "engine/input/DevicePointer.h"
 #include "engine/input/PointerInput.h"
-
-union SDL_Event;
 
 namespace Engine {
 
@@ -25,10 +24,9 @@ public:
     void OnFrameStart() override;
 
     // Feeding
-    /// Queues the pointer part of an SDL event (mouse buttons and motion, fingers);
-    /// other events are ignored. Window coordinates become pixels with y flipped; mouse
-    /// events that SDL synthesises from touches are dropped (the finger events count).
-    void HandleSdlEvent(const SDL_Event& event);
+    /// Queues what the platform saw a mouse or finger do. Only the first finger down
+    /// drives the pointer; later fingers only count in touchCount.
+    void HandleDevice(const DevicePointer& report);
     /// Scripted finger: goes down at a pixel.
     void InjectPress(const glm::vec2& pixels);
     /// Scripted finger: moves to a pixel.
@@ -58,7 +56,6 @@ private:
         bool scripted = false;
     };
     void Apply(const Queued& queued);
-    glm::vec2 WindowToPixels(unsigned windowId, float x, float y) const;
 
     std::vector<Queued> queue_;
     std::vector<PointerInput> frameEvents_;

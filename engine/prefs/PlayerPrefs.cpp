@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/platform/PersistentFiles.h"
+
 namespace Engine {
 
 namespace {
@@ -25,12 +27,21 @@ PrefsStore& PlayerPrefs::Current() {
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Current().GetInt(key, defaultValue); }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) { Current().SetInt(key, value); }
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Current().SetInt(key, value);
+    PersistentFiles::Changed();
+}
 
 bool PlayerPrefs::HasKey(const std::string& key) { return Current().HasKey(key); }
 
-void PlayerPrefs::DeleteKey(const std::string& key) { Current().DeleteKey(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Current().DeleteKey(key);
+    PersistentFiles::Changed();
+}
 
-void PlayerPrefs::DeleteAll() { Current().DeleteAll(); }
+void PlayerPrefs::DeleteAll() {
+    Current().DeleteAll();
+    PersistentFiles::Changed();
+}
 
 }  // namespace Engine

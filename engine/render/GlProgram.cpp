@@ -3,14 +3,17 @@
 #include <stdexcept>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
+#include "engine/platform/ShaderSource.h"
 #include <glm/gtc/type_ptr.hpp>
 
 namespace Engine {
 
 namespace {
 
-GLuint Compile(const std::string& name, GLenum kind, const char* source) {
+GLuint Compile(const std::string& name, GLenum kind, const char* body) {
+    const std::string text = WithShaderPreamble(body);
+    const char* source = text.c_str();
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 namespace Engine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -27,7 +27,7 @@ namespace {
 
 // Shaders ---------------------------------------------------------------------------
 
-const char* kLitVertex = R"(#version 330 core
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -48,7 +48,7 @@ void main() {
 
 // Soft wrapped lambert with a sky/ground ambient, a faint rim and a small highlight:
 // bright, readable shapes without harsh dark sides. Mode 1 is unlit, mode 2 a shadow blob.
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -92,7 +92,7 @@ void main() {
 }
 )";
 
-const char* kGradientVertex = R"(#version 330 core
+const char* kGradientVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
@@ -105,7 +105,7 @@ void main() {
 )";
 
 // A little noise keeps the wide, gentle gradient free of visible 8-bit bands.
-const char* kGradientFragment = R"(#version 330 core
+const char* kGradientFragment = R"(
 in vec2 vUv;
 uniform vec4 uTop;
 uniform vec4 uBottom;
@@ -117,7 +117,7 @@ void main() {
 }
 )";
 
-const char* kQuadVertex = R"(#version 330 core
+const char* kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -131,7 +131,7 @@ void main() {
 }
 )";
 
-const char* kParticleFragment = R"(#version 330 core
+const char* kParticleFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
@@ -142,7 +142,7 @@ void main() {
 }
 )";
 
-const char* kUiFragment = R"(#version 330 core
+const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;

@@ -350,8 +350,9 @@ void AdsMediation::SetNoFill(AdFormat format) {
     for (auto& [key, slot] : slots_) {
         if (key.first != format || slot.state != SlotState::Ready) continue;
         slot.state = SlotState::Idle;
-        Post([this, key] {
-            CallbacksOf(key.first).onLoadFailed.Invoke(key.second, AdError{AdError::NoFill, "No fill (ad withdrawn)"});
+        Post([this, slotKey = key] {
+            CallbacksOf(slotKey.first).onLoadFailed.Invoke(slotKey.second,
+                                                           AdError{AdError::NoFill, "No fill (ad withdrawn)"});
         });
     }
 }

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/platform/PersistentFiles.h"
+
 namespace Engine {
 
 namespace {
@@ -66,6 +68,7 @@ void NdjsonFile::AppendLines(const std::filesystem::path& path, const std::vecto
     const int fd = file.fd;
     file.fd = -1;
     if (::close(fd) != 0) Fail(path, "cannot close");
+    PersistentFiles::Changed();
 }
 
 NdjsonFile::Contents NdjsonFile::Read(const std::filesystem::path& path) {

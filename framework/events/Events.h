@@ -76,9 +76,17 @@ class Events {
 public:
     Events() = delete;
 
-#define KORVASK_DECLARE_EVENT(field, ...) static inline constinit Event<__VA_ARGS__> field{#field};
+// Standard libraries without a constexpr std::vector (older libc++) cannot promise the
+// constant initialisation; they still give it in practice, as the vector starts empty.
+#if defined(__cpp_lib_constexpr_vector)
+#define KORVASK_EVENT_CONSTINIT constinit
+#else
+#define KORVASK_EVENT_CONSTINIT
+#endif
+#define KORVASK_DECLARE_EVENT(field, ...) static inline KORVASK_EVENT_CONSTINIT Event<__VA_ARGS__> field{#field};
     KORVASK_EVENT_CATALOGUE(KORVASK_DECLARE_EVENT)
 #undef KORVASK_DECLARE_EVENT
+#undef KORVASK_EVENT_CONSTINIT
 
     /// Number of events in the catalogue.
     static constexpr std::size_t kCount = 44;

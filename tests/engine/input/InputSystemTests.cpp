@@ -1,10 +1,11 @@
-// SDL mouse and touch events and scripted input become the same pointer happenings,
-// routed the same way, and feed the polled Input state.
+// SDL mouse and touch events (through the desktop input source) and scripted input
+// become the same pointer happenings, routed the same way, and feed the polled Input state.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include "engine/input/Input.h"
+#include "engine/platform/desktop/SdlPointer.h"
 #include "engine/render/Screen.h"
 #include "tests/engine/ui/UiTestWorld.h"
 
@@ -54,6 +55,11 @@ SDL_Event FingerEvent(const Step& s, SDL_FingerID id = 7) {
     return e;
 }
 
+/// What the desktop input source makes of an SDL event, fed to the input system.
+void Feed(InputSystem& input, const SDL_Event& e) {
+    if (const auto pointer = ToDevicePointer(e)) input.HandleDevice(*pointer);
+}
+
 struct Delivery {
     std::string what;
     glm::vec2 position, delta;
@@ -70,8 +76,8 @@ std::vector<Delivery> Play(Source source) {
                 if (s.kind == PointerInput::Kind::Move) world.input->InjectMove(s.pixel);
                 if (s.kind == PointerInput::Kind::Release) world.input->InjectRelease();
                 break;
-            case Source::Mouse: world.input->HandleSdlEvent(MouseEvent(s)); break;
-            case Source::Finger: world.input->HandleSdlEvent(FingerEvent(s)); break;
+            case Source::Mouse: Feed(*world.input, MouseEvent(s)); break;
+            case Source::Finger: Feed(*world.input, FingerEvent(s)); break;
         }
         world.Frame();
     }
@@ -113,18 +119,18 @@ TEST(InputSystemTests, PointersInALetterboxedWindowLandOnTheGamesPixels) {
     press.button.button = SDL_BUTTON_LEFT;
     press.button.x = 203 + 100;
     press.button.y = 700 - 200;  // window rows from the top
-    world.input->HandleSdlEvent(press);
+    Feed(*world.input, press);
     world.Frame();
     SDL_Event release = press;
     release.type = SDL_MOUSEBUTTONUP;
-    world.input->HandleSdlEvent(release);
+    Feed(*world.input, release);
     world.Frame();
     SDL_Event finger{};
     finger.type = SDL_FINGERDOWN;
     finger.tfinger.fingerId = 3;
     finger.tfinger.x = (203.0f + 50.0f) / 800.0f;
     finger.tfinger.y = 1.0f - 300.0f / 700.0f;
-    world.input->HandleSdlEvent(finger);
+    Feed(*world.input, finger);
     world.Frame();
     ASSERT_FALSE(pad.events.empty());
     EXPECT_EQ(pad.events.front().position, glm::vec2(100, 200));
@@ -140,12 +146,12 @@ TEST(InputSystemTests, MouseEventsMadeFromTouchesAreNotCountedTwice) {
     world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
     SDL_Event fake = MouseEvent(kGesture[0]);
     fake.button.which = SDL_TOUCH_MOUSEID;
-    world.input->HandleSdlEvent(FingerEvent(kGesture[0]));
-    world.input->HandleSdlEvent(fake);
+    Feed(*world.input, FingerEvent(kGesture[0]));
+    Feed(*world.input, fake);
     world.Frame();
     SDL_Event fakeUp = MouseEvent(kGesture[3]);
     fakeUp.button.which = SDL_TOUCH_MOUSEID;
-    world.input->HandleSdlEvent(fakeUp);  // SDL's copy of a release that has not happened
+    Feed(*world.input, fakeUp);  // SDL's copy of a release that has not happened
     world.Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"Pad:down"}));
     EXPECT_TRUE(Input::GetMouseButton(0));
@@ -180,8 +186,8 @@ TEST(InputSystemTests, PressAndReleaseInOneFrameAreBothSeen) {
     UiTest::World world(kW, kH);
     std::vector<std::string> log;
     world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
-    world.input->HandleSdlEvent(MouseEvent(kGesture[0]));
-    world.input->HandleSdlEvent(MouseEvent({PointerInput::Kind::Release, kGesture[0].pixel}));
+    Feed(*world.input, MouseEvent(kGesture[0]));
+    Feed(*world.input, MouseEvent({PointerInput::Kind::Release, kGesture[0].pixel}));
     world.Frame();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
@@ -193,17 +199,17 @@ TEST(InputSystemTests, OnlyTheFirstFingerDrivesThePointer) {
     UiTest::World world(kW, kH);
     std::vector<std::string> log;
     world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
-    world.input->HandleSdlEvent(FingerEvent(kGesture[0], 1));
-    world.input->HandleSdlEvent(FingerEvent({PointerInput::Kind::Press, {400, 800}}, 2));
+    Feed(*world.input, FingerEvent(kGesture[0], 1));
+    Feed(*world.input, FingerEvent({PointerInput::Kind::Press, {400, 800}}, 2));
     world.Frame();
     EXPECT_EQ(Input::touchCount(), 2);
-    world.input->HandleSdlEvent(FingerEvent({PointerInput::Kind::Move, {420, 820}}, 2));
-    world.input->HandleSdlEvent(FingerEvent({PointerInput::Kind::Release, {420, 820}}, 2));
+    Feed(*world.input, FingerEvent({PointerInput::Kind::Move, {420, 820}}, 2));
+    Feed(*world.input, FingerEvent({PointerInput::Kind::Release, {420, 820}}, 2));
     world.Frame();
     EXPECT_EQ(Input::touchCount(), 1);
     EXPECT_TRUE(Input::GetMouseButton(0));
     EXPECT_NEAR(Input::mousePosition().x, 100, 1e-3f);
-    world.input->HandleSdlEvent(FingerEvent({PointerInput::Kind::Release, kGesture[0].pixel}, 1));
+    Feed(*world.input, FingerEvent({PointerInput::Kind::Release, kGesture[0].pixel}, 1));
     world.Frame();
     // The second finger's slide was no drag of the pointer.
     EXPECT_EQ(log, (std::vector<std::string>{"Pad:down", "Pad:up", "Pad:click"}));
@@ -215,7 +221,7 @@ TEST(InputSystemTests, OtherMouseButtonsAreStateOnly) {
     world.ImageAt("Pad", {0, 0}, 5000).gameObject().AddComponent<Recorder>(&log);
     SDL_Event right = MouseEvent(kGesture[0]);
     right.button.button = SDL_BUTTON_RIGHT;
-    world.input->HandleSdlEvent(right);
+    Feed(*world.input, right);
     world.Frame();
     EXPECT_TRUE(Input::GetMouseButton(1));
     EXPECT_FALSE(Input::GetMouseButton(0));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/rope/Rope.h"
 
 using namespace Engine;
@@ -153,14 +154,30 @@ TEST(RenderSmokeChild, DrawsTheSceneAndSavesAScreenshot) {
     EXPECT_EQ(Screen::width(), 540);
     EXPECT_EQ(Screen::height(), 960);
 
-    // Events reach the input hook.
-    int seen = 0;
-    window.onEvent = [&](const SDL_Event& e) { seen += e.type == SDL_USEREVENT; };
-    SDL_Event user{};
-    user.type = SDL_USEREVENT;
-    SDL_PushEvent(&user);
+    // Pointer and visibility events reach their hooks, the pointer in drawable pixels.
+    std::vector<DevicePointer> pointers;
+    std::vector<bool> pauses;
+    window.onPointer = [&](const DevicePointer& p) { pointers.push_back(p); };
+    window.onPause = [&](bool paused) { pauses.push_back(paused); };
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    SDL_PushEvent(&motion);
+    for (Uint8 change : {Uint8(SDL_WINDOWEVENT_MINIMIZED), Uint8(SDL_WINDOWEVENT_RESTORED)}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = change;
+        SDL_PushEvent(&e);
+    }
     window.PollEvents();
-    EXPECT_EQ(seen, 1);
+    const bool sawMotion = std::any_of(pointers.begin(), pointers.end(), [](const DevicePointer& p) {
+        return p.kind == PointerInput::Kind::Move && p.device == DevicePointer::Device::Mouse &&
+               p.pixel == glm::vec2(10, 940);
+    });
+    EXPECT_TRUE(sawMotion);
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
 
     {
         Runtime rt;

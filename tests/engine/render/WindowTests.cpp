@@ -2,7 +2,7 @@
 // to 90 % of the display's usable area, keeping the game's shape.
 #include <gtest/gtest.h>
 
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 using namespace Engine;
 

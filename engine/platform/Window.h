@@ -1,20 +1,23 @@
 #pragma once
-// The game's window: an SDL2 window with an OpenGL 3.3 core context (through libepoxy),
-// vsync off, resizable, portrait 540 x 960 unless told otherwise (or smaller, to fit the
-// display). Owned by the app,
-// which must destroy the Runtime (and its Renderer) before the Window. Keeps Screen in
-// step with the drawable size. Creating one without a display throws
-// DisplayUnavailableError, whose message is one line telling the player what to do.
+// The game's window and GL context, and the input source that comes with it. On the
+// desktop an SDL2 window with an OpenGL 3.3 core context (through libepoxy), vsync off,
+// resizable, portrait 540 x 960 unless told otherwise (or smaller, to fit the display),
+// the game letterboxed in it when its shape differs; in a browser the page's canvas
+// with a WebGL2 context, filling the screen in portrait at the device pixel ratio. The
+// build picks one. Owned by the app, which must destroy the Runtime (and its Renderer)
+// before the Window. Keeps Screen in step with the drawable size. Creating one without
+// a display throws DisplayUnavailableError, whose message is one line telling the player
+// what to do.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <memory>
 #include <vector>
 
-union SDL_Event;
-struct SDL_Window;
+#include "engine/input/DevicePointer.h"
 
 namespace Engine {
 
@@ -65,11 +68,15 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Events
-    /// Called for every SDL event PollEvents takes (input consumes them).
-    std::function<void(const SDL_Event&)> onEvent;
+    /// Every mouse and finger happening, in drawable pixels (input consumes them).
+    std::function<void(const DevicePointer&)> onPointer;
+    /// Keyboard focus gained (true) or lost (false).
+    std::function<void(bool focused)> onFocus;
+    /// The game went out of sight (minimised window, hidden tab: true) or came back (false).
+    std::function<void(bool paused)> onPause;
     /// Takes every pending event: refits Screen on resizes (the game keeps its shape,
     /// centred between black bars), toggles full screen on F11, notes close requests,
-    /// and forwards each event to onEvent.
+    /// and reports pointers, focus and visibility through the callbacks above.
     void PollEvents();
     /// Asks for a new window size (as dragging its corner does); Screen refits when
     /// the system has applied it, on a later PollEvents.
@@ -96,16 +103,16 @@ public:
     // Size
     int drawableWidth() const;
     int drawableHeight() const;
-    SDL_Window* handle() const { return window_; }
     /// "OpenGL 4.5 (Core Profile) Mesa ... llvmpipe", for the log.
     std::string glDescription() const;
 
+    /// The platform's own window state (its implementation file defines it).
+    struct Native;
+
 private:
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
+    std::unique_ptr<Native> native_;
     bool closeRequested_ = false;
     float aspect_ = 9.0f / 16.0f;
-    uint64_t lastPace_ = 0;
 };
 
 }  // namespace Engine

@@ -1,0 +1,47 @@
+// The plunger page: options from the address's query, progress in the page's IndexedDB,
+// every raised event and analytics report as a JSON line on the console, then the game.
+// The app lives for the page's life, since the browser runs its frames after main returns.
+#include <cstdlib>
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include "app/GameApp.h"
+#include "app/UrlOptions.h"
+#include "engine/platform/PersistentFiles.h"
+
+namespace {
+
+EM_JS(char*, plunger_page_query, (), {
+    var query = location.search || "";
+    var size = lengthBytesUTF8(query) + 1;
+    var out = _malloc(size);
+    stringToUTF8(query, out, size);
+    return out;
+});
+
+constexpr const char* kDataDir = "/persistent";
+constexpr const char* kAssetsDir = "/assets";
+
+}  // namespace
+
+int main() {
+    char* query = plunger_page_query();
+    App::ParseResult parsed = App::ParseUrlQuery(query);
+    std::free(query);
+    if (!parsed.options) return parsed.exitCode;
+    App::Options options = *parsed.options;
+    options.dataDir = kDataDir;
+    options.assetsDir = kAssetsDir;
+    options.traceEvents = "-";
+    Engine::PersistentFiles::Mount(kDataDir, [options] {
+        static App::GameApp* app = new App::GameApp(options);
+        // A page going away ends the run as quitting the desktop game does.
+        emscripten_set_beforeunload_callback(nullptr, [](int, const void*, void*) -> const char* {
+            app->Shutdown();
+            return nullptr;
+        });
+        app->Run();
+    });
+    return 0;
+}

@@ -1,0 +1,29 @@
+// The desktop side of the small platform services: a plain loop, files that are lasting
+// once written, and no devices beyond the engine's defaults.
+#include <system_error>
+
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/PersistentFiles.h"
+#include "engine/platform/PlatformDevices.h"
+
+namespace Engine {
+
+bool MainLoop::Blocks() { return true; }
+
+void MainLoop::Run(std::function<bool()> frame, std::function<void()> finished) {
+    while (frame()) {
+    }
+    if (finished) finished();
+}
+
+void PersistentFiles::Mount(const std::filesystem::path& dir, std::function<void()> ready) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ready) ready();
+}
+
+void PersistentFiles::Changed() {}
+
+void InstallPlatformDevices() {}
+
+}  // namespace Engine

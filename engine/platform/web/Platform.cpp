@@ -1,0 +1,101 @@
+// The browser side of the small platform services: frames on the page's animation timer,
+// the persistent folder on IndexedDB, and the vibration call as the haptics device.
+#include <emscripten/emscripten.h>
+
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/PersistentFiles.h"
+#include "engine/platform/PlatformDevices.h"
+#include "engine/platform/web/WebHaptics.h"
+#include "engine/services/Haptics.h"
+
+namespace Engine {
+
+namespace {
+
+struct LoopState {
+    std::function<bool()> frame;
+    std::function<void()> finished;
+};
+
+LoopState& Loop() {
+    static LoopState state;
+    return state;
+}
+
+void LoopFrame() {
+    LoopState& loop = Loop();
+    if (loop.frame && loop.frame()) return;
+    emscripten_cancel_main_loop();
+    loop.frame = nullptr;
+    if (auto finished = std::move(loop.finished)) finished();
+}
+
+std::function<void()>& MountReady() {
+    static std::function<void()> ready;
+    return ready;
+}
+
+// Mounts IndexedDB at `dir` and loads what it holds; calls back when done. Pushes are
+// merged: one runs at a time, and a request during a push runs once it has finished.
+// A hidden page pushes too, as a page being closed may get no other chance.
+EM_JS(void, plunger_mount_idbfs, (const char* dir), {
+    var path = UTF8ToString(dir);
+    try {
+        FS.mkdirTree(path);
+    } catch (e) {
+    }
+    FS.mount(IDBFS, {}, path);
+    var sync = Module.plungerSync = {busy : false, again : false, count : 0};
+    sync.push = function() {
+        if (sync.busy) {
+            sync.again = true;
+            return;
+        }
+        sync.busy = true;
+        FS.syncfs(false, function(err) {
+            sync.busy = false;
+            sync.count += 1;
+            if (err) console.warn("plunger: saving to IndexedDB failed: " + err);
+            if (sync.again) {
+                sync.again = false;
+                sync.push();
+            }
+        });
+    };
+    document.addEventListener("visibilitychange", function() {
+        if (document.hidden) sync.push();
+    });
+    FS.syncfs(true, function(err) {
+        if (err) console.warn("plunger: stored progress could not be loaded: " + err);
+        _plunger_persistent_ready();
+    });
+});
+
+EM_JS(void, plunger_push_idbfs, (), {
+    if (Module.plungerSync) Module.plungerSync.push();
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void plunger_persistent_ready() {
+    if (auto ready = std::move(MountReady())) ready();
+}
+
+bool MainLoop::Blocks() { return false; }
+
+void MainLoop::Run(std::function<bool()> frame, std::function<void()> finished) {
+    Loop().frame = std::move(frame);
+    Loop().finished = std::move(finished);
+    emscripten_set_main_loop(LoopFrame, 0, 0);
+}
+
+void PersistentFiles::Mount(const std::filesystem::path& dir, std::function<void()> ready) {
+    MountReady() = std::move(ready);
+    plunger_mount_idbfs(dir.string().c_str());
+}
+
+void PersistentFiles::Changed() { plunger_push_idbfs(); }
+
+void InstallPlatformDevices() { Haptics::SetDevice(std::make_unique<WebHaptics>()); }
+
+}  // namespace Engine

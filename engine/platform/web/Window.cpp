@@ -1,0 +1,184 @@
+// The browser side of the window: the page's canvas with a WebGL2 context, sized to the
+// screen in portrait at the device pixel ratio (a 9:16 band on wide screens), with touch,
+// mouse, focus and visibility taken from html5.h callbacks. The browser paces frames and
+// shows each one when the frame callback returns.
+#include "engine/platform/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/platform/Gl.h"
+#include "engine/platform/CanvasLayout.h"
+#include "engine/render/GpuResources.h"
+#include "engine/render/Screen.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+/// Frame statistics the browser test reads (window.plungerStats).
+EM_JS(void, plunger_note_frame, (double workMs), {
+    var s = window.plungerStats || (window.plungerStats = {frames : 0, workMs : 0, firstFrameMs : 0});
+    s.frames += 1;
+    s.workMs += workMs;
+    if (s.frames == 1) s.firstFrameMs = performance.now();
+});
+
+}  // namespace
+
+struct Window::Native {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    Window* owner = nullptr;
+    CanvasLayout layout;
+    double lastPace = 0;
+    double frameStart = 0;
+
+    void Relayout() {
+        double viewW = 0, viewH = 0;
+        emscripten_get_element_css_size("#viewport", &viewW, &viewH);
+        layout = LayOutCanvas(viewW, viewH, emscripten_get_device_pixel_ratio());
+        emscripten_set_element_css_size(kCanvas, layout.cssWidth, layout.cssHeight);
+        emscripten_set_canvas_element_size(kCanvas, layout.pixelWidth, layout.pixelHeight);
+        Screen::SetResolution(layout.pixelWidth, layout.pixelHeight);
+    }
+    void Pointer(DevicePointer::Device device, PointerInput::Kind kind, double x, double y, int button, long long finger) {
+        if (!owner->onPointer) return;
+        DevicePointer p;
+        p.device = device;
+        p.kind = kind;
+        p.pixel = layout.ToPixels(x, y);
+        p.button = button;
+        p.finger = finger;
+        owner->onPointer(p);
+    }
+};
+
+namespace {
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    auto* n = static_cast<Window::Native*>(user);
+    const PointerInput::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerInput::Kind::Press
+                                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerInput::Kind::Move
+                                                                         : PointerInput::Kind::Release;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        n->Pointer(DevicePointer::Device::Finger, kind, t.targetX, t.targetY, 0, t.identifier);
+    }
+    // Handled: no scrolling, no zoom, and no mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    auto* n = static_cast<Window::Native*>(user);
+    // The browser numbers buttons left, middle, right; the engine left, right, middle.
+    const int button = e->button == 0 ? 0 : e->button == 2 ? 1 : e->button == 1 ? 2 : -1;
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        n->Pointer(DevicePointer::Device::Mouse, PointerInput::Kind::Move, e->targetX, e->targetY, 0, 0);
+    } else if (button >= 0) {
+        n->Pointer(DevicePointer::Device::Mouse,
+                   type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PointerInput::Kind::Press : PointerInput::Kind::Release,
+                   e->targetX, e->targetY, button, 0);
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
+    static_cast<Window::Native*>(user)->Relayout();
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    auto* n = static_cast<Window::Native*>(user);
+    if (n->owner->onPause) n->owner->onPause(e->hidden != 0);
+    return EM_FALSE;
+}
+
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
+    auto* n = static_cast<Window::Native*>(user);
+    if (n->owner->onFocus) n->owner->onFocus(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>()) {
+    native_->owner = this;
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    // At two or more device pixels per CSS pixel edges are already fine; multisampling
+    // them would only cost a phone's fill rate.
+    attributes.antialias = options.msaaSamples > 0 && emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    native_->context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (native_->context <= 0) throw DisplayUnavailableError("this browser gives no WebGL2 context");
+    emscripten_webgl_make_context_current(native_->context);
+    native_->Relayout();
+
+    Native* n = native_.get();
+    emscripten_set_touchstart_callback(kCanvas, n, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, n, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, n, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, n, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, n, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, n, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, n, EM_TRUE, OnMouse);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, n, EM_FALSE, OnResize);
+    emscripten_set_visibilitychange_callback(n, EM_FALSE, OnVisibility);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, n, EM_FALSE, OnFocus);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, n, EM_FALSE, OnFocus);
+    native_->lastPace = emscripten_get_now();
+    native_->frameStart = native_->lastPace;
+}
+
+Window::~Window() {
+    if (!native_) return;
+    emscripten_html5_remove_all_event_listeners();
+    if (native_->context > 0) {
+        GpuResources::Flush();
+        GpuResources::Discard();
+        emscripten_webgl_destroy_context(native_->context);
+    }
+}
+
+void Window::PollEvents() {
+    // The browser delivers events between frames, straight to the callbacks.
+    native_->frameStart = emscripten_get_now();
+}
+
+// The page sizes the canvas; the browser's own full screen is the player's to choose.
+void Window::Resize(int, int) {}
+
+void Window::ToggleFullscreen() {}
+
+bool Window::fullscreen() const { return false; }
+
+void Window::SwapBuffers() {
+    // The browser shows the frame when the frame callback returns.
+    plunger_note_frame(emscripten_get_now() - native_->frameStart);
+}
+
+float Window::PaceFrame(int) {
+    // The browser's animation timer paces frames to the display.
+    const double now = emscripten_get_now();
+    const float delta = static_cast<float>((now - native_->lastPace) / 1000.0);
+    native_->lastPace = now;
+    return delta;
+}
+
+int Window::drawableWidth() const { return native_->layout.pixelWidth; }
+
+int Window::drawableHeight() const { return native_->layout.pixelHeight; }
+
+}  // namespace Engine
