@@ -22,9 +22,10 @@ foreach(dir glm nlohmann spdlog fmt CLI stb)
 endforeach()
 
 # Exceptions are part of the engine's contract (a null Ref throws, content errors stop a
-# run cleanly), so they stay on in the browser too.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# run cleanly), so they stay on in the browser too: native WebAssembly ones, smaller and
+# faster than the JavaScript emulation.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 add_library(plunger_web_dependencies INTERFACE)
 target_include_directories(plunger_web_dependencies SYSTEM INTERFACE

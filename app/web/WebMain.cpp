@@ -20,12 +20,16 @@ EM_JS(char*, plunger_page_query, (), {
     return out;
 });
 
+/// Start-up phases on the page's timeline, for the load-time figures.
+EM_JS(void, plunger_mark, (const char* name), { performance.mark(UTF8ToString(name)); });
+
 constexpr const char* kDataDir = "/persistent";
 constexpr const char* kAssetsDir = "/assets";
 
 }  // namespace
 
 int main() {
+    plunger_mark("plunger-main");
     char* query = plunger_page_query();
     App::ParseResult parsed = App::ParseUrlQuery(query);
     std::free(query);
@@ -35,6 +39,7 @@ int main() {
     options.assetsDir = kAssetsDir;
     options.traceEvents = "-";
     Engine::PersistentFiles::Mount(kDataDir, [options] {
+        plunger_mark("plunger-storage-loaded");
         static App::GameApp* app = new App::GameApp(options);
         // A page going away ends the run as quitting the desktop game does.
         emscripten_set_beforeunload_callback(nullptr, [](int, const void*, void*) -> const char* {

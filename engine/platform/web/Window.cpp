@@ -29,6 +29,9 @@ EM_JS(void, plunger_note_frame, (double workMs), {
     if (s.frames == 1) s.firstFrameMs = performance.now();
 });
 
+EM_JS(void, plunger_mark_context, (), { performance.mark("plunger-webgl2-context"); });
+EM_JS(void, plunger_mark_first_frame_start, (), { performance.mark("plunger-first-frame-start"); });
+
 }  // namespace
 
 struct Window::Native {
@@ -124,6 +127,7 @@ Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>(
     native_->context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (native_->context <= 0) throw DisplayUnavailableError("this browser gives no WebGL2 context");
     emscripten_webgl_make_context_current(native_->context);
+    plunger_mark_context();
     native_->Relayout();
 
     Native* n = native_.get();
@@ -154,6 +158,7 @@ Window::~Window() {
 
 void Window::PollEvents() {
     // The browser delivers events between frames, straight to the callbacks.
+    if (native_->frameStart == native_->lastPace) plunger_mark_first_frame_start();
     native_->frameStart = emscripten_get_now();
 }
 

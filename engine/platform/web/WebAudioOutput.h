@@ -1,0 +1,43 @@
+#pragma once
+// The browser's audio output: a Web Audio context at 48 kHz whose script processor pulls
+// each buffer straight from the mixer on the page's main thread. Browsers start a context
+// suspended until the player touches the page; the page resumes every context registered
+// with it on the first touch, so sound starts then. Owned by AudioSystem through AudioOutput.
+#include <memory>
+#include <string>
+#include <vector>
+
+#if __has_include("engine/audio/AudioOutput.h")
+#include "engine/audio/AudioOutput.h"
+#define PLUNGER_HAS_AUDIO 1
+
+namespace Engine {
+
+class WebAudioOutput : public AudioOutput {
+public:
+    /// Frames per buffer the script processor asks for.
+    static constexpr int kBufferFrames = 1024;
+
+    /// Opens the page's output; null with the reason in `failure` without Web Audio.
+    static std::unique_ptr<WebAudioOutput> Open(Mixer& mixer, std::string& failure);
+    ~WebAudioOutput() override;
+
+    void SetPaused(bool paused) override;
+    double latencySeconds() const override;
+    std::string description() const override;
+
+    /// Renders `frames` interleaved stereo frames for the page (its audio callback).
+    float* Pull(int frames);
+
+private:
+    WebAudioOutput() = default;
+
+    Mixer* mixer_ = nullptr;
+    int handle_ = 0;
+    int rate_ = 0;
+    std::vector<float> buffer_;
+};
+
+}  // namespace Engine
+
+#endif
