@@ -214,8 +214,13 @@ async function main() {
       if (soundBefore === null) {
         console.log('note this build has no sound output; the first-touch sound check does not apply');
       } else {
+        // Whether a context may start before a gesture is the browser's call (headless
+        // Chromium lets it); what the page owes is to resume it on the first touch.
         const soundAfter = await audioState();
-        check(soundBefore !== 'running' && soundAfter === 'running', 'sound starts with the first touch',
+        const registered = await page.evaluate(() => (Module.plungerAudioOutputs || []).filter(Boolean)
+          .every((o) => window.plungerAudio && window.plungerAudio.contexts.includes(o.context)));
+        check(registered && soundAfter === 'running',
+          'sound runs after the first touch (the page resumes the game\'s audio then)',
           `audio ${soundBefore} before the tap, ${soundAfter} after`);
       }
       // Frame time while playing: the browser's frame interval and the game's own work.

@@ -1,6 +1,5 @@
 #include "engine/platform/web/WebAudioOutput.h"
 
-#ifdef PLUNGER_HAS_AUDIO
 #include <emscripten/emscripten.h>
 
 #include "engine/audio/AudioFormat.h"
@@ -110,5 +109,3 @@ std::unique_ptr<AudioOutput> AudioOutput::OpenDefault(Mixer& mixer, std::string&
 }
 
 }  // namespace Engine
-
-#endif

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#if __has_include("engine/audio/AudioOutput.h")
 #include "engine/audio/AudioOutput.h"
-#define PLUNGER_HAS_AUDIO 1
 
 namespace Engine {
 
@@ -39,5 +37,3 @@ private:
 };
 
 }  // namespace Engine
-
-#endif
