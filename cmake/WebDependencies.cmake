@@ -47,7 +47,7 @@ function(plunger_web_executable target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sEXIT_RUNTIME=0
     -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${PLUNGER_FONT}@${PLUNGER_FONT}")
+    "SHELL:--preload-file ${PLUNGER_FONT}@/assets/fonts/DejaVuSans-Bold.ttf")
   # The package is made at link time: a changed asset must relink.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PLUNGER_FONT}" ${assets})

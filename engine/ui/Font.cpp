@@ -9,11 +9,11 @@
 #include <map>
 #include <vector>
 
-#include <fontconfig/fontconfig.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
+#include "engine/platform/SystemFont.h"
 
 // Compiled privately here: static linkage keeps it from clashing with any other user.
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -67,25 +67,6 @@ std::filesystem::path Resolve(const std::string& path) {
 constexpr const char* kShippedFont = "fonts/DejaVuSans-Bold.ttf";
 constexpr const char* kFontPattern = "DejaVu Sans:bold";
 
-/// The file fontconfig would use for the pattern, or empty.
-static std::string FontconfigMatch(const char* patternText) {
-    std::string file;
-    if (!FcInit()) return file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(patternText));
-    if (!pattern) return file;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return file;
-}
-
 std::string Font::DefaultPath() {
     std::error_code ec;
     if (!Application::assetsPath().empty()) {
@@ -93,7 +74,7 @@ std::string Font::DefaultPath() {
         if (std::filesystem::is_regular_file(shipped, ec)) return shipped.string();
     }
     // Asked once: the answer does not change while the game runs.
-    static const std::string matched = FontconfigMatch(kFontPattern);
+    static const std::string matched = FindSystemFont(kFontPattern);
     if (matched.empty())
         throw MissingKeyError(std::string("No font: neither ") + kShippedFont + " in the assets nor a match for '" +
                               kFontPattern + "' from fontconfig");

@@ -1,0 +1,7 @@
+#include "engine/platform/SystemFont.h"
+
+namespace Engine {
+
+std::string FindSystemFont(const char*) { return {}; }
+
+}  // namespace Engine
