@@ -39,6 +39,12 @@ public:
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool Linecast(const glm::vec3& start, const glm::vec3& end, int layerMask = DefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Linecast with solid colliders: one that already contains or touches `start` is hit
+    /// at distance 0, at the nearest point of its surface (a projectile that something
+    /// moved onto between two steps has hit it).
+    static bool SolidLinecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& hit,
+                              int layerMask = DefaultRaycastLayers,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// First collider along the ray within maxDistance.
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                         float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,

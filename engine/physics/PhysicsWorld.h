@@ -40,6 +40,7 @@ class btDiscreteDynamicsWorld;
 class btCollisionObject;
 class btPersistentManifold;
 class btRigidBody;
+class btCollisionShape;
 
 namespace Engine {
 
@@ -86,6 +87,12 @@ public:
     /// layerMask; false when nothing is hit. `hit` may be null.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
                  QueryTriggerInteraction triggers, RaycastHit* hit);
+    /// A line test that treats colliders as solid: a collider that contains or touches
+    /// `start` is hit at distance 0 (the deepest one when several do; the hit point is
+    /// the nearest point of its surface, the normal points out there); otherwise the
+    /// closest hit on the segment to `end`, as Raycast finds it.
+    bool SolidLinecast(const glm::vec3& start, const glm::vec3& end, int layerMask, QueryTriggerInteraction triggers,
+                       RaycastHit* hit);
     /// Every hit along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                        int layerMask, QueryTriggerInteraction triggers);
@@ -161,6 +168,8 @@ private:
     };
     std::optional<QuerySegment> PrepareRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                            QueryTriggerInteraction triggers);
+    /// Closest hit of a ray query on its segment.
+    bool ClosestHit(const QuerySegment& segment, int layerMask, RaycastHit* hit);
     bool AcceptsForQuery(const btCollisionObject* object, int layerMask, bool hitTriggers) const;
     bool NeedsPair(const btCollisionObject* a, const btCollisionObject* b) const;
 
@@ -172,6 +181,9 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     struct Filter;
     std::unique_ptr<Filter> filter_;
+    /// A tiny sphere, outside the world, that SolidLinecast places at the line's start.
+    std::unique_ptr<btCollisionShape> probeShape_;
+    std::unique_ptr<btCollisionObject> probe_;
 
     // Members
     std::vector<Rigidbody*> bodies_;

@@ -108,7 +108,9 @@ void Plunger::ChangeState(PlungerState& state) { stateMachine.ChangeState(&state
 bool Plunger::StepLineTest(const glm::vec3& direction, glm::vec3& to, Engine::RaycastHit& hit) const {
     const glm::vec3 from = transform().position();
     to = from + direction * settings->plungerSpeed * Engine::Time::fixedDeltaTime();
-    return Engine::Physics::Linecast(from, to, hit, settings->shootLayerMask);
+    // Solid: a target that walked onto the plunger since the last step has been hit, and a
+    // plain line test starting inside it would not see it.
+    return Engine::Physics::SolidLinecast(from, to, hit, settings->shootLayerMask);
 }
 
 void Plunger::SetModelScale(float scale) {

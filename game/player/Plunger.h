@@ -165,7 +165,8 @@ public:
 
 private:
     /// One flight step: the line test over exactly the distance this step would move.
-    /// Returns true and fills `hit` when something on the shoot layers is in the way.
+    /// Returns true and fills `hit` when something on the shoot layers is in the way,
+    /// including a collider the plunger already is inside of or touches.
     bool StepLineTest(const glm::vec3& direction, glm::vec3& to, Engine::RaycastHit& hit) const;
     void SetModelScale(float scale);
 };
