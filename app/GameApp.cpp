@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -90,9 +91,53 @@ void AddFileLog(const std::filesystem::path& logDir) {
     }
 }
 
+// The last quit signal received, 0 when none: set by the handler, read by the frame loop.
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int signal) { g_quitSignal = signal; }
+
+/// A key by its SDL name; the keys the game answers are known without SDL's key map,
+/// which headless runs never set up.
+SDL_Keycode KeyFromName(const std::string& name) {
+    if (name == "Escape") return SDLK_ESCAPE;
+    if (name == "F3") return SDLK_F3;
+    if (name == "F11") return SDLK_F11;
+    return SDL_GetKeyFromName(name.c_str());
+}
+
 }  // namespace
 
-GameApp::GameApp(Options options) : options_(std::move(options)) {}
+GameApp::GameApp(Options options) : options_(std::move(options)) {
+    // Ours, not SDL's: SDL would turn them into a window close and the log could not say which.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    g_quitSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void GameApp::RequestQuit(const std::string& reason) {
+    if (Engine::Application::quitRequested()) return;
+    spdlog::info("Quit requested: {}", reason);
+    Engine::Application::Quit(0, reason);
+}
+
+void GameApp::CheckSignals() {
+    const int signal = g_quitSignal;
+    if (signal == 0) return;
+    g_quitSignal = 0;
+    RequestQuit(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "signal " + std::to_string(signal));
+}
+
+void GameApp::OnKey(SDL_Keycode key) {
+    if (key == SDLK_ESCAPE) RequestQuit("Escape pressed");
+    if (key == SDLK_F3) {
+        Engine::Application::SetDebugOverlay(!Engine::Application::debugOverlay());
+        spdlog::info("Debug overlay {}", Engine::Application::debugOverlay() ? "on" : "off");
+    }
+}
 
 GameApp::~GameApp() {
     runtime_.reset();
@@ -167,6 +212,7 @@ bool GameApp::Prepare() {
     Engine::Application::SetAssetsPath(std::filesystem::absolute(assets));
     Engine::Application::SetPersistentDataPath(std::filesystem::absolute(options_.dataDir));
     Engine::Application::ResetQuit();
+    Engine::Application::SetDebugOverlay(options_.debugOverlay);
     Engine::Resources::SetRoot(std::filesystem::absolute(assets));
     seed_ = options_.seed.value_or(static_cast<unsigned>(std::random_device{}()));
     Engine::Random::InitState(seed_);
@@ -265,6 +311,42 @@ void GameApp::AddSubsystems() {
                                               side + "'");
             }
         });
+    // Keys and the window's close button as a person uses them: in a window the events go
+    // through SDL's queue like real ones.
+    script.AddCommand(
+        "key", 1, 1,
+        [this, windowed](const Engine::ScriptCommand& c, const Engine::ScriptRunner::Progress&) {
+            const SDL_Keycode key = KeyFromName(c.args[0]);
+            if (!windowed) {
+                OnKey(key);
+                return true;
+            }
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = key;
+            SDL_PushEvent(&e);
+            e.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
+            SDL_PushEvent(&e);
+            return true;
+        },
+        [](const Engine::ScriptCommand& c) {
+            if (KeyFromName(c.args[0]) == SDLK_UNKNOWN)
+                throw Engine::ScriptError("line " + std::to_string(c.line) + ": unknown key '" + c.args[0] + "'");
+        });
+    script.AddCommand(
+        "close-window", 0, 0,
+        [](const Engine::ScriptCommand&, const Engine::ScriptRunner::Progress&) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&e);
+            return true;
+        },
+        [windowed](const Engine::ScriptCommand& c) {
+            if (!windowed) throw Engine::ScriptError("line " + std::to_string(c.line) + ": close-window needs a window");
+        });
     AddGameSubsystems(*runtime_, script, options_);
 }
 
@@ -272,6 +354,8 @@ int GameApp::Loop() { return window_ ? WindowedLoop() : HeadlessLoop(); }
 
 int GameApp::HeadlessLoop() {
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+        CheckSignals();
+        if (Engine::Application::quitRequested()) break;
         runtime_->Frame(kHeadlessFrame);
         if (Engine::Application::quitRequested()) break;
     }
@@ -282,7 +366,10 @@ int GameApp::WindowedLoop() {
     auto& input = runtime_->GetSubsystem<Engine::InputSystem>();
     window_->onEvent = [&](const SDL_Event& e) {
         input.HandleSdlEvent(e);
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) OnKey(e.key.keysym.sym);
+        if (e.type == SDL_QUIT) RequestQuit("window closed");
         if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit("window closed");
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime_->NotifyFocus(true);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime_->NotifyFocus(false);
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runtime_->NotifyPause(true);
@@ -297,7 +384,9 @@ int GameApp::WindowedLoop() {
     float delta = 1.0f / 60.0f;
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         window_->PollEvents();
-        if (window_->closeRequested()) break;
+        CheckSignals();
+        if (window_->closeRequested()) RequestQuit("window closed");
+        if (Engine::Application::quitRequested()) break;
         // Scripted runs keep the fixed frame so they replay the same way on any machine.
         runtime_->Frame(options_.script.empty() ? std::min(delta, 0.1f) : kHeadlessFrame);
         const bool lastOfRun = Engine::Application::quitRequested() || frame == lastFrame;
@@ -347,6 +436,10 @@ std::uint64_t StateHash(const Engine::Scene& scene) {
 }  // namespace
 
 int GameApp::Finish() {
+    if (Engine::Application::quitRequested())
+        spdlog::info("Run ended: {} (exit code {})", Engine::Application::quitReason(), Engine::Application::exitCode());
+    else
+        spdlog::info("Run ended: its last frame (--frames {})", options_.frames);
     if (options_.printStateHash) std::printf("state-hash %016llx\n", static_cast<unsigned long long>(StateHash(runtime_->scene())));
     auto& script = runtime_->GetSubsystem<Engine::ScriptRunner>();
     if (!script.failure().empty()) {

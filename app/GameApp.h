@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include <SDL_keycode.h>
 #include "engine/core/Runtime.h"
 
 namespace Engine {
@@ -33,6 +34,13 @@ private:
     int HeadlessLoop();
     int WindowedLoop();
     int Finish();
+    /// The one way a person ends the run (signal, window close, Escape): the same orderly
+    /// quit as the game's own, with its reason in the log and exit code 0.
+    static void RequestQuit(const std::string& reason);
+    /// A key pressed in the window (or by a script): Escape quits, F3 toggles the debug overlay.
+    void OnKey(SDL_Keycode key);
+    /// Turns a pending SIGINT or SIGTERM into a requested quit.
+    static void CheckSignals();
 
     Options options_;
     /// Seed of this run (given, or drawn once at start).

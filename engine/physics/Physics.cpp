@@ -29,8 +29,8 @@ bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, int layerMa
 }
 
 bool Physics::SolidLinecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& hit, int layerMask,
-                            QueryTriggerInteraction triggers) {
-    return PhysicsWorld::Current().SolidLinecast(start, end, layerMask, triggers, &hit);
+                            QueryTriggerInteraction triggers, float radius) {
+    return PhysicsWorld::Current().SolidLinecast(start, end, layerMask, triggers, &hit, radius);
 }
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,

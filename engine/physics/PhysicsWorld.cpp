@@ -1001,19 +1001,36 @@ struct DeepestContact : public btCollisionWorld::ContactResultCallback {
     btVector3 normal{0, 1, 0};
 };
 
+/// The closest collider a swept sphere meets.
+struct ClosestSweep : public btCollisionWorld::ClosestConvexResultCallback {
+    ClosestSweep(const btVector3& from, const btVector3& to, std::function<bool(const btCollisionObject*)> accept)
+        : ClosestConvexResultCallback(from, to), accept_(std::move(accept)) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return accept_(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    int childIndex = -1;
+    std::function<bool(const btCollisionObject*)> accept_;
+};
+
 }  // namespace
 
 bool PhysicsWorld::SolidLinecast(const glm::vec3& start, const glm::vec3& end, int layerMask,
-                                 QueryTriggerInteraction triggers, RaycastHit* hit) {
+                                 QueryTriggerInteraction triggers, RaycastHit* hit, float radius) {
     const glm::vec3 delta = end - start;
     const float length = glm::length(delta);
     // Without a length there is no direction; the start-point test alone still applies.
     const auto segment = PrepareRay(start, length > 1e-12f ? delta : glm::vec3(0, 0, 1), std::max(length, 1e-6f), triggers);
     if (!segment) return false;
-    if (!probe_) {
-        probeShape_ = std::make_unique<btSphereShape>(kTouchDistance);
-        probe_ = std::make_unique<btCollisionObject>();
+    const float probeRadius = std::max(radius, static_cast<float>(kTouchDistance));
+    if (!probe_ || probeRadius != probeRadius_) {
+        probeShape_ = std::make_unique<btSphereShape>(probeRadius);
+        if (!probe_) probe_ = std::make_unique<btCollisionObject>();
         probe_->setCollisionShape(probeShape_.get());
+        probeRadius_ = probeRadius;
     }
     probe_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(start)));
     DeepestContact inside(probe_.get(),
@@ -1029,7 +1046,22 @@ bool PhysicsWorld::SolidLinecast(const glm::vec3& start, const glm::vec3& end, i
         }
         return true;
     }
-    return length > 1e-12f && ClosestHit(*segment, layerMask, hit);
+    if (!(length > 1e-12f)) return false;
+    if (!(radius > 0.0f)) return ClosestHit(*segment, layerMask, hit);
+    // Something with a size: the segment swept by its ball.
+    const btVector3 from = ToBt(start);
+    const btVector3 to = ToBt(end);
+    ClosestSweep sweep(from, to,
+                       [&](const btCollisionObject* o) { return AcceptsForQuery(o, layerMask, segment->hitTriggers); });
+    world_->convexSweepTest(static_cast<const btConvexShape*>(probeShape_.get()),
+                            btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                            sweep);
+    if (!sweep.hasHit()) return false;
+    if (hit) {
+        FillHit(*hit, ColliderOf(sweep.m_hitCollisionObject, sweep.childIndex), PhysicsTag::Of(sweep.m_hitCollisionObject),
+                sweep.m_hitPointWorld, sweep.m_hitNormalWorld, sweep.m_closestHitFraction * length);
+    }
+    return true;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,

@@ -88,11 +88,13 @@ public:
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
                  QueryTriggerInteraction triggers, RaycastHit* hit);
     /// A line test that treats colliders as solid: a collider that contains or touches
-    /// `start` is hit at distance 0 (the deepest one when several do; the hit point is
-    /// the nearest point of its surface, the normal points out there); otherwise the
-    /// closest hit on the segment to `end`, as Raycast finds it.
+    /// `start` (comes within `radius` of it) is hit at distance 0, the deepest one when
+    /// several do, at the nearest point of its surface with the normal pointing out there;
+    /// otherwise the closest hit on the way to `end`: of the segment as Raycast finds it,
+    /// or, with a radius, of a ball of that radius swept along it (the hit point is where
+    /// the ball meets the surface, the distance how far the ball went).
     bool SolidLinecast(const glm::vec3& start, const glm::vec3& end, int layerMask, QueryTriggerInteraction triggers,
-                       RaycastHit* hit);
+                       RaycastHit* hit, float radius = 0.0f);
     /// Every hit along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                        int layerMask, QueryTriggerInteraction triggers);
@@ -181,8 +183,9 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     struct Filter;
     std::unique_ptr<Filter> filter_;
-    /// A tiny sphere, outside the world, that SolidLinecast places at the line's start.
+    /// A sphere, outside the world, that SolidLinecast places at the line's start.
     std::unique_ptr<btCollisionShape> probeShape_;
+    float probeRadius_ = -1.0f;
     std::unique_ptr<btCollisionObject> probe_;
 
     // Members

@@ -1,5 +1,6 @@
 #include "game/player/Plunger.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <spdlog/spdlog.h>
@@ -11,6 +12,7 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
 #include "framework/scriptable/ScriptableManager.h"
@@ -43,6 +45,11 @@ void Plunger::Awake() {
     body = GetComponent<Engine::Rigidbody>();
     if (!body) throw Engine::MissingKeyError("Plunger '" + name() + "' needs a Rigidbody on its object");
     settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
+    // What counts as touching a target is the plunger's own ball.
+    if (const auto* ball = GetComponent<Engine::SphereCollider>()) {
+        const glm::vec3 scale = glm::abs(transform().lossyScale());
+        radius = ball->radius() * std::max({scale.x, scale.y, scale.z});
+    }
 }
 
 void Plunger::FixedUpdate() {
@@ -110,7 +117,8 @@ bool Plunger::StepLineTest(const glm::vec3& direction, glm::vec3& to, Engine::Ra
     to = from + direction * settings->plungerSpeed * Engine::Time::fixedDeltaTime();
     // Solid: a target that walked onto the plunger since the last step has been hit, and a
     // plain line test starting inside it would not see it.
-    return Engine::Physics::SolidLinecast(from, to, hit, settings->shootLayerMask);
+    return Engine::Physics::SolidLinecast(from, to, hit, settings->shootLayerMask,
+                                          Engine::QueryTriggerInteraction::UseGlobal, radius);
 }
 
 void Plunger::SetModelScale(float scale) {

@@ -154,6 +154,9 @@ public:
     /// The owning magazine, given at each reset.
     Engine::Ref<PlungersMagazine> plungersMagazine;
     const GameSettings* settings = nullptr;
+    /// Radius of the plunger's ball (its SphereCollider): a target this close to it at the
+    /// start of a step touches it. 0 without one.
+    float radius = 0.0f;
 
     Korvask::Utils::StateMachine<PlungerState> stateMachine;
     std::unique_ptr<PlungerStateAvailable> stateAvailable;

@@ -273,6 +273,26 @@ TEST_F(PhysicsTests, SolidLinecastFromOutsideIsALinecastAndAPlainOneMissesFromIn
     EXPECT_FALSE(Physics::SolidLinecast({0, 0, 0}, {0, 0, 3.9f}, solid));
 }
 
+TEST_F(PhysicsTests, SolidLinecastWithARadiusIsABallOfThatSize) {
+    // A ball 0.3 to the side of the line: the line passes it, a 0.14 ball does not.
+    GameObject& side = Ball("Side", {0.3f, 0, 5}, 0.2f, true);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::SolidLinecast({0, 0, 0}, {0, 0, 10}, hit));
+    ASSERT_TRUE(Physics::SolidLinecast({0, 0, 0}, {0, 0, 10}, hit, Physics::DefaultRaycastLayers,
+                                       QueryTriggerInteraction::UseGlobal, 0.14f));
+    EXPECT_EQ(hit.gameObject, &side);
+    EXPECT_GT(hit.distance, 4.6f);
+    EXPECT_LT(hit.distance, 5.0f);
+    EXPECT_NEAR(glm::distance(hit.point, glm::vec3(0.3f, 0, 5)), 0.2f, 2e-3f);  // on its surface
+    // Starting within the radius of it counts as touching, even when flying away.
+    ASSERT_TRUE(Physics::SolidLinecast({0, 0, 5}, {0, 0, -5}, hit, Physics::DefaultRaycastLayers,
+                                       QueryTriggerInteraction::UseGlobal, 0.14f));
+    EXPECT_EQ(hit.gameObject, &side);
+    EXPECT_FLOAT_EQ(hit.distance, 0.0f);
+    EXPECT_FALSE(Physics::SolidLinecast({0, 0, 5}, {0, 0, -5}, hit, Physics::DefaultRaycastLayers,
+                                        QueryTriggerInteraction::UseGlobal, 0.05f));
+}
+
 TEST_F(PhysicsTests, SolidLinecastPicksTheDeepestOfOverlappingColliders) {
     Ball("Shallow", {0, 0, 0}, 1.0f, true);
     Ball("Deep", {0.8f, 0, 0}, 1.0f, true);
