@@ -17,6 +17,7 @@
 #include "engine/physics/SpringJoint.h"
 #include "framework/scriptable/ScriptableManager.h"
 #include "game/flow/GameSettings.h"
+#include "game/player/HitFeedback.h"
 #include "game/player/IPlungerInteractable.h"
 #include "game/player/PlungersMagazine.h"
 
@@ -173,6 +174,9 @@ void Plunger::PlungerStateSucked::Stick(const Engine::RaycastHit& hit, IPlungerI
 void Plunger::PlungerStateSucked::OnEnter() {
     if (IPlungerInteractable* target = pullableByPlanger.Get()) target->OnPlangerSucked(host);
     if (PlungersMagazine* magazine = host.plungersMagazine.Get()) magazine->OnPlungerSucked();
+    // Shown last, so it can change nothing the hit itself does.
+    if (IPlungerInteractable* target = pullableByPlanger.Get())
+        if (HitFeedback* feedback = HitFeedback::Current()) feedback->OnPlungerStuck(host.GetPosition(), *target);
 }
 
 void Plunger::PlungerStateSucked::OnExit() {
