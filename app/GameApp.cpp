@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -91,9 +92,44 @@ void AddFileLog(const std::filesystem::path& logDir) {
     }
 }
 
+// The last quit signal received, 0 when none: set by the handler, read by the frame loop.
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int signal) { g_quitSignal = signal; }
+
 }  // namespace
 
-GameApp::GameApp(Options options) : options_(std::move(options)) {}
+GameApp::GameApp(Options options) : options_(std::move(options)) {
+    // Ours, not the platform's: SDL would turn them into a window close and the log could
+    // not say which (the desktop window and audio tell SDL to leave them alone).
+    g_quitSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void GameApp::RequestQuit(const std::string& reason) {
+    if (Engine::Application::quitRequested()) return;
+    spdlog::info("Quit requested: {}", reason);
+    Engine::Application::Quit(0, reason);
+}
+
+void GameApp::CheckSignals() {
+    const int signal = g_quitSignal;
+    if (signal == 0) return;
+    g_quitSignal = 0;
+    RequestQuit(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "signal " + std::to_string(signal));
+}
+
+void GameApp::OnKey(const std::string& key) {
+    if (key == "Escape") RequestQuit("Escape pressed");
+    if (key == "F3") {
+        Engine::Application::SetDebugOverlay(!Engine::Application::debugOverlay());
+        spdlog::info("Debug overlay {}", Engine::Application::debugOverlay() ? "on" : "off");
+    }
+}
 
 GameApp::~GameApp() { Shutdown(); }
 
@@ -172,6 +208,7 @@ bool GameApp::Prepare() {
     Engine::Application::SetAssetsPath(std::filesystem::absolute(assets));
     Engine::Application::SetPersistentDataPath(std::filesystem::absolute(options_.dataDir));
     Engine::Application::ResetQuit();
+    Engine::Application::SetDebugOverlay(options_.debugOverlay);
     Engine::Resources::SetRoot(std::filesystem::absolute(assets));
     seed_ = options_.seed.value_or(static_cast<unsigned>(std::random_device{}()));
     Engine::Random::InitState(seed_);
@@ -271,6 +308,30 @@ void GameApp::AddSubsystems() {
                                               side + "'");
             }
         });
+    // Keys and the window's close button as a person uses them: in a window they go through
+    // the window's event queue like real ones.
+    script.AddCommand(
+        "key", 1, 1,
+        [this](const Engine::ScriptCommand& c, const Engine::ScriptRunner::Progress&) {
+            if (window_)
+                window_->PushKey(c.args[0]);
+            else
+                OnKey(c.args[0]);
+            return true;
+        },
+        [](const Engine::ScriptCommand& c) {
+            if (!Engine::Window::KnowsKey(c.args[0]))
+                throw Engine::ScriptError("line " + std::to_string(c.line) + ": unknown key '" + c.args[0] + "'");
+        });
+    script.AddCommand(
+        "close-window", 0, 0,
+        [this](const Engine::ScriptCommand&, const Engine::ScriptRunner::Progress&) {
+            if (window_) window_->PushClose();
+            return true;
+        },
+        [windowed](const Engine::ScriptCommand& c) {
+            if (!windowed) throw Engine::ScriptError("line " + std::to_string(c.line) + ": close-window needs a window");
+        });
     AddGameSubsystems(*runtime_, script, options_);
 }
 
@@ -278,6 +339,8 @@ int GameApp::Loop() { return window_ ? WindowedLoop() : HeadlessLoop(); }
 
 int GameApp::HeadlessLoop() {
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+        CheckSignals();
+        if (Engine::Application::quitRequested()) break;
         runtime_->Frame(kHeadlessFrame);
         if (Engine::Application::quitRequested()) break;
     }
@@ -289,6 +352,7 @@ int GameApp::WindowedLoop() {
     window_->onPointer = [&input](const Engine::DevicePointer& pointer) { input.HandleDevice(pointer); };
     window_->onFocus = [this](bool focused) { runtime_->NotifyFocus(focused); };
     window_->onPause = [this](bool paused) { runtime_->NotifyPause(paused); };
+    window_->onKey = [this](const std::string& key) { OnKey(key); };
     frame_ = 0;
     delta_ = 1.0f / 60.0f;
     exitCode_ = 0;
@@ -321,7 +385,9 @@ bool GameApp::WindowedFrame() {
     // no longer covers.
     const bool shootAfterSplash = !options_.screenshot.empty() && shotFrame < 0;
     window_->PollEvents();
-    if (window_->closeRequested()) return false;
+    CheckSignals();
+    if (window_->closeRequested()) RequestQuit("window closed");
+    if (Engine::Application::quitRequested()) return false;
     // Scripted runs keep the fixed frame so they replay the same way on any machine.
     runtime_->Frame(options_.script.empty() ? std::min(delta_, 0.1f) : kHeadlessFrame);
     const bool lastOfRun = Engine::Application::quitRequested() || frame_ == lastFrame;
@@ -371,6 +437,10 @@ std::uint64_t StateHash(const Engine::Scene& scene) {
 }  // namespace
 
 int GameApp::Finish() {
+    if (Engine::Application::quitRequested())
+        spdlog::info("Run ended: {} (exit code {})", Engine::Application::quitReason(), Engine::Application::exitCode());
+    else
+        spdlog::info("Run ended: its last frame (--frames {})", options_.frames);
     if (options_.printStateHash) std::printf("state-hash %016llx\n", static_cast<unsigned long long>(StateHash(runtime_->scene())));
     auto& script = runtime_->GetSubsystem<Engine::ScriptRunner>();
     if (!script.failure().empty()) {

@@ -39,6 +39,13 @@ private:
     /// One frame of the windowed loop; false once the run is over.
     bool WindowedFrame();
     int Finish();
+    /// The one way a person ends the run (signal, window close, Escape): the same orderly
+    /// quit as the game's own, with its reason in the log and exit code 0.
+    static void RequestQuit(const std::string& reason);
+    /// A key pressed in the window (or by a script): Escape quits, F3 toggles the debug overlay.
+    void OnKey(const std::string& key);
+    /// Turns a pending SIGINT or SIGTERM into a requested quit.
+    static void CheckSignals();
 
     Options options_;
     /// Seed of this run (given, or drawn once at start).

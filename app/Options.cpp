@@ -126,6 +126,7 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "works headless")
         ->type_name("FILE");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug messages on standard error too");
+    cli.add_flag("--debug-overlay", o.debugOverlay, "Show developer readouts (haptic pulses) over the game; F3 toggles them");
     cli.add_flag("--state-hash", o.printStateHash,
                  "At exit print a hash of every object's name and placement (for determinism checks)");
     cli.add_flag("--check-content", o.checkContent,

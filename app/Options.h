@@ -27,6 +27,7 @@ struct Options {
     std::string ads;  ///< test advertising behaviour, "key=value,..."
     std::string audioOut;  ///< WAV file for the whole run's mix (replaces the speakers); empty for none
     bool verbose = false;
+    bool debugOverlay = false;  ///< developer readouts over the game (F3 toggles them in a window)
     bool printStateHash = false;  ///< print a hash of every transform at exit (determinism checks)
     bool checkContent = false;    ///< check the level templates instead of playing
     std::string dumpTrack;        ///< print this level's track (number or template path) instead of playing

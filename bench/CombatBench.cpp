@@ -8,6 +8,11 @@
 //   CombatFixedStep    the fixed-step work of the game (enemies walking and checking the
 //                      player, plungers) plus our physics step: sync, Bullet, write-back,
 //                      contact callbacks
+//   CombatFixedStepWithFlights
+//                      the same, plus the flight test of four plungers in the air (aimed
+//                      at the heads, one step short of them, or already inside one as a
+//                      walking head meets a plunger), solid as the game's or (arg 0) the
+//                      plain line test it replaced
 //   PhysicsWorldStep   our physics step alone
 //   BareBulletStep     btDiscreteDynamicsWorld::stepSimulation on the same world
 #include <benchmark/benchmark.h>
@@ -27,7 +32,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/TrackSpline.h"
 #include "engine/tween/TweenSystem.h"
@@ -37,6 +44,7 @@
 #include "game/AllContent.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyBallPart.h"
 #include "game/enemies/EnemyColorManager.h"
 #include "game/flow/GameSettings.h"
 #include "game/player/BarrelExplosionParticle.h"
@@ -159,6 +167,24 @@ public:
         for (Vandrel::Plunger* p : plungers_) p->FixedUpdate();
     }
 
+    /// Four plunger flight tests as the game makes them in the air: from the gun toward the
+    /// stage's heads, starting one step short of a head, or just inside one.
+    bool Flights(bool solid) {
+        bool any = false;
+        const float step = settings_.plungerSpeed * kStep;
+        for (size_t i = 0; i < 4 && !stageEnemies_.empty(); ++i) {
+            Vandrel::Enemy* e = stageEnemies_[i % stageEnemies_.size()];
+            const glm::vec3 head = e->head ? e->head->transform().position() : e->transform().position();
+            const glm::vec3 gun = Engine::GameObject::Find("Gun")->transform().position();
+            const glm::vec3 dir = glm::normalize(head - gun);
+            const glm::vec3 from = (i % 2 == 0) ? head - dir * (step + 0.6f) : head - dir * 0.1f;
+            Engine::RaycastHit hit;
+            any |= solid ? Engine::Physics::SolidLinecast(from, from + dir * step, hit, settings_.shootLayerMask)
+                         : Engine::Physics::Linecast(from, from + dir * step, hit, settings_.shootLayerMask);
+        }
+        return any;
+    }
+
     void Count(benchmark::State& state) {
         int walking = 0, pulling = 0;
         for (Vandrel::Enemy* e : stageEnemies_) walking += e->GetCurrentState() != e->stateIdle.get() && !e->IsKilled();
@@ -240,6 +266,18 @@ void CombatFixedStep(benchmark::State& state) {
     s.Count(state);
 }
 
+void CombatFixedStepWithFlights(benchmark::State& state) {
+    Stage& s = TheStage();
+    const bool solid = state.range(0) != 0;
+    for (auto _ : state) {
+        s.GameFixedStep();
+        benchmark::DoNotOptimize(s.Flights(solid));
+        s.physics().Step(kStep);
+        s.KeepOnStage();
+    }
+    s.Count(state);
+}
+
 void PhysicsWorldStep(benchmark::State& state) {
     Stage& s = TheStage();
     for (auto _ : state) s.physics().Step(kStep);
@@ -255,6 +293,7 @@ void BareBulletStep(benchmark::State& state) {
 
 BENCHMARK(CombatFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CombatFixedStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CombatFixedStepWithFlights)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareBulletStep)->Unit(benchmark::kMicrosecond);
 

@@ -18,6 +18,7 @@
 #include "game/enemies/FinishSpawner.h"
 #include "game/player/AutoReturnablePoolableParticle.h"
 #include "game/player/BarrelExplosionParticle.h"
+#include "game/player/HitFeedback.h"
 #include "game/player/BarrelPlungerInteractable.h"
 #include "game/player/Plunger.h"
 #include "game/player/PlungerColliderFollower.h"
@@ -79,6 +80,7 @@ void RegisterCombatContent() {
     ComponentRegistry::Register<BarrelPlungerInteractable>("BarrelPlungerInteractable");
     ComponentRegistry::Register<AutoReturnablePoolableParticle>("AutoReturnablePoolableParticle");
     ComponentRegistry::Register<BarrelExplosionParticle>("BarrelExplosionParticle");
+    ComponentRegistry::Register<HitFeedback>("HitFeedback");
 
     // Enemies
     ComponentRegistry::Register<EnemyBallPart>("EnemyBallPart")

@@ -56,6 +56,7 @@ private:
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, std::string& failure) {
     QuietStandardError quiet;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the app handles SIGINT and SIGTERM itself
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;

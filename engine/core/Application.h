@@ -11,6 +11,9 @@ public:
     /// Frames per second the window loop paces itself to; -1 means as fast as possible.
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
+    /// Developer readouts drawn over the game (the haptic pulses); off unless asked for.
+    static bool debugOverlay();
+    static void SetDebugOverlay(bool on);
     static bool isHeadless();
     static void SetHeadless(bool headless);
     /// Directory for prefs, analytics and logs.
@@ -19,7 +22,10 @@ public:
     /// Root folder of the authored content.
     static const std::filesystem::path& assetsPath();
     static void SetAssetsPath(const std::filesystem::path& path);
-    static void Quit(int exitCode = 0);
+    /// Asks the run to end after this frame with `exitCode`; `reason` is what the log says
+    /// ended it.
+    static void Quit(int exitCode = 0, const std::string& reason = {});
+    static const std::string& quitReason();
     static bool quitRequested();
     static int exitCode();
     /// Clears the quit request (a fresh run in the same process, as tests make).

@@ -28,6 +28,11 @@ bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, int layerMa
     return PhysicsWorld::Current().Raycast(start, delta, glm::length(delta), layerMask, triggers, nullptr);
 }
 
+bool Physics::SolidLinecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& hit, int layerMask,
+                            QueryTriggerInteraction triggers, float radius) {
+    return PhysicsWorld::Current().SolidLinecast(start, end, layerMask, triggers, &hit, radius);
+}
+
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask, QueryTriggerInteraction triggers) {
     return PhysicsWorld::Current().Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);

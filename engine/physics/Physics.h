@@ -39,6 +39,14 @@ public:
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool Linecast(const glm::vec3& start, const glm::vec3& end, int layerMask = DefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Linecast with solid colliders: one that already contains or touches `start` (comes
+    /// within `radius` of it: the size of what flies) is hit at distance 0, at the nearest
+    /// point of its surface. A projectile that something moved onto between two steps
+    /// has hit it. With a radius, the way to `end` is swept by a ball of that size.
+    static bool SolidLinecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& hit,
+                              int layerMask = DefaultRaycastLayers,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                              float radius = 0.0f);
     /// First collider along the ray within maxDistance.
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                         float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,

@@ -51,6 +51,8 @@ constexpr btScalar kSleepAngular = btScalar(1.0);
 constexpr float kMinScale = 1e-4f;
 // Longest ray when a query asks for an infinite distance and the world is empty.
 constexpr float kMaxRay = 1e6f;
+// How close to a surface the start of a solid line test counts as touching it.
+constexpr btScalar kTouchDistance = btScalar(1e-3);
 
 // Core shape of a body without solid colliders; its pairs are filtered out.
 btCollisionShape* PlaceholderShape() {
@@ -948,16 +950,116 @@ std::optional<PhysicsWorld::QuerySegment> PhysicsWorld::PrepareRay(const glm::ve
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
                            QueryTriggerInteraction triggers, RaycastHit* hit) {
     const auto segment = PrepareRay(origin, direction, maxDistance, triggers);
-    if (!segment) return false;
-    const btVector3 from = ToBt(segment->from);
-    const btVector3 to = ToBt(segment->to);
+    return segment && ClosestHit(*segment, layerMask, hit);
+}
+
+bool PhysicsWorld::ClosestHit(const QuerySegment& segment, int layerMask, RaycastHit* hit) {
+    const btVector3 from = ToBt(segment.from);
+    const btVector3 to = ToBt(segment.to);
     ClosestRay ray(from, to,
-                   [&](const btCollisionObject* o) { return AcceptsForQuery(o, layerMask, segment->hitTriggers); });
+                   [&](const btCollisionObject* o) { return AcceptsForQuery(o, layerMask, segment.hitTriggers); });
     world_->rayTest(from, to, ray);
     if (!ray.hasHit()) return false;
     if (hit) {
         FillHit(*hit, ColliderOf(ray.m_collisionObject, ray.childIndex), PhysicsTag::Of(ray.m_collisionObject),
-                ray.m_hitPointWorld, ray.m_hitNormalWorld, ray.m_closestHitFraction * segment->distance);
+                ray.m_hitPointWorld, ray.m_hitNormalWorld, ray.m_closestHitFraction * segment.distance);
+    }
+    return true;
+}
+
+namespace {
+
+/// The deepest collider that the probe sphere overlaps or touches.
+struct DeepestContact : public btCollisionWorld::ContactResultCallback {
+    DeepestContact(const btCollisionObject* probe, std::function<bool(const btCollisionObject*)> accept)
+        : probe_(probe), accept_(std::move(accept)) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != probe_ && accept_(object);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                             const btCollisionObjectWrapper* b, int, int indexB) override {
+        const btScalar depth = cp.getDistance();
+        if (found && depth >= deepest) return 0;
+        const bool probeIsA = a->getCollisionObject() == probe_;
+        found = true;
+        deepest = depth;
+        object = probeIsA ? b->getCollisionObject() : a->getCollisionObject();
+        childIndex = probeIsA ? indexB : indexA;
+        // Bullet's normal points from B to A: out of the target when the probe is A.
+        surface = probeIsA ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+        normal = probeIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        return 0;
+    }
+    const btCollisionObject* probe_;
+    std::function<bool(const btCollisionObject*)> accept_;
+    bool found = false;
+    btScalar deepest = 0;
+    const btCollisionObject* object = nullptr;
+    int childIndex = -1;
+    btVector3 surface{0, 0, 0};
+    btVector3 normal{0, 1, 0};
+};
+
+/// The closest collider a swept sphere meets.
+struct ClosestSweep : public btCollisionWorld::ClosestConvexResultCallback {
+    ClosestSweep(const btVector3& from, const btVector3& to, std::function<bool(const btCollisionObject*)> accept)
+        : ClosestConvexResultCallback(from, to), accept_(std::move(accept)) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return accept_(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    int childIndex = -1;
+    std::function<bool(const btCollisionObject*)> accept_;
+};
+
+}  // namespace
+
+bool PhysicsWorld::SolidLinecast(const glm::vec3& start, const glm::vec3& end, int layerMask,
+                                 QueryTriggerInteraction triggers, RaycastHit* hit, float radius) {
+    const glm::vec3 delta = end - start;
+    const float length = glm::length(delta);
+    // Without a length there is no direction; the start-point test alone still applies.
+    const auto segment = PrepareRay(start, length > 1e-12f ? delta : glm::vec3(0, 0, 1), std::max(length, 1e-6f), triggers);
+    if (!segment) return false;
+    const float probeRadius = std::max(radius, static_cast<float>(kTouchDistance));
+    if (!probe_ || probeRadius != probeRadius_) {
+        probeShape_ = std::make_unique<btSphereShape>(probeRadius);
+        if (!probe_) probe_ = std::make_unique<btCollisionObject>();
+        probe_->setCollisionShape(probeShape_.get());
+        probeRadius_ = probeRadius;
+    }
+    probe_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(start)));
+    DeepestContact inside(probe_.get(),
+                          [&](const btCollisionObject* o) { return AcceptsForQuery(o, layerMask, segment->hitTriggers); });
+    world_->contactTest(probe_.get(), inside);
+    if (inside.found) {
+        if (hit) {
+            // A start exactly at a sphere's centre has no outward side: face the line's start.
+            btVector3 normal = inside.normal;
+            if (normal.fuzzyZero()) normal = length > 1e-12f ? ToBt(-delta) : btVector3(0, 1, 0);
+            FillHit(*hit, ColliderOf(inside.object, inside.childIndex), PhysicsTag::Of(inside.object), inside.surface,
+                    normal, 0.0f);
+        }
+        return true;
+    }
+    if (!(length > 1e-12f)) return false;
+    if (!(radius > 0.0f)) return ClosestHit(*segment, layerMask, hit);
+    // Something with a size: the segment swept by its ball.
+    const btVector3 from = ToBt(start);
+    const btVector3 to = ToBt(end);
+    ClosestSweep sweep(from, to,
+                       [&](const btCollisionObject* o) { return AcceptsForQuery(o, layerMask, segment->hitTriggers); });
+    world_->convexSweepTest(static_cast<const btConvexShape*>(probeShape_.get()),
+                            btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                            sweep);
+    if (!sweep.hasHit()) return false;
+    if (hit) {
+        FillHit(*hit, ColliderOf(sweep.m_hitCollisionObject, sweep.childIndex), PhysicsTag::Of(sweep.m_hitCollisionObject),
+                sweep.m_hitPointWorld, sweep.m_hitNormalWorld, sweep.m_closestHitFraction * length);
     }
     return true;
 }

@@ -40,6 +40,7 @@ class btDiscreteDynamicsWorld;
 class btCollisionObject;
 class btPersistentManifold;
 class btRigidBody;
+class btCollisionShape;
 
 namespace Engine {
 
@@ -86,6 +87,14 @@ public:
     /// layerMask; false when nothing is hit. `hit` may be null.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
                  QueryTriggerInteraction triggers, RaycastHit* hit);
+    /// A line test that treats colliders as solid: a collider that contains or touches
+    /// `start` (comes within `radius` of it) is hit at distance 0, the deepest one when
+    /// several do, at the nearest point of its surface with the normal pointing out there;
+    /// otherwise the closest hit on the way to `end`: of the segment as Raycast finds it,
+    /// or, with a radius, of a ball of that radius swept along it (the hit point is where
+    /// the ball meets the surface, the distance how far the ball went).
+    bool SolidLinecast(const glm::vec3& start, const glm::vec3& end, int layerMask, QueryTriggerInteraction triggers,
+                       RaycastHit* hit, float radius = 0.0f);
     /// Every hit along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                        int layerMask, QueryTriggerInteraction triggers);
@@ -161,6 +170,8 @@ private:
     };
     std::optional<QuerySegment> PrepareRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                            QueryTriggerInteraction triggers);
+    /// Closest hit of a ray query on its segment.
+    bool ClosestHit(const QuerySegment& segment, int layerMask, RaycastHit* hit);
     bool AcceptsForQuery(const btCollisionObject* object, int layerMask, bool hitTriggers) const;
     bool NeedsPair(const btCollisionObject* a, const btCollisionObject* b) const;
 
@@ -172,6 +183,10 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     struct Filter;
     std::unique_ptr<Filter> filter_;
+    /// A sphere, outside the world, that SolidLinecast places at the line's start.
+    std::unique_ptr<btCollisionShape> probeShape_;
+    float probeRadius_ = -1.0f;
+    std::unique_ptr<btCollisionObject> probe_;
 
     // Members
     std::vector<Rigidbody*> bodies_;

@@ -74,6 +74,8 @@ public:
     std::function<void(bool focused)> onFocus;
     /// The game went out of sight (minimised window, hidden tab: true) or came back (false).
     std::function<void(bool paused)> onPause;
+    /// A key went down (no auto-repeats), by its name: "Escape", "F3", "F11", "A", ...
+    std::function<void(const std::string& key)> onKey;
     /// Takes every pending event: refits Screen on resizes (the game keeps its shape,
     /// centred between black bars), toggles full screen on F11, notes close requests,
     /// and reports pointers, focus and visibility through the callbacks above.
@@ -86,6 +88,12 @@ public:
     bool fullscreen() const;
     /// The user closed the window (or the system asked the app to quit).
     bool closeRequested() const { return closeRequested_; }
+    /// Queues a press of the named key (as a person makes it) for the next PollEvents.
+    void PushKey(const std::string& name);
+    /// Queues a click on the window's close button for the next PollEvents.
+    void PushClose();
+    /// Whether name is a key this platform can report.
+    static bool KnowsKey(const std::string& name);
 
     // Frames
     /// Shows the frame just drawn.

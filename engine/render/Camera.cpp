@@ -62,6 +62,10 @@ glm::mat4 Camera::worldToCameraMatrix() const {
     return glm::inverse(translation * rotation);
 }
 
+glm::mat4 Camera::drawnWorldToCameraMatrix() const {
+    return glm::translate(glm::mat4(1.0f), -viewShake) * worldToCameraMatrix();
+}
+
 glm::mat4 Camera::projectionMatrix() const {
     if (orthographic) {
         const float h = orthographicSize, w = orthographicSize * aspect();

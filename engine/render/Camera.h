@@ -41,6 +41,9 @@ public:
     float orthographicSize = 5.0f;
     /// Cameras draw in ascending depth.
     float depth = 0.0f;
+    /// Shifts what the camera draws by this much (its own right, up and forward units) and
+    /// nothing else: aiming, projections and queries ignore it. A screen shake.
+    glm::vec3 viewShake{0.0f};
 
     // Target size
     /// Width and height of what the camera draws into, in pixels (the Screen).
@@ -55,6 +58,8 @@ public:
     // Matrices
     /// World to camera space (left-handed, +Z forward). Ignores the transform's scale.
     glm::mat4 worldToCameraMatrix() const;
+    /// The view actually drawn: worldToCameraMatrix moved by viewShake.
+    glm::mat4 drawnWorldToCameraMatrix() const;
     /// Camera space to GL clip space.
     glm::mat4 projectionMatrix() const;
 

@@ -377,7 +377,7 @@ void Renderer::OnRender() {
 }
 
 void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
-    const glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const glm::mat4 viewProj = camera.projectionMatrix() * camera.drawnWorldToCameraMatrix();
     SetGameViewport();
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

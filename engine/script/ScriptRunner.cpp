@@ -27,7 +27,7 @@ ScriptRunner::ScriptRunner() {
             if (NumberArg(c, 0) < 0) throw ScriptError(Where(c) + ": wait-seconds needs 0 or more seconds");
         });
     AddCommand("quit", 0, 1, [](const ScriptCommand& c, const Progress&) {
-        Application::Quit(c.args.empty() ? 0 : IntArg(c, 0));
+        Application::Quit(c.args.empty() ? 0 : IntArg(c, 0), "the script's quit on line " + std::to_string(c.line));
         return true;
     });
 }
@@ -118,7 +118,7 @@ void ScriptRunner::Fail(const std::string& message, int code) {
     failureCode_ = code;
     spdlog::error("{}", message);
     next_ = script_.size();
-    Application::Quit(code);
+    Application::Quit(code, "the script failed");
 }
 
 void ScriptRunner::OnFrameStart() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/services/Haptics.h"
@@ -10,6 +11,7 @@
 namespace Engine {
 
 void HapticsPulseDisplay::OnGUI() {
+    if (!Application::debugOverlay()) return;
     const auto pulse = Haptics::LastPulse();
     if (!pulse) return;
     const double age = Time::state().unscaledTime - pulse->unscaledTime;

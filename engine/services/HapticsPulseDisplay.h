@@ -1,6 +1,7 @@
 #pragma once
 // Debug overlay of haptics on machines that cannot vibrate: for a moment after each
-// pattern, a label at the top right of the screen names it, large at first and fading.
+// pattern, a label names it, large at first and fading. A developer tool: it draws only
+// while Application::debugOverlay() is on.
 // Add it to any object that lives for the run; it reads Haptics::LastPulse() in OnGUI.
 #include <string>
 

@@ -126,7 +126,7 @@ void AutoplayBot::Finish(const std::string& result) {
     phaseSince_ = Now();
     if (finished()) {
         phase_ = Phase::Done;
-        Engine::Application::Quit(0);
+        Engine::Application::Quit(0, "autoplay played every level it was given");
     }
 }
 

@@ -13,6 +13,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyBallPart.h"
 #include "game/player/BarrelExplosionParticle.h"
+#include "game/player/HitFeedback.h"
 #include "game/player/Plunger.h"
 #include "game/player/PlungersMagazine.h"
 #include "game/player/PlungersMagazinePool.h"
@@ -59,10 +60,12 @@ void BarrelPlungerInteractable::OnCollisionEnter(const Engine::Collision& collis
     if (std::find(killedEnemies.begin(), killedEnemies.end(), enemy) != killedEnemies.end()) return;
 
     killedEnemies.push_back(enemy);
-    if (EnemyBallPart* head = enemy->head.Get()) head->OnLimbBroken();
-
     const glm::vec3 point =
         collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
+    // Told before the kill, so the kill reads as the barrel's.
+    if (HitFeedback* feedback = HitFeedback::Current()) feedback->OnBarrelExploded(point);
+    if (EnemyBallPart* head = enemy->head.Get()) head->OnLimbBroken();
+
     Korvask::Pool::PoolsManager::RetrieveElement<BarrelExplosionParticle>(
         [point](BarrelExplosionParticle& effect) { effect.transform().SetPosition(point); });
     Engine::Audio::Trigger(kExplodedMoment);

@@ -1,5 +1,7 @@
 #include "game/player/Player.h"
 
+#include <spdlog/spdlog.h>
+
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/TrackSpline.h"
 #include "framework/events/Events.h"
@@ -30,6 +32,13 @@ void Player::Awake() {
     stateKilled = std::make_unique<PlayerStateKilled>(*this);
     stateWaitForRevive = std::make_unique<PlayerStateWaitForRevive>(*this);
     player = this;
+
+    // One end-of-track listener for the follower's whole life: the follower stays the same
+    // from level to level, only its track changes.
+    Engine::Ref<Player> self(this);
+    splineFollower->onEndReached.push_back([self](double percentage) {
+        if (Player* p = self.Get()) p->OnFinishReached(percentage);
+    });
 
     subscriptions.Add(Events::PostReset, this, &Player::OnPostReset);
     subscriptions.Add(Events::GameStarted, this, &Player::OnGameStarted);
@@ -81,11 +90,9 @@ void Player::OnPostReset() {
             });
         }
     }
-    // Added at every reset and never removed: a repeated end notification changes to the
-    // state the player is already in, which does nothing.
-    splineFollower->onEndReached.push_back([self](double percentage) {
-        if (Player* p = self.Get()) p->OnFinishReached(percentage);
-    });
+    spdlog::debug("Player on a new track: {} stage triggers, {} end-of-track listeners",
+                  track && !track->triggerGroups.empty() ? track->triggerGroups[0].triggers.size() : 0,
+                  splineFollower->onEndReached.size());
 
     ChangeState(stateIdle.get());
 }
@@ -102,6 +109,11 @@ void Player::OnSplineTriggerCross(Engine::SplineUser& /*follower*/) {
 }
 
 void Player::OnStageCleared(int stage) {
+    // Only a player standing at the stage rides on. A clear that lands after an enemy
+    // reached the player (a pull still under way) must not carry it off under the failure
+    // screen: waiting for the revive ends only by its decision, and a killed player stays
+    // until the next reset.
+    if (stateMachine.Current() != stateIdle.get()) return;
     if (stage == stageIndex) ChangeState(stateMove.get());
 }
 
@@ -123,7 +135,16 @@ void PlayerStateFinishReached::OnEnter() {
     Events::PlayerReachedFinish.Call();
 }
 
-void PlayerStateKilled::OnEnter() { Events::PlayerKilled.Call(); }
+void PlayerStateKilled::OnEnter() {
+    // A stage clear no longer moves a killed player, so a revive watched after a declined
+    // one must bring it back itself; it rides on as after any revive.
+    subscriptions.Add(Events::PreReviveAccepted, this, &PlayerStateKilled::OnPreReviveAccepted);
+    Events::PlayerKilled.Call();
+}
+
+void PlayerStateKilled::OnExit() { subscriptions.Clear(); }
+
+void PlayerStateKilled::OnPreReviveAccepted() { host.ChangeState(host.stateMove.get()); }
 
 void PlayerStateWaitForRevive::OnEnter() {
     subscriptions.Add(Events::ReviveDeclined, this, &PlayerStateWaitForRevive::OnReviveDeclined);

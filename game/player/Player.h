@@ -58,11 +58,17 @@ public:
     void OnEnter() override;
 };
 
-/// The revive was declined; stays until the next reset.
+/// The revive was declined; stays until the next reset, unless a revive is accepted after
+/// all (the failure screen keeps offering it).
 class PlayerStateKilled : public PlayerState {
 public:
     using PlayerState::PlayerState;
     void OnEnter() override;
+    void OnExit() override;
+
+private:
+    void OnPreReviveAccepted();
+    Korvask::Subscriptions subscriptions;
 };
 
 /// An enemy reached the player; listens for the revive decision while in this state.

@@ -1,5 +1,6 @@
 #include "game/player/Plunger.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <spdlog/spdlog.h>
@@ -11,10 +12,12 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
 #include "framework/scriptable/ScriptableManager.h"
 #include "game/flow/GameSettings.h"
+#include "game/player/HitFeedback.h"
 #include "game/player/IPlungerInteractable.h"
 #include "game/player/PlungersMagazine.h"
 
@@ -43,6 +46,11 @@ void Plunger::Awake() {
     body = GetComponent<Engine::Rigidbody>();
     if (!body) throw Engine::MissingKeyError("Plunger '" + name() + "' needs a Rigidbody on its object");
     settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
+    // What counts as touching a target is the plunger's own ball.
+    if (const auto* ball = GetComponent<Engine::SphereCollider>()) {
+        const glm::vec3 scale = glm::abs(transform().lossyScale());
+        radius = ball->radius() * std::max({scale.x, scale.y, scale.z});
+    }
 }
 
 void Plunger::FixedUpdate() {
@@ -108,7 +116,10 @@ void Plunger::ChangeState(PlungerState& state) { stateMachine.ChangeState(&state
 bool Plunger::StepLineTest(const glm::vec3& direction, glm::vec3& to, Engine::RaycastHit& hit) const {
     const glm::vec3 from = transform().position();
     to = from + direction * settings->plungerSpeed * Engine::Time::fixedDeltaTime();
-    return Engine::Physics::Linecast(from, to, hit, settings->shootLayerMask);
+    // Solid: a target that walked onto the plunger since the last step has been hit, and a
+    // plain line test starting inside it would not see it.
+    return Engine::Physics::SolidLinecast(from, to, hit, settings->shootLayerMask,
+                                          Engine::QueryTriggerInteraction::UseGlobal, radius);
 }
 
 void Plunger::SetModelScale(float scale) {
@@ -163,6 +174,9 @@ void Plunger::PlungerStateSucked::Stick(const Engine::RaycastHit& hit, IPlungerI
 void Plunger::PlungerStateSucked::OnEnter() {
     if (IPlungerInteractable* target = pullableByPlanger.Get()) target->OnPlangerSucked(host);
     if (PlungersMagazine* magazine = host.plungersMagazine.Get()) magazine->OnPlungerSucked();
+    // Shown last, so it can change nothing the hit itself does.
+    if (IPlungerInteractable* target = pullableByPlanger.Get())
+        if (HitFeedback* feedback = HitFeedback::Current()) feedback->OnPlungerStuck(host.GetPosition(), *target);
 }
 
 void Plunger::PlungerStateSucked::OnExit() {

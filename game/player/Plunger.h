@@ -154,6 +154,9 @@ public:
     /// The owning magazine, given at each reset.
     Engine::Ref<PlungersMagazine> plungersMagazine;
     const GameSettings* settings = nullptr;
+    /// Radius of the plunger's ball (its SphereCollider): a target this close to it at the
+    /// start of a step touches it. 0 without one.
+    float radius = 0.0f;
 
     Korvask::Utils::StateMachine<PlungerState> stateMachine;
     std::unique_ptr<PlungerStateAvailable> stateAvailable;
@@ -165,7 +168,8 @@ public:
 
 private:
     /// One flight step: the line test over exactly the distance this step would move.
-    /// Returns true and fills `hit` when something on the shoot layers is in the way.
+    /// Returns true and fills `hit` when something on the shoot layers is in the way,
+    /// including a collider the plunger already is inside of or touches.
     bool StepLineTest(const glm::vec3& direction, glm::vec3& to, Engine::RaycastHit& hit) const;
     void SetModelScale(float scale);
 };

@@ -34,6 +34,7 @@ void PlungerRope::Awake() {
     startPosition = rope->startAttachment;
     endPosition = rope->endAttachment;
     settings = &Korvask::Scriptable::ScriptableManager::GetScriptableObject<GameSettings>();
+    idleThickness = rope->thickness;
 }
 
 void PlungerRope::Update() {
@@ -60,6 +61,7 @@ void PlungerRope::OnReset() {
     SetRopeColor(kIdleColor);
     rope->ResetParticles();
     currentRopleLengthMultiplier = settings->idleRopeLengthMultiplier;
+    SetTight(false);
 }
 
 void PlungerRope::OnShow() { ropeRenderer->SetEnabled(true); }
@@ -68,11 +70,25 @@ void PlungerRope::OnHide() {
     KillSequences(false);
     SetScale(1.0f);
     ropeRenderer->SetEnabled(false);
+    SetTight(false);
 }
 
 void PlungerRope::Pull() {
     currentRopleLengthMultiplier = settings->pullRopeLengthMultiplier;
     AnimateRopeColor(kPullColor, settings->plungerRopePrePullTime);
+    SetTight(true);
+}
+
+bool PlungerRope::IsTight() const {
+    const Engine::Rope* r = rope.Get();
+    return r && r->thickness < idleThickness;
+}
+
+void PlungerRope::SetTight(bool tight) {
+    // Looks only: a taut rope is drawn thinner and glowing; its length and colour are as they were.
+    if (Engine::Rope* r = rope.Get()) r->thickness = tight ? idleThickness * TightThickness : idleThickness;
+    if (Engine::MeshRenderer* renderer = ropeRenderer.Get(); renderer && renderer->materialCount() > 0)
+        renderer->material().unlit = tight;
 }
 
 void PlungerRope::SetRopeColor(const glm::vec4& color) {

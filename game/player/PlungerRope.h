@@ -37,6 +37,8 @@ public:
     void OnHide();
     /// Pull length from the next frame on; turns red over the pre-pull wait.
     void Pull();
+    /// Draws the rope taut (while it pulls) or slack.
+    void SetTight(bool tight);
 
     /// Sets the length to the ends' distance times the current multiplier (0.1 for no distance).
     void CalculateRopeLength();
@@ -58,6 +60,11 @@ public:
     Engine::Ref<Engine::Rope> rope;
     Engine::Ref<Engine::RopeCursor> cursor;
     Engine::Ref<Engine::MeshRenderer> ropeRenderer;
+    /// The tube's radius as authored; a pulling rope is drawn TightThickness times as thick.
+    float idleThickness = 0.0f;
+    static constexpr float TightThickness = 0.55f;
+    /// Whether the rope is drawn taut (thinner, unlit so brighter).
+    bool IsTight() const;
     const GameSettings* settings = nullptr;
 };
 

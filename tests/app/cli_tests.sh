@@ -23,6 +23,7 @@ expect() {
 
 expect 0 "--trace-events" -- --help
 expect 0 "--script" -- --help
+expect 0 "--debug-overlay" -- --help
 expect 2 "--resolution must look like 540x960" -- --headless --resolution 12by34 --data-dir "$work/d"
 expect 2 "assets folder not found" -- --headless --assets "$work/none" --data-dir "$work/d"
 expect 2 "see --help" -- --headless --no-such-option

@@ -23,6 +23,13 @@ fi
 if grep -q '"result":"stuck"' "$work/report.ndjson"; then
   echo "FAIL: a level got stuck"; grep stuck "$work/report.ndjson"; exit 1
 fi
+# Listeners must not pile up from level to level: every reset binds the player to its
+# new track with the same single end-of-track listener.
+counts=$(grep -o '[0-9]* end-of-track listeners' "$work/data/plunger.log" | awk '{print $1}' | sort -u)
+resets=$(grep -c 'end-of-track listeners' "$work/data/plunger.log")
+if [ "$resets" -lt "$levels" ] || [ "$counts" != "1" ]; then
+  echo "FAIL: end-of-track listeners over $resets resets: $(echo $counts)"; exit 1
+fi
 rss=$(grep "Maximum resident set size" "$work/err.txt" | awk '{print $NF}')
 echo "soak: $levels levels, max RSS ${rss:-?} kB"
 # Keep a generous bound: the game needs about 45 MB; a leak per level would blow past it.

@@ -6,6 +6,7 @@
 // runtime and leaves the process-wide state as the run left it, for a test to look at;
 // the destructor cleans everything up.
 #include <atomic>
+#include <limits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
@@ -31,6 +36,7 @@
 #include "framework/events/Events.h"
 #include "game/AllContent.h"
 #include "game/GameContext.h"
+#include "game/camera/MainCamera.h"
 
 namespace GameTest {
 
@@ -96,6 +102,37 @@ public:
         return n;
     }
     Engine::Runtime& runtime() { return *runtime_; }
+
+    // Looking and tapping, as a player does
+    /// The active scene object of that name nearest the player (as a script's tap-world).
+    static Engine::GameObject* Nearest(const std::string& name) {
+        Engine::GameObject* player = Engine::GameObject::Find("Player");
+        Engine::GameObject* nearest = nullptr;
+        float best = std::numeric_limits<float>::max();
+        for (Engine::GameObject* go : Engine::Runtime::Current().scene().FindAll(name, false)) {
+            const float d = player ? glm::distance(go->transform().position(), player->transform().position()) : 0.0f;
+            if (!go->rectTransform() && d < best) {
+                best = d;
+                nearest = go;
+            }
+        }
+        return nearest;
+    }
+    /// The first object of that name in `root`'s tree (root included).
+    static Engine::GameObject* Named(Engine::GameObject& root, const std::string& name) {
+        Engine::GameObject* found = nullptr;
+        root.VisitTree(true, [&](const Engine::GameObject& go) {
+            if (go.name() == name && !found) found = const_cast<Engine::GameObject*>(&go);
+            return !found;
+        });
+        return found;
+    }
+    /// Where the game camera shows a world point, in pixels from the bottom left.
+    static glm::vec2 ScreenPointOf(const glm::vec3& world) {
+        return glm::vec2(Vandrel::MainCamera::Camera()->WorldToScreenPoint(world));
+    }
+    /// A tap on the game (not on a button): the click the pointer routing raises for it.
+    static void Tap(glm::vec2 screen) { Korvask::Events::PointerClick.Call(screen); }
 
     /// Destroys the runtime and every object in it and closes the prefs store; the
     /// catalogue and the contexts keep what the run left in them.

@@ -27,6 +27,8 @@ Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>(
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver))
         throw DisplayUnavailableError("DISPLAY and WAYLAND_DISPLAY are unset");
+    // The app handles SIGINT and SIGTERM itself, so the log can say which ended the run.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw DisplayUnavailableError(std::string("SDL video: ") + SDL_GetError());
 
@@ -106,11 +108,38 @@ void Window::PollEvents() {
             if (onPause && event.window.event == SDL_WINDOWEVENT_MINIMIZED) onPause(true);
             if (onPause && event.window.event == SDL_WINDOWEVENT_RESTORED) onPause(false);
         }
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) ToggleFullscreen();
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+            if (onKey) onKey(SDL_GetKeyName(event.key.keysym.sym));
+        }
         if (onPointer) {
             if (const auto pointer = ToDevicePointer(event)) onPointer(*pointer);
         }
     }
+}
+
+void Window::PushKey(const std::string& name) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void Window::PushClose() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+}
+
+bool Window::KnowsKey(const std::string& name) {
+    // Named without SDL's key map, which headless runs never set up.
+    if (name == "Escape" || name == "F3" || name == "F11") return true;
+    return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
 }
 
 void Window::Resize(int width, int height) {

@@ -162,6 +162,15 @@ void Window::PollEvents() {
     native_->frameStart = emscripten_get_now();
 }
 
+// The page has no keys of its own to give; a pushed key or close is delivered at once.
+void Window::PushKey(const std::string& name) {
+    if (onKey) onKey(name);
+}
+
+void Window::PushClose() { closeRequested_ = true; }
+
+bool Window::KnowsKey(const std::string& name) { return !name.empty(); }
+
 // The page sizes the canvas; the browser's own full screen is the player's to choose.
 void Window::Resize(int, int) {}
 

@@ -194,6 +194,113 @@ TEST_F(PhysicsTests, ShapesFollowTheirKindAndTheObjectsScale) {
     EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
 }
 
+// A solid line test starting inside or on a collider reports that collider at once; a
+// plain one does not see a collider it starts inside.
+struct SolidStartCase {
+    const char* name;
+    glm::vec3 start;
+    glm::vec3 end;
+    const char* expected;     // nullptr: no hit
+    glm::vec3 surfacePoint;   // where the hit is reported
+    glm::vec3 outwardNormal;
+};
+
+class PhysicsSolidStartTests : public PhysicsFixture, public ::testing::WithParamInterface<SolidStartCase> {
+protected:
+    void SetUp() override {
+        Ball("Ball", {0, 0, 0}, 1.0f, true);                   // a body's sphere
+        StaticBox("Box", {10, 0, 0}, {2, 2, 2});                 // a static box
+        GameObject& capsule = GameObject::Create("Capsule");   // a capsule along y, 3 long
+        capsule.transform().SetPosition({20, 0, 0});
+        auto& shape = capsule.AddComponent<CapsuleCollider>();
+        shape.SetRadius(0.5f);
+        shape.SetHeight(3.0f);
+        GameObject& zone = StaticBox("Zone", {30, 0, 0}, {2, 2, 2});
+        zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+        StaticBox("Hidden", {40, 0, 0}, {2, 2, 2}, 9);          // on a layer the test leaves out
+    }
+};
+
+TEST_P(PhysicsSolidStartTests, AStartInsideOrTouchingIsAHitAtDistanceZero) {
+    const SolidStartCase& c = GetParam();
+    RaycastHit hit;
+    const bool found = Physics::SolidLinecast(c.start, c.end, hit, ~LayerMask::Of(9));
+    if (!c.expected) {
+        EXPECT_FALSE(found) << hit.gameObject->name();
+        return;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(hit.gameObject->name(), c.expected);
+    EXPECT_FLOAT_EQ(hit.distance, 0.0f);
+    EXPECT_NEAR(glm::distance(hit.point, c.surfacePoint), 0.0f, 2e-3f) << hit.point.x << " " << hit.point.y;
+    EXPECT_NEAR(glm::dot(hit.normal, c.outwardNormal), 1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, PhysicsSolidStartTests,
+    ::testing::Values(
+        // Inside, flying on deeper or out again: the sphere is hit at its nearest surface.
+        SolidStartCase{"InsideSphereGoingDeeper", {0, 0.5f, 0}, {0, -1, 0}, "Ball", {0, 1, 0}, {0, 1, 0}},
+        SolidStartCase{"InsideSphereGoingOut", {0.5f, 0, 0}, {3, 0, 0}, "Ball", {1, 0, 0}, {1, 0, 0}},
+        SolidStartCase{"InsideBox", {10, 0, 0.8f}, {10, 0, 5}, "Box", {10, 0, 1}, {0, 0, 1}},
+        SolidStartCase{"InsideCapsuleEnd", {20, 1.2f, 0}, {20, 0, 0}, "Capsule", {20, 1.5f, 0}, {0, 1, 0}},
+        // Touching from outside, even while moving away.
+        SolidStartCase{"TouchingSphere", {0, 0, -1.0005f}, {0, 0, -3}, "Ball", {0, 0, -1}, {0, 0, -1}},
+        SolidStartCase{"TouchingBox", {8.9995f, 0, 0}, {5, 0, 0}, "Box", {9, 0, 0}, {-1, 0, 0}},
+        // A zero-length line still finds what it starts in.
+        SolidStartCase{"ZeroLengthInsideBox", {10, 0.9f, 0}, {10, 0.9f, 0}, "Box", {10, 1, 0}, {0, 1, 0}},
+        // Clear of everything, close to a surface but not on it.
+        SolidStartCase{"NearButOutside", {0, 0, -1.05f}, {0, 0, -3}, nullptr, {}, {}},
+        // Triggers and left-out layers are not solid for it either.
+        SolidStartCase{"InsideTrigger", {30, 0, 0}, {30, 0, 0.5f}, nullptr, {}, {}},
+        SolidStartCase{"InsideMaskedOut", {40, 0, 0}, {40, 0, 0.5f}, nullptr, {}, {}}),
+    [](const ::testing::TestParamInfo<SolidStartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTests, SolidLinecastFromOutsideIsALinecastAndAPlainOneMissesFromInside) {
+    Ball("Ball", {0, 0, 5}, 1.0f, true);
+    StaticBox("Wall", {0, 0, 10}, {4, 4, 0.2f});
+    RaycastHit solid, plain;
+    ASSERT_TRUE(Physics::SolidLinecast({0, 0, 0}, {0, 0, 20}, solid));
+    ASSERT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 20}, plain));
+    EXPECT_EQ(solid.gameObject, plain.gameObject);
+    EXPECT_FLOAT_EQ(solid.distance, plain.distance);
+    EXPECT_EQ(solid.point, plain.point);
+    // From inside the ball the plain test sees only the wall behind it.
+    ASSERT_TRUE(Physics::Linecast({0, 0, 5.5f}, {0, 0, 20}, plain));
+    EXPECT_EQ(plain.gameObject->name(), "Wall");
+    ASSERT_TRUE(Physics::SolidLinecast({0, 0, 5.5f}, {0, 0, 20}, solid));
+    EXPECT_EQ(solid.gameObject->name(), "Ball");
+    EXPECT_FALSE(Physics::SolidLinecast({0, 0, 0}, {0, 0, 3.9f}, solid));
+}
+
+TEST_F(PhysicsTests, SolidLinecastWithARadiusIsABallOfThatSize) {
+    // A ball 0.3 to the side of the line: the line passes it, a 0.14 ball does not.
+    GameObject& side = Ball("Side", {0.3f, 0, 5}, 0.2f, true);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::SolidLinecast({0, 0, 0}, {0, 0, 10}, hit));
+    ASSERT_TRUE(Physics::SolidLinecast({0, 0, 0}, {0, 0, 10}, hit, Physics::DefaultRaycastLayers,
+                                       QueryTriggerInteraction::UseGlobal, 0.14f));
+    EXPECT_EQ(hit.gameObject, &side);
+    EXPECT_GT(hit.distance, 4.6f);
+    EXPECT_LT(hit.distance, 5.0f);
+    EXPECT_NEAR(glm::distance(hit.point, glm::vec3(0.3f, 0, 5)), 0.2f, 2e-3f);  // on its surface
+    // Starting within the radius of it counts as touching, even when flying away.
+    ASSERT_TRUE(Physics::SolidLinecast({0, 0, 5}, {0, 0, -5}, hit, Physics::DefaultRaycastLayers,
+                                       QueryTriggerInteraction::UseGlobal, 0.14f));
+    EXPECT_EQ(hit.gameObject, &side);
+    EXPECT_FLOAT_EQ(hit.distance, 0.0f);
+    EXPECT_FALSE(Physics::SolidLinecast({0, 0, 5}, {0, 0, -5}, hit, Physics::DefaultRaycastLayers,
+                                        QueryTriggerInteraction::UseGlobal, 0.05f));
+}
+
+TEST_F(PhysicsTests, SolidLinecastPicksTheDeepestOfOverlappingColliders) {
+    Ball("Shallow", {0, 0, 0}, 1.0f, true);
+    Ball("Deep", {0.8f, 0, 0}, 1.0f, true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SolidLinecast({0.7f, 0, 0}, {0.7f, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name(), "Deep");
+}
+
 TEST_F(PhysicsTests, ZeroLengthOrDirectionFindsNothing) {
     StaticBox("Wall", {0, 0, 0}, {2, 2, 2});
     EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 0}));

@@ -1,6 +1,8 @@
-// The debug overlay's haptic pulse label.
+// The debug overlay's haptic pulse label: a developer readout, drawn only while the
+// debug overlay is on.
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Screen.h"
@@ -15,12 +17,14 @@ namespace {
 struct PulseFixture : ::testing::Test {
     Runtime runtime;
     PulseFixture() {
+        Application::SetDebugOverlay(true);
         Haptics::Reset();
         Screen::SetResolution(540, 960);
         runtime.AddSubsystem<UISystem>();
         GameObject::Create("Debug").AddComponent<HapticsPulseDisplay>();
     }
     ~PulseFixture() override {
+        Application::SetDebugOverlay(false);
         Haptics::Reset();
         Screen::Reset();
     }
@@ -47,3 +51,17 @@ TEST_F(PulseFixture, ShowsTheLastPatternForAMomentAndFades) {
     for (int i = 0; i < 15; ++i) runtime.Frame(1.0f / 60.0f);  // past 0.4 s
     EXPECT_TRUE(Texts().empty());
 }
+
+TEST_F(PulseFixture, DrawsNothingWhileTheDebugOverlayIsOffAndComesBackWhenItIsOn) {
+    Application::SetDebugOverlay(false);
+    Haptics::Play(HapticPattern::Failure);
+    for (int i = 0; i < 10; ++i) {
+        runtime.Frame(1.0f / 60.0f);
+        EXPECT_TRUE(Texts().empty());
+    }
+    Application::SetDebugOverlay(true);  // F3 in a window
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"haptic: failure"});
+}
+
+TEST(DebugOverlayTests, IsOffUnlessAskedFor) { EXPECT_FALSE(Application::debugOverlay()); }

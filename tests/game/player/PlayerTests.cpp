@@ -169,3 +169,91 @@ TEST_F(PlayerFixture, ResetAlwaysEndsStandingAtTheStart) {
     EXPECT_FALSE(following());
     EXPECT_FLOAT_EQ(player().GetSplinePercentage(), 0.0f);
 }
+
+// A clear of the current stage moves only a player that stands at it. One that an enemy
+// reached (waiting for the revive decision, or killed after declining it) or that is at
+// the finish stays where and as it is.
+struct LateClearCase {
+    const char* name;
+    bool declined;  // the revive was declined before the clear
+};
+
+class PlayerLateClearTests : public PlayerFixture, public ::testing::WithParamInterface<LateClearCase> {};
+
+TEST_P(PlayerLateClearTests, ACaughtPlayerStaysCaught) {
+    Korvask::Events::EnemySpawned.Call(FakeEnemy(0), 0);
+    Raise("PlayButtonPressed");
+    RideToStage(0);
+    player().OnEnemyTouchPlayer(nullptr);
+    if (GetParam().declined) Raise("ReviveDeclined");
+    Vandrel::PlayerState* caught = player().GetCurrentState();
+    const float at = player().GetSplinePercentage();
+
+    auto& rec = Record();
+    Korvask::Events::EnemyKilled.Call(FakeEnemy(0), 0);  // the pull finishes after the catch
+    ASSERT_EQ(rec.Count("StageCleared"), 1u);
+    EXPECT_EQ(player().GetCurrentState(), caught);
+    EXPECT_EQ(rec.Count("PlayerStartMoveToAnotherStage"), 0u);
+    Frames(90);
+    EXPECT_FALSE(following());
+    EXPECT_FLOAT_EQ(player().GetSplinePercentage(), at);
+
+    if (GetParam().declined) {
+        // Killed stays killed until the next reset.
+        Raise("PostReviveAccepted");
+        EXPECT_EQ(player().GetCurrentState(), player().StateKilled());
+    } else {
+        // Still listening for the decision: an accepted revive rides on as usual.
+        Raise("PostReviveAccepted");
+        EXPECT_TRUE(player().IsMoving());
+        EXPECT_EQ(rec.Count("PlayerStartMoveToAnotherStage"), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PlayerLateClearTests,
+                         ::testing::Values(LateClearCase{"WaitingForRevive", false}, LateClearCase{"Killed", true}),
+                         [](const ::testing::TestParamInfo<LateClearCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PlayerFixture, AClearAtTheFinishDoesNotRideOn) {
+    Raise("PlayButtonPressed");
+    Frames(150);
+    ASSERT_EQ(player().GetCurrentState(), player().StateFinishReached());
+    auto& rec = Record();
+    Korvask::Events::StageCleared.Call(player().GetStageIndex());  // a stray clear of the last stage
+    EXPECT_EQ(player().GetCurrentState(), player().StateFinishReached());
+    EXPECT_EQ(rec.Count("PlayerStartMoveToAnotherStage"), 0u);
+}
+
+TEST_F(PlayerFixture, OneEndOfTrackListenerWhateverTheNumberOfResets) {
+    const size_t before = loop.follower->onEndReached.size();
+    EXPECT_EQ(before, 1u);
+    for (int i = 0; i < 20; ++i) Raise("RequestForceReset");
+    EXPECT_EQ(loop.follower->onEndReached.size(), before);
+    // And the one listener still finishes the level, once.
+    auto& rec = Record();
+    Raise("PlayButtonPressed");
+    Frames(150);
+    EXPECT_EQ(rec.Count("PlayerReachedFinish"), 1u);
+    EXPECT_EQ(rec.Count("GameSucceed"), 1u);
+}
+
+TEST_F(PlayerFixture, AReviveWatchedAfterADeclinedOneRidesOn) {
+    Korvask::Events::EnemySpawned.Call(FakeEnemy(0), 0);
+    Raise("PlayButtonPressed");
+    RideToStage(0);
+    player().OnEnemyTouchPlayer(nullptr);
+    Raise("ReviveDeclined");
+    ASSERT_EQ(player().GetCurrentState(), player().StateKilled());
+    // The failure screen still offers the revive; this time the advertisement is watched:
+    // its enemies die (the clear alone would not move a killed player) and play goes on.
+    auto& rec = Record();
+    Raise("PreReviveAccepted");
+    Korvask::Events::EnemyKilled.Call(FakeEnemy(0), 0);
+    Raise("PostReviveAccepted");
+    EXPECT_TRUE(player().IsMoving());
+    EXPECT_EQ(rec.Count("PlayerStartMoveToAnotherStage"), 1u);
+    Frames(40);
+    EXPECT_TRUE(following());
+}

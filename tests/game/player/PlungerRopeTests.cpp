@@ -92,3 +92,23 @@ TEST_F(RopeTests, AResetDuringTheColourTweenStopsItInsteadOfCompletingIt) {
     world.Seconds(1.0f);
     EXPECT_EQ(rope.GetRopeColor(), glm::vec4(1, 1, 1, 1));
 }
+
+TEST_F(RopeTests, APullingRopeIsDrawnTautAndASlackOneAsAuthored) {
+    const float authored = rope.rope->thickness;
+    ASSERT_GT(authored, 0.0f);
+    EXPECT_FALSE(rope.IsTight());
+    rope.Pull();
+    EXPECT_TRUE(rope.IsTight());
+    EXPECT_LT(rope.rope->thickness, authored * 0.75f);    // thinner
+    EXPECT_TRUE(rope.ropeRenderer->material().unlit);      // and glowing, so brighter
+    world.Seconds(world.settings.plungerRopePrePullTime);
+    EXPECT_EQ(rope.GetRopeColor(), glm::vec4(1, 0, 0, 1));  // its colour is still the pull's red
+    for (bool hide : {true, false}) {
+        rope.Pull();
+        if (hide) rope.OnHide();
+        else rope.OnReset();
+        EXPECT_FALSE(rope.IsTight());
+        EXPECT_FLOAT_EQ(rope.rope->thickness, authored);
+        EXPECT_FALSE(rope.ropeRenderer->material().unlit);
+    }
+}

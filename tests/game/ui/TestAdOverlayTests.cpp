@@ -38,6 +38,21 @@ TEST_F(TestAdOverlayTest, BannerStripShowsWhileTheGameShowsItsBanner) {
     EXPECT_FALSE(IsUp("Banner"));
 }
 
+TEST_F(TestAdOverlayTest, BannerIsANeutralAdPlaceholderOfABannersSize) {
+    ASSERT_TRUE(IsUp("Banner"));
+    Engine::GameObject& banner = Object("Banner");
+    // A 320 x 50 banner, however large the canvas draws it.
+    const glm::vec2 size = banner.rectTransform()->sizeDelta;
+    EXPECT_FLOAT_EQ(size.x / size.y, 320.0f / 50.0f);
+    // One text on it, the word a real placement would carry, and nothing else to read.
+    std::vector<std::string> texts;
+    banner.VisitTree(true, [&](const Engine::GameObject& go) {
+        if (const auto* text = go.GetComponent<Engine::Text>()) texts.push_back(text->text);
+        return true;
+    });
+    EXPECT_EQ(texts, std::vector<std::string>{"Ad"});
+}
+
 TEST_F(TestAdOverlayTest, InterstitialCloseButtonAppearsOnceTheAdMayBeClosed) {
     ads->ShowInterstitial(monetization.interstitialAdUnitId);
     Frame(2);

@@ -1,0 +1,207 @@
+// Hit feedback on the real first level: a burst and a squash where a plunger sticks, a
+// shake of the drawn view and a floating word on the kill, a taut rope while it pulls;
+// and none of it changes what the game does (same events on the same frames, same
+// random numbers, the camera aims where it did).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
+#include "framework/events/EventRecorder.h"
+#include "framework/events/Events.h"
+#include "framework/pool/PoolsManager.h"
+#include "game/camera/MainCamera.h"
+#include "game/enemies/EnemiesManager.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyBallPart.h"
+#include "game/player/HitFeedback.h"
+#include "game/player/PlungerGun.h"
+#include "game/player/PlungerRope.h"
+#include "game/player/PlungersMagazine.h"
+#include "game/ui/InfoText.h"
+#include "game/CombatTestSupport.h"
+#include "game/RealGame.h"
+
+namespace {
+
+using GameTest::RealGame;
+using Vandrel::HitFeedback;
+
+/// What one head-then-wall fight on the first stage showed, frame by frame.
+struct Fight {
+    std::vector<std::string> events;  // "frame:name", every raise
+    float randomAfter = 0.0f;         // the next random number once the fight is over
+    // Seen with the feedback on
+    bool burstInHeadColour = false;
+    bool headSquashed = false, headBackToSize = false;
+    bool ropeTightWhilePulling = false;
+    std::string word;
+    bool wordShown = false;
+    float shakeAfterKill = 0.0f, shakeLater = -1.0f;
+    bool aimIgnoresShake = false;
+    glm::vec3 cameraAfterKill{0.0f};
+};
+
+Fight PlayFight(bool feedback) {
+    RealGame game(7);
+    game.Load();
+    game.Frames(5);
+    // The same game without its feedback: the component goes before anything happens.
+    if (!feedback) Engine::GameObject::Destroy(Engine::GameObject::Find("Combat")->GetComponent<HitFeedback>());
+    game.Frames(1);
+    Fight fight;
+    int frame = 0;
+    Korvask::EventRecorder recorder;
+    size_t seen = 0;
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i, ++frame) {
+            game.Frames(1);
+            for (; seen < recorder.Records().size(); ++seen)
+                fight.events.push_back(std::to_string(frame) + ":" + recorder.Records()[seen].name);
+        }
+    };
+    auto raised = [&](const std::string& name) { return recorder.Count(name) > 0; };
+
+    Korvask::Events::PlayButtonPressed.Call();
+    for (int i = 0; i < 60 * 30 && !raised("PlayerReachedStage"); ++i) step(1);
+    step(20);
+    Vandrel::Enemy* enemy = Vandrel::EnemiesManager::GetEnemiesOnStage(0).front();
+    Engine::GameObject& head = enemy->head->gameObject();
+    Engine::Transform& headModel = enemy->head->model->transform();
+    const glm::vec3 headSize = headModel.localScale();
+    const glm::vec4 headColour = headModel.gameObject().GetComponent<Engine::MeshRenderer>()->sharedMaterial()->color();
+
+    auto* gun = Engine::GameObject::Find("Gun")->GetComponent<Vandrel::PlungerGun>();
+    Vandrel::PlungerRope* rope = gun->GetPlungersMagazine()->rope.Get();
+    RealGame::Tap(RealGame::ScreenPointOf(head.transform().position()));
+    for (int i = 0; i < 30 && !raised("PlungerSuckedToEnemy"); ++i) step(1);
+    if (HitFeedback* fx = HitFeedback::Current()) {
+        for (int b = 0; b < HitFeedback::BurstCount; ++b) {
+            const Engine::ParticleSystem* burst = fx->Burst(b);
+            if (!burst || burst->particleCount() == 0) continue;
+            const glm::vec4 c = burst->particles().front().color;
+            fight.burstInHeadColour = glm::distance(glm::vec3(c), glm::vec3(headColour)) < 1e-3f &&
+                                      glm::distance(burst->transform().position(), head.transform().position()) < 1.0f;
+        }
+    }
+    step(3);
+    fight.headSquashed = glm::distance(headModel.localScale(), headSize) > 0.02f;
+    step(12);
+    fight.headBackToSize = glm::distance(headModel.localScale(), headSize) < 1e-4f;
+    step(6);
+    RealGame::Tap(RealGame::ScreenPointOf(RealGame::Nearest("Wall")->transform().position()));
+    for (int i = 0; i < 120 && !raised("EnemyKilled"); ++i) {
+        step(1);
+        fight.ropeTightWhilePulling = fight.ropeTightWhilePulling || (rope && rope->IsTight());
+    }
+    Engine::Camera* camera = Vandrel::MainCamera::Camera();
+    step(1);
+    fight.cameraAfterKill = camera->transform().position();
+    fight.shakeAfterKill = glm::length(camera->viewShake);
+    if (HitFeedback* fx = HitFeedback::Current()) {
+        fight.word = fx->LastWord();
+        for (Vandrel::InfoText* text : Korvask::Pool::PoolsManager::GetActiveElements<Vandrel::InfoText>())
+            fight.wordShown = fight.wordShown || text->textComponent->text == fight.word;
+        // The shake moves the drawing only: where the camera aims is the same without it.
+        const glm::vec3 shaken = camera->WorldToScreenPoint(head.transform().position());
+        const glm::mat4 drawn = camera->drawnWorldToCameraMatrix();
+        const glm::vec3 shake = camera->viewShake;
+        camera->viewShake = glm::vec3(0.0f);
+        fight.aimIgnoresShake = camera->WorldToScreenPoint(head.transform().position()) == shaken &&
+                                drawn != camera->drawnWorldToCameraMatrix();
+        camera->viewShake = shake;
+    }
+    step(18);  // 0.3 s after the kill
+    fight.shakeLater = glm::length(camera->viewShake);
+    step(60);
+    fight.randomAfter = Engine::Random::Value();
+    return fight;
+}
+
+TEST(HitFeedbackTests, AHitIsFeltOnScreen) {
+    const Fight fight = PlayFight(true);
+    EXPECT_TRUE(fight.burstInHeadColour) << "a burst in the head's colour where the plunger stuck";
+    EXPECT_TRUE(fight.headSquashed);
+    EXPECT_TRUE(fight.headBackToSize);
+    EXPECT_TRUE(fight.ropeTightWhilePulling);
+    EXPECT_EQ(fight.word, "NICE!");
+    EXPECT_TRUE(fight.wordShown) << "the word floats in a pooled text";
+    EXPECT_GT(fight.shakeAfterKill, 0.0f);
+    EXPECT_TRUE(fight.aimIgnoresShake);
+    EXPECT_EQ(fight.shakeLater, 0.0f) << "the shake is gone within 0.3 s";
+}
+
+TEST(HitFeedbackTests, ChangesNothingTheGameDoes) {
+    const Fight with = PlayFight(true);
+    const Fight without = PlayFight(false);
+    ASSERT_FALSE(without.events.empty());
+    EXPECT_EQ(with.events, without.events);  // the same events on the same frames
+    EXPECT_EQ(with.randomAfter, without.randomAfter);
+    EXPECT_EQ(with.cameraAfterKill, without.cameraAfterKill);  // the camera itself never shakes
+    EXPECT_GT(with.shakeAfterKill, 0.0f);
+    EXPECT_EQ(without.shakeAfterKill, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The words and shakes by what killed: a fresh world with only the feedback in it.
+class HitFeedbackWords : public ::testing::Test {
+protected:
+    CombatTest::World world;
+    HitFeedback& fx = Engine::GameObject::Create("Feedback").AddComponent<HitFeedback>();
+
+    static float PeakShake(CombatTest::World& w, HitFeedback& f, int frames) {
+        float peak = 0.0f;
+        for (int i = 0; i < frames; ++i) {
+            w.Frames(1);
+            peak = std::max(peak, glm::length(f.ViewShake()));
+        }
+        return peak;
+    }
+};
+
+TEST_F(HitFeedbackWords, NiceThenDoubleWithinOnePullThenBoomForABarrel) {
+    Korvask::Events::EnemyKilled.Call(nullptr, 0);
+    EXPECT_EQ(fx.LastWord(), "NICE!");
+    const float killShake = PeakShake(world, fx, 6);
+    Korvask::Events::EnemyKilled.Call(nullptr, 0);  // 0.1 s later: the same pull's second kill
+    EXPECT_EQ(fx.LastWord(), "DOUBLE!");
+    world.Seconds(1.0f);
+    EXPECT_EQ(fx.ViewShake(), glm::vec3(0.0f));
+    Korvask::Events::EnemyKilled.Call(nullptr, 0);  // a kill of its own again
+    EXPECT_EQ(fx.LastWord(), "NICE!");
+    world.Seconds(1.0f);
+    fx.OnBarrelExploded(glm::vec3(0.0f));
+    Korvask::Events::EnemyKilled.Call(nullptr, 0);
+    EXPECT_EQ(fx.LastWord(), "BOOM!");
+    const float explosionShake = PeakShake(world, fx, 6);
+    EXPECT_GT(killShake, 0.0f);
+    EXPECT_GT(explosionShake, killShake * 1.5f);
+    world.Seconds(0.3f);
+    EXPECT_EQ(fx.ViewShake(), glm::vec3(0.0f));
+}
+
+TEST_F(HitFeedbackWords, BurstsArePooledAndReused) {
+    CombatTest::World::Humanoid enemy = world.Enemy({0, 0, 5});
+    const size_t objects = Engine::Runtime::Current().scene().roots().size();
+    for (int i = 0; i < 3 * HitFeedback::BurstCount; ++i) {
+        fx.OnPlungerStuck(enemy.head->transform().position(), *enemy.head);
+        world.Frames(1);
+    }
+    EXPECT_EQ(Engine::Runtime::Current().scene().roots().size(), objects);
+    int live = 0;
+    for (int b = 0; b < HitFeedback::BurstCount; ++b) live += fx.Burst(b)->particleCount() > 0;
+    EXPECT_GT(live, 1);
+}
+
+}  // namespace
