@@ -41,6 +41,8 @@ private:
     void OnKey(SDL_Keycode key);
     /// Turns a pending SIGINT or SIGTERM into a requested quit.
     static void CheckSignals();
+    /// Quit was asked for, or the script ran out.
+    bool RunEnded() const;
 
     Options options_;
     /// Seed of this run (given, or drawn once at start).

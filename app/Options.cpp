@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Printable.h"
+
 #ifndef PLUNGER_VERSION
 #define PLUNGER_VERSION "0.0.0"
 #endif
@@ -69,7 +71,7 @@ bool ParseResolution(const std::string& text, int& width, int& height) {
 }
 
 int Fail(const std::string& message) {
-    std::cerr << "plunger: " << message << "\n";
+    std::cerr << "plunger: " << Engine::Printable(message) << "\n";
     return 2;
 }
 
@@ -144,7 +146,7 @@ ParseResult ParseOptions(int argc, char** argv) {
         std::cout << VersionLine() << "\n";
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
-        std::cerr << "plunger: " << e.what() << " (see --help)\n";
+        std::cerr << "plunger: " << Engine::Printable(e.what()) << " (see --help)\n";
         return {std::nullopt, 2};
     }
 
@@ -178,6 +180,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     if (*resolutionOpt) {
         if (!ParseResolution(resolution, o.width, o.height))
             return {std::nullopt, Fail("--resolution must look like 540x960, got '" + resolution + "'")};
+        if (o.width > kMaxResolutionSide || o.height > kMaxResolutionSide) {
+            return {std::nullopt, Fail("--resolution " + resolution + " is too large (at most " +
+                                       std::to_string(kMaxResolutionSide) + " pixels on each side)")};
+        }
         o.resolutionGiven = true;
     }
     o.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);

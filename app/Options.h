@@ -6,6 +6,10 @@
 
 namespace App {
 
+/// Largest window or virtual screen side --resolution takes: beyond any display and any
+/// GL implementation's framebuffer.
+constexpr int kMaxResolutionSide = 8192;
+
 struct Options {
     bool headless = false;
     std::optional<unsigned> seed;  ///< none: a random seed
