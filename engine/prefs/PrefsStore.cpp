@@ -6,8 +6,11 @@
 #include <limits>
 #include <system_error>
 
+#include <fcntl.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/BackgroundSync.h"
 
@@ -78,6 +81,10 @@ std::string Timestamp() {
     return text;
 }
 
+// A write-ahead log past this size is checkpointed into the database (about a thousand
+// commits of a value each).
+constexpr off_t kCheckpointLogBytes = 4 << 20;
+
 // The side files SQLite keeps next to a database; they belong to it and move with it.
 constexpr const char* kSideSuffixes[] = {"-wal", "-journal", "-shm"};
 
@@ -128,15 +135,27 @@ void BindKey(sqlite3_stmt* statement, const std::string& key) {
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
-// Makes everything committed so far durable: a checkpoint on its own connection syncs the
-// write-ahead log, copies it into the database and syncs that. Runs on the sync thread.
-void Checkpoint(const std::string& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_exec(db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+// Makes everything committed so far durable; runs on the sync thread. Syncing the
+// write-ahead log is enough for that. Only once the log has grown large is it
+// checkpointed into the database (on a connection of its own, which syncs both): each
+// checkpoint lets the next commit start the log over, and that commit then syncs the
+// log's new header on the main thread, so checkpoints stay rare.
+void SyncLog(const std::string& file) {
+    const std::string log = file + "-wal";
+    struct stat info {};
+    if (::stat(log.c_str(), &info) == 0 && info.st_size > kCheckpointLogBytes) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 2000);
+            sqlite3_exec(db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db);
+        return;
     }
-    sqlite3_close_v2(db);
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -238,14 +257,14 @@ void PrefsStore::Connect(const std::string& target) {
     // Only now that the file is known to be ours may its header change.
     // Durability: a commit reaches the OS before SetInt returns, so a killed process loses
     // nothing in any mode. In WAL mode with synchronous=NORMAL a commit is not synced;
-    // the sync thread checkpoints (syncing log and database) at most once a second after
-    // a change, so a power cut loses at most that second. Checkpoints never run on this
-    // connection during the session, so no commit waits for the disk.
+    // the sync thread syncs the log at most once a second after a change, so a power cut
+    // loses at most that second. Checkpoints never run on this connection during the
+    // session, so no commit waits for the disk.
     const std::string mode = QueryText(db_, "PRAGMA journal_mode=WAL");
     if (mode == "wal") {
         Execute(db_, "PRAGMA synchronous=NORMAL");
         Execute(db_, "PRAGMA wal_autocheckpoint=0");
-        sync_ = std::make_unique<BackgroundSync>([file = target] { Checkpoint(file); });
+        sync_ = std::make_unique<BackgroundSync>([file = target] { SyncLog(file); });
     } else {
         // Without a log to checkpoint, each commit has to sync on its own.
         spdlog::warn("prefs: '{}' stays in journal mode '{}'", target, mode);
