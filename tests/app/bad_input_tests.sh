@@ -79,8 +79,10 @@ case_content missing-explosion 'content error: no template has a "BarrelExplosio
   <<<'rm prefabs/BarrelExplosion.json'
 case_content untyped-monetization 'content error: no settings asset of type "MonetizationSettings"' \
   <<<"sed -i '/\"type\"/d' settings/MonetizationSettings.json"
-case_content deep 'content error: prefabs/Deep.json: /template(/children/0)+/children: nested too deeply' \
-  <<<"python3 -c 'print(\"{\\\"template\\\": \" + \"{\\\"children\\\": [\" * 20000 + \"{}\" + \"]}\" * 20000 + \"}\")' >prefabs/Deep.json"
+case_content deep 'content error: prefabs/Deep.json: /template(/children/0)+/children: nested too deeply' <<'EDIT'
+{ printf '{"template": '; for _ in $(seq 20000); do printf '{"children": ['; done
+  printf '{}'; for _ in $(seq 20000); do printf ']}'; done; printf '}'; } >prefabs/Deep.json
+EDIT
 case_content huge 'content error: prefabs/Huge.json: file too large' \
   <<<'head -c 50000000 /dev/zero | tr "\0" " " >prefabs/Huge.json'
 case_content sprite-outside 'content error: .*sprite: ui/sprites/../../../outside.png: path leaves the assets folder' \
@@ -89,13 +91,9 @@ case_content sprite-absolute 'content error: .*sprite: .*outside.png: path leave
   <<<"sed -i \"s|\\\"ui/sprites/Coin.png\\\"|\\\"$work/outside.png\\\"|\" ui/Coins.json"
 case_content sprite-link 'content error: .*sprite: ui/sprites/Coin.png: path leaves the assets folder' \
   <<<'mv ui/sprites/Coin.png ../Coin.png && ln -s "$(cd .. && pwd)/Coin.png" ui/sprites/Coin.png'
+# A key with a bell character in it (written \u0007 in the JSON) is echoed escaped.
 case_content control-key "unknown key '\\\\x07bell'" <<'EDIT'
-python3 - <<'PY'
-import json
-doc = json.load(open("prefabs/Coin.json"))
-doc["template"]["\u0007bell"] = 1
-json.dump(doc, open("prefabs/Coin.json", "w"))
-PY
+sed -i 's|"name": "Coin"|"name": "Coin", "\\u0007bell": 1|' prefabs/Coin.json
 EDIT
 
 # The windowed size check comes before any display is looked for.
