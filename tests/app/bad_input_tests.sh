@@ -96,6 +96,15 @@ case_content control-key "unknown key '\\\\x07bell'" <<'EDIT'
 sed -i 's|"name": "Coin"|"name": "Coin", "\\u0007bell": 1|' prefabs/Coin.json
 EDIT
 
+# --check-content finds the same gaps without starting the game.
+rm -rf "$work/c" && cp -r "$assets" "$work/c" && rm "$work/c/prefabs/Coin.json"
+out=$("$plunger" --check-content --assets "$work/c" 2>&1)
+rc=$?
+if [ "$rc" -ne 2 ] || ! grep -q 'no template has a "Coin" component' <<<"$out"; then
+  echo "FAIL: --check-content without prefabs/Coin.json -> rc=$rc: $out"
+  failures=$((failures + 1))
+fi
+
 # The windowed size check comes before any display is looked for.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$plunger" --assets "$assets" --data-dir "$work/data" --resolution 99999x99999 2>&1)
 rc=$?
