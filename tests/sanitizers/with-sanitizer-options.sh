@@ -9,7 +9,7 @@ unwind=""
 # which the fast unwinder cannot give there; full unwinding is slow, so only the tests
 # that open a window pay for it.
 case "$*" in
-  *RenderSmoke* | *smoke_test.sh* | *e2e_tests.sh*) unwind=":fast_unwind_on_malloc=0" ;;
+  *RenderSmoke* | *smoke_test.sh* | *e2e_tests.sh* | *hit_feedback_tests.sh*) unwind=":fast_unwind_on_malloc=0" ;;
 esac
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0$unwind${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export ASAN_OPTIONS="detect_leaks=1$unwind${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
