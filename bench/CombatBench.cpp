@@ -15,10 +15,21 @@
 //                      plain line test it replaced
 //   PhysicsWorldStep   our physics step alone
 //   BareBulletStep     btDiscreteDynamicsWorld::stepSimulation on the same world
+//   CombatFrameAllocations
+//                      heap allocations by operator new over 600 whole frames of the
+//                      stage once it runs steadily (the goal is none); with
+//                      PLUNGER_ALLOC_TRACE=N the first N allocations print their stacks
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -54,6 +65,53 @@
 #include "game/player/PlungerLayersSetup.h"
 #include "game/player/PlungersMagazine.h"
 #include "game/player/PlungersMagazinePool.h"
+
+// Counting allocator --------------------------------------------------------------------
+// Every operator new of the process goes through here; only the frames being measured count.
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+long g_traceLeft = 0;
+
+void Note() {
+    if (!g_counting.load(std::memory_order_relaxed)) return;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_traceLeft > 0) {
+        --g_traceLeft;
+        g_counting = false;  // the trace itself must not count (or recurse)
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        const char line[] = "--- allocation during a steady frame:\n";
+        (void)!write(2, line, sizeof line - 1);
+        backtrace_symbols_fd(frames, n, 2);
+        g_counting = true;
+    }
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    Note();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    Note();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    Note();
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    Note();
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -291,7 +349,33 @@ void BareBulletStep(benchmark::State& state) {
     s.Count(state);
 }
 
+void CombatFrameAllocations(benchmark::State& state) {
+    Stage& s = TheStage();
+    // Steady first: pools, buffers and caches reach the sizes this stage needs.
+    for (int i = 0; i < 600; ++i) {
+        s.runtime().Frame(1.0f / 60.0f);
+        s.KeepOnStage();
+    }
+    if (const char* trace = std::getenv("PLUNGER_ALLOC_TRACE")) g_traceLeft = std::atol(trace);
+    long allocations = 0;
+    constexpr int kFrames = 600;
+    for (auto _ : state) {
+        g_allocations = 0;
+        g_counting = true;
+        for (int i = 0; i < kFrames; ++i) {
+            s.runtime().Frame(1.0f / 60.0f);
+            s.KeepOnStage();
+        }
+        g_counting = false;
+        allocations += g_allocations.load();
+    }
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["per_frame"] = static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kFrames);
+    s.Count(state);
+}
+
 BENCHMARK(CombatFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CombatFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CombatFixedStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CombatFixedStepWithFlights)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
