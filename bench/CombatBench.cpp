@@ -18,7 +18,8 @@
 //   CombatFrameAllocations
 //                      heap allocations by operator new over 600 whole frames of the
 //                      stage once it runs steadily (the goal is none); with
-//                      PLUNGER_ALLOC_TRACE=N the first N allocations print their stacks
+//                      PLUNGER_ALLOC_TRACE=N the first N allocations print their stacks;
+//                      any allocation makes the program exit 1 (ctest runs this one)
 #include <benchmark/benchmark.h>
 
 #include <execinfo.h>
@@ -73,6 +74,8 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 long g_traceLeft = 0;
+/// Steady frames allocated: main exits 1, so the ctest run of this benchmark fails.
+bool g_steadyFramesAllocated = false;
 
 void Note() {
     if (!g_counting.load(std::memory_order_relaxed)) return;
@@ -369,6 +372,7 @@ void CombatFrameAllocations(benchmark::State& state) {
         g_counting = false;
         allocations += g_allocations.load();
     }
+    if (allocations > 0) g_steadyFramesAllocated = true;
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["per_frame"] = static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kFrames);
     s.Count(state);
@@ -383,4 +387,14 @@ BENCHMARK(BareBulletStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_steadyFramesAllocated) {
+        std::fprintf(stderr, "CombatBench: steady frames allocated (run with PLUNGER_ALLOC_TRACE=20 to see where)\n");
+        return 1;
+    }
+    return 0;
+}

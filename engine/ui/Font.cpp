@@ -37,10 +37,12 @@ namespace {
 constexpr int kPadding = 1;
 constexpr int kMaxPages = 8;
 
-/// Side of an atlas page: room for a few dozen glyphs of the size.
+/// Side of an atlas page: room for a few dozen glyphs of the size (six rows of about ten),
+/// what a screen's texts use; a size that needs more gets another page. Every page is
+/// kept on the CPU and on the GPU, so a page much bigger than its glyphs is memory lost.
 int PageSide(int bakeSize) {
     int side = 256;
-    while (side < bakeSize * 10 && side < 2048) side *= 2;
+    while (side < bakeSize * 6 && side < 2048) side *= 2;
     return side;
 }
 
@@ -126,9 +128,15 @@ void Font::ClearCache() { Cache().clear(); }
 
 Font::Font(const std::string& path) : path_(path), impl_(std::make_unique<Impl>()) {
     const std::filesystem::path file = Resolve(path);
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw MissingKeyError("Font file not found: " + file.string());
-    impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the known size: reading through stream iterators grows the buffer by
+    // doubling and leaves the process with twice the file at its peak.
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    impl_->data.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size > 0) in.read(reinterpret_cast<char*>(impl_->data.data()), size);
+    if (!in) impl_->data.clear();
     const int offset = stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
     if (impl_->data.empty() || offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset))
         throw ContentError("Not a readable TrueType font: " + file.string());
