@@ -1,4 +1,4 @@
-// The busiest stage of the levels (level 5, stage 4: four enemies, two walls, two
+// The busiest stage of the levels (level 10, stage 3: four enemies, two walls, two
 // barrels), with every enemy of the stage walking and two magazines pulling (each
 // dragging a barrel to a wall and held there by a pull that does not end), against a
 // bare Bullet step of the very same world.
@@ -119,7 +119,8 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kStage = 3;  // level 5's fourth stage
+constexpr int kStage = 2;  // level 10's third stage
+constexpr const char* kLevel = "levels/Level10.json";
 
 const std::filesystem::path kAssets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
 
@@ -143,7 +144,9 @@ public:
         CopyTuning(*asset);
         settings_.plungerRopePullTime = 1e6f;
         Korvask::Scriptable::ScriptableManager::Register(settings_);
-        for (const char* t : {"enemies/Enemy5.json", "enemies/Enemy6.json", "enemies/Enemy7.json", "prefabs/Coin.json",
+        // Every enemy model, whichever the stage's spawners take.
+        for (const char* t : {"enemies/Enemy1.json", "enemies/Enemy2.json", "enemies/Enemy3.json", "enemies/Enemy4.json",
+                              "enemies/Enemy5.json", "enemies/Enemy6.json", "enemies/Enemy7.json", "prefabs/Coin.json",
                               "prefabs/BarrelExplosion.json"})
             Korvask::Pool::PoolsManager::AddElementPrefab(*Engine::Resources::LoadPrefab(t));
 
@@ -155,7 +158,7 @@ public:
         managers.AddComponent<Vandrel::EnemyColorManager>();
         Vandrel::PlungerLayersSetup::Apply({0, 11, 13});
 
-        Engine::GameObject& level = Engine::Resources::LoadPrefab("levels/Level5.json")->Instantiate();
+        Engine::GameObject& level = Engine::Resources::LoadPrefab(kLevel)->Instantiate();
         Engine::GameObject& stage = *Named(level, "CombatStage" + std::to_string(kStage + 1)).front();
         // The player stands far ahead, so the stage's enemies walk for the whole run, away from
         // the gun and the barrels.

@@ -9,6 +9,7 @@
 // single lookup to restart.
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -85,8 +86,12 @@ private:
     void Begin(const btPersistentManifold& manifold, Entry& entry);
     void Queue(State& state);
 
-    std::unordered_map<const btPersistentManifold*, Entry> manifolds_;
-    std::unordered_map<Key, State, KeyHash> pairs_;
+    // Nodes come from a pool of our own: a pair or manifold never seen before reuses the
+    // memory of ones forgotten, and the pool grows in rare, doubling chunks, so stepping a
+    // busy stage does not go to the heap.
+    std::pmr::unsynchronized_pool_resource pool_;
+    std::pmr::unordered_map<const btPersistentManifold*, Entry> manifolds_{&pool_};
+    std::pmr::unordered_map<Key, State, KeyHash> pairs_{&pool_};
     std::vector<State*> queue_;
     /// The queue being reported; swapped with queue_ so both keep their storage.
     std::vector<State*> changed_;
