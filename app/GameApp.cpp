@@ -12,6 +12,7 @@
 #include "app/ContentTools.h"
 #include "app/EventScriptCommands.h"
 #include "app/EventTrace.h"
+#include "app/FrameStats.h"
 #include "app/GameContent.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Resources.h"
@@ -314,7 +315,7 @@ void GameApp::AddSubsystems() {
     audio.seed = seed_;
     runtime_->AddSubsystem<Engine::AudioSystem>(audio).LoadContent();
     if (window_) {
-        auto& renderer = runtime_->AddSubsystem<Engine::Renderer>();
+        auto& renderer = runtime_->AddSubsystem<Engine::Renderer>(options_.msaa);
         ui.InstallOverlay(renderer);
     }
     Engine::RegisterInputScriptCommands(script);
@@ -388,13 +389,23 @@ bool GameApp::RunEnded() const {
     return Engine::Application::quitRequested() || runtime_->GetSubsystem<Engine::ScriptRunner>().runOver();
 }
 
-int GameApp::Loop() { return window_ ? WindowedLoop() : HeadlessLoop(); }
+int GameApp::Loop() {
+    if (!options_.frameStats.empty()) stats_ = std::make_unique<FrameStats>();
+    const int code = window_ ? WindowedLoop() : HeadlessLoop();
+    if (stats_) stats_->Write(options_.frameStats);
+    return code;
+}
 
 int GameApp::HeadlessLoop() {
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         CheckSignals();
         if (Engine::Application::quitRequested()) break;
+        if (stats_) stats_->BeginFrame();
         runtime_->Frame(kHeadlessFrame);
+        if (stats_) {
+            stats_->BeforeSwap();
+            stats_->EndFrame();
+        }
         if (RunEnded()) break;
     }
     return Finish();
@@ -421,6 +432,7 @@ int GameApp::WindowedLoop() {
     const bool shootAfterSplash = !options_.screenshot.empty() && shotFrame < 0;
     float delta = 1.0f / 60.0f;
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+        if (stats_) stats_->BeginFrame();
         window_->PollEvents();
         CheckSignals();
         if (window_->closeRequested()) RequestQuit("window closed");
@@ -436,7 +448,9 @@ int GameApp::WindowedLoop() {
             window_->SaveScreenshot(pendingScreenshot_);
             pendingScreenshot_.clear();
         }
+        if (stats_) stats_->BeforeSwap();
         window_->SwapBuffers();
+        if (stats_) stats_->EndFrame();
         // A screenshot run ends with its picture.
         if (shoot || RunEnded()) break;
         delta = window_->PaceFrame(Engine::Application::targetFrameRate());

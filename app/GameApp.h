@@ -15,6 +15,7 @@ class Window;
 namespace App {
 
 class EventTrace;
+class FrameStats;
 
 class GameApp {
 public:
@@ -50,6 +51,8 @@ private:
     std::unique_ptr<Engine::Window> window_;
     std::unique_ptr<Engine::Runtime> runtime_;
     std::unique_ptr<EventTrace> trace_;
+    /// Only with --frame-stats.
+    std::unique_ptr<FrameStats> stats_;
     /// Set by the script's `screenshot FILE`; saved after the frame is drawn.
     std::string pendingScreenshot_;
 };

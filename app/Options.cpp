@@ -127,6 +127,14 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "Write the mix of the whole run to FILE.wav (16-bit PCM, 48 kHz, stereo) instead of the speakers; "
                    "works headless")
         ->type_name("FILE");
+    cli.add_option("--msaa", o.msaa,
+                   "Anti-aliasing: N samples of multisampling, or 0 for the cheaper post-process pass "
+                   "(default: 4 on GPUs, the post pass on software rasterisers)")
+        ->check(CLI::Range(0, 16))
+        ->type_name("N");
+    cli.add_option("--frame-stats", o.frameStats,
+                   "At exit write frame timings, start-up time and peak memory to FILE as JSON")
+        ->type_name("FILE");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug messages on standard error too");
     cli.add_flag("--debug-overlay", o.debugOverlay, "Show developer readouts (haptic pulses) over the game; F3 toggles them");
     cli.add_flag("--state-hash", o.printStateHash,

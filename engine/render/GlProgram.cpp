@@ -12,7 +12,8 @@ namespace {
 
 GLuint Compile(const std::string& name, GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {GlProgram::Preamble(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -29,6 +30,14 @@ GLuint Compile(const std::string& name, GLenum kind, const char* source) {
 }
 
 }  // namespace
+
+const char* GlProgram::Preamble() {
+#if defined(__EMSCRIPTEN__) || defined(PLUNGER_GLES)
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
 
 GlProgram::GlProgram(const std::string& name, const char* vertexSource, const char* fragmentSource) : name_(name) {
     const GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);

@@ -1,6 +1,8 @@
 #pragma once
 // A linked GL shader program with cached uniform locations. Owned by the Renderer;
-// created and destroyed only while its context is current.
+// created and destroyed only while its context is current. Sources are written once,
+// without a #version line, in the common ground of GLSL 3.30 core and GLSL ES 3.00;
+// Preamble() puts the right version (and the ES default precisions) in front.
 #include <string>
 #include <unordered_map>
 
@@ -12,6 +14,9 @@ class GlProgram {
 public:
     /// Compiles and links; throws std::runtime_error with the driver's log naming `name`.
     GlProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);
+    /// What goes before every shader source: "#version 330 core" on desktop GL, or
+    /// "#version 300 es" with float and int precisions where the build targets GLES.
+    static const char* Preamble();
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

@@ -38,10 +38,12 @@ namespace {
 constexpr int kPadding = 1;
 constexpr int kMaxPages = 8;
 
-/// Side of an atlas page: room for a few dozen glyphs of the size.
+/// Side of an atlas page: room for a few dozen glyphs of the size (six rows of about ten),
+/// what a screen's texts use; a size that needs more gets another page. Every page is
+/// kept on the CPU and on the GPU, so a page much bigger than its glyphs is memory lost.
 int PageSide(int bakeSize) {
     int side = 256;
-    while (side < bakeSize * 10 && side < 2048) side *= 2;
+    while (side < bakeSize * 6 && side < 2048) side *= 2;
     return side;
 }
 
