@@ -6,7 +6,11 @@
 
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Printable.h"
 #include "engine/spline/TrackSpline.h"
+#include "framework/core/RequiredContent.h"
+#include "framework/pool/PoolsManager.h"
+#include "framework/scriptable/ScriptableManager.h"
 #include "game/flow/GenerationManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelContentCheck.h"
@@ -42,6 +46,15 @@ int CheckContent(std::ostream& out, std::ostream& err) {
     const auto problems = Vandrel::LevelContentCheck::CheckAll();
     for (const auto& p : problems) err << p.ToString() << "\n";
     if (!problems.empty()) return 2;
+    // The pooled templates and settings assets the game needs, as start-up checks them.
+    try {
+        Korvask::Scriptable::ScriptableManager::Initialize();
+        Korvask::Pool::PoolsManager::CreatePools();
+        Korvask::Core::RequiredContent::Check("scenes/main.json");
+    } catch (const Engine::ContentError& e) {
+        err << "plunger: content error: " << Engine::Printable(e.what()) << "\n";
+        return 2;
+    }
     out << "content ok\n";
     return 0;
 }

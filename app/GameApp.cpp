@@ -10,12 +10,14 @@
 #include "app/ContentTools.h"
 #include "app/EventScriptCommands.h"
 #include "app/EventTrace.h"
+#include "app/FrameStats.h"
 #include "app/GameContent.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/core/Printable.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputScriptCommands.h"
@@ -34,6 +36,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UISystem.h"
 #include "framework/core/AutoLoader.h"
+#include "framework/core/RequiredContent.h"
 
 namespace App {
 
@@ -78,18 +81,46 @@ void SetUpConsoleLog(bool verbose) {
     spdlog::set_default_logger(logger);
 }
 
+/// The log file alone: what the run reports on standard error itself goes here too, so
+/// the terminal shows it once.
+std::shared_ptr<spdlog::logger>& FileLog() {
+    static std::shared_ptr<spdlog::logger> log;
+    return log;
+}
+
 /// Adds the rotating log file (plunger.log, then plunger.1.log ... plunger.3.log).
 void AddFileLog(const std::filesystem::path& logDir) {
     std::error_code ec;
     std::filesystem::create_directories(logDir, ec);
+    FileLog().reset();
     try {
         auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((logDir / "plunger.log").string(),
                                                                           kLogFileBytes, kLogFiles);
         file->set_level(spdlog::level::debug);
         spdlog::default_logger()->sinks().push_back(file);
+        FileLog() = std::make_shared<spdlog::logger>("plunger-file", file);
+        FileLog()->flush_on(spdlog::level::warn);
     } catch (const spdlog::spdlog_ex& e) {
-        std::cerr << "plunger: cannot write the log file in " << logDir.string() << ": " << e.what() << "\n";
+        std::cerr << "plunger: cannot write the log file in " << Engine::Printable(logDir.string()) << ": "
+                  << Engine::Printable(e.what()) << "\n";
     }
+    // A log file that stops taking lines (a full disk) is reported once, not at every line.
+    auto onError = [](const std::string& message) {
+        static bool reported = false;
+        if (reported) return;
+        reported = true;
+        std::cerr << "plunger: the log file cannot be written (" << Engine::Printable(message) << ")\n";
+    };
+    spdlog::default_logger()->set_error_handler(onError);
+    if (FileLog()) FileLog()->set_error_handler(onError);
+}
+
+/// One line on standard error, "plunger: " + message with its control characters escaped,
+/// and the same in the log file.
+void Report(const std::string& message) {
+    const std::string line = Engine::Printable(message);
+    std::cerr << "plunger: " << line << "\n";
+    if (FileLog()) FileLog()->error("{}", line);
 }
 
 // The last quit signal received, 0 when none: set by the handler, read by the frame loop.
@@ -154,18 +185,16 @@ int GameApp::Run() {
         Engine::ReportDisplayFailure(e, std::cerr);
         return 2;
     } catch (const Engine::ScriptError& e) {
-        std::cerr << "plunger: " << e.what() << "\n";
+        Report(e.what());
         return 2;
     } catch (const Engine::InvalidArgumentError& e) {
-        std::cerr << "plunger: " << e.what() << "\n";
+        Report(e.what());
         return 2;
     } catch (const Engine::ContentError& e) {
-        std::cerr << "plunger: content error: " << e.what() << "\n";
-        spdlog::error("Content error: {}", e.what());
+        Report(std::string("content error: ") + e.what());
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "plunger: " << e.what() << "\n";
-        spdlog::error("Run stopped: {}", e.what());
+        Report(e.what());
         return 1;
     }
 }
@@ -196,11 +225,11 @@ bool GameApp::Prepare() {
     SetUpConsoleLog(options_.verbose);
     const std::filesystem::path assets = FindAssets(options_.assetsDir);
     if (!std::filesystem::is_directory(assets)) {
-        std::cerr << "plunger: assets folder not found: " << assets.string() << " (use --assets DIR)\n";
+        Report("assets folder not found: " + assets.string() + " (use --assets DIR)");
         return false;
     }
     if (options_.headless && options_.frames < 0 && options_.script.empty() && !RunsUntilDone(options_)) {
-        std::cerr << "plunger: a headless run needs --frames, --script or --autoplay to end\n";
+        Report("a headless run needs --frames, --script or --autoplay to end");
         return false;
     }
 
@@ -226,13 +255,17 @@ bool GameApp::Prepare() {
     RegisterContent();
     runtime_ = std::make_unique<Engine::Runtime>();
     AddSubsystems();
-    if (!options_.script.empty()) runtime_->GetSubsystem<Engine::ScriptRunner>().LoadFile(options_.script);
+    if (!options_.script.empty()) {
+        auto& script = runtime_->GetSubsystem<Engine::ScriptRunner>();
+        // With the bot playing, the bot ends the run; a script then only sets the scene.
+        script.SetEndsRunWhenUsedUp(!RunsUntilDone(options_));
+        script.LoadFile(options_.script);
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
     if (ec) {
-        std::cerr << "plunger: cannot create the data directory " << options_.dataDir.string() << ": "
-                  << ec.message() << "\n";
+        Report("cannot create the data directory " + options_.dataDir.string() + ": " + ec.message());
         return false;
     }
     AddFileLog(options_.logDir);
@@ -254,6 +287,8 @@ bool GameApp::Prepare() {
     // Start-up runs before the first scene exists, so every scene component finds its
     // settings and pools ready.
     Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
+    // Missing pooled templates and settings fail here, once, not at every later use.
+    Korvask::Core::RequiredContent::Check(kMainScene);
     Engine::SceneLoader::Load(kMainScene);
     return true;
 }
@@ -277,7 +312,7 @@ void GameApp::AddSubsystems() {
     audio.seed = seed_;
     runtime_->AddSubsystem<Engine::AudioSystem>(audio).LoadContent();
     if (window_) {
-        auto& renderer = runtime_->AddSubsystem<Engine::Renderer>();
+        auto& renderer = runtime_->AddSubsystem<Engine::Renderer>(options_.msaa);
         ui.InstallOverlay(renderer);
     }
     Engine::RegisterInputScriptCommands(script);
@@ -335,14 +370,26 @@ void GameApp::AddSubsystems() {
     AddGameSubsystems(*runtime_, script, options_);
 }
 
-int GameApp::Loop() { return window_ ? WindowedLoop() : HeadlessLoop(); }
+bool GameApp::RunEnded() const {
+    return Engine::Application::quitRequested() || runtime_->GetSubsystem<Engine::ScriptRunner>().runOver();
+}
+
+int GameApp::Loop() {
+    if (!options_.frameStats.empty()) stats_ = std::make_unique<FrameStats>();
+    return window_ ? WindowedLoop() : HeadlessLoop();
+}
 
 int GameApp::HeadlessLoop() {
     for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
         CheckSignals();
         if (Engine::Application::quitRequested()) break;
+        if (stats_) stats_->BeginFrame();
         runtime_->Frame(kHeadlessFrame);
-        if (Engine::Application::quitRequested()) break;
+        if (stats_) {
+            stats_->BeforeSwap();
+            stats_->EndFrame();
+        }
+        if (RunEnded()) break;
     }
     return Finish();
 }
@@ -384,13 +431,14 @@ bool GameApp::WindowedFrame() {
     // With no frame named, the picture is of the game itself: the first frame the splash
     // no longer covers.
     const bool shootAfterSplash = !options_.screenshot.empty() && shotFrame < 0;
+    if (stats_) stats_->BeginFrame();
     window_->PollEvents();
     CheckSignals();
     if (window_->closeRequested()) RequestQuit("window closed");
     if (Engine::Application::quitRequested()) return false;
     // Scripted runs keep the fixed frame so they replay the same way on any machine.
     runtime_->Frame(options_.script.empty() ? std::min(delta_, 0.1f) : kHeadlessFrame);
-    const bool lastOfRun = Engine::Application::quitRequested() || frame_ == lastFrame;
+    const bool lastOfRun = RunEnded() || frame_ == lastFrame;
     const bool splashGone = shootAfterSplash && frame_ > 0 && !SplashCovers(runtime_->scene());
     const bool shoot = !options_.screenshot.empty() &&
                        (frame_ == shotFrame || (shotFrame < 0 && (lastOfRun || splashGone)));
@@ -399,10 +447,12 @@ bool GameApp::WindowedFrame() {
         window_->SaveScreenshot(pendingScreenshot_);
         pendingScreenshot_.clear();
     }
+    if (stats_) stats_->BeforeSwap();
     window_->SwapBuffers();
+    if (stats_) stats_->EndFrame();
     ++frame_;
     // A screenshot run ends with its picture.
-    if (shoot || Engine::Application::quitRequested()) return false;
+    if (shoot || RunEnded()) return false;
     delta_ = window_->PaceFrame(Engine::Application::targetFrameRate());
     return true;
 }
@@ -437,6 +487,8 @@ std::uint64_t StateHash(const Engine::Scene& scene) {
 }  // namespace
 
 int GameApp::Finish() {
+    // Here rather than after the loop: in a browser the loop returns before its frames run.
+    if (stats_) stats_->Write(options_.frameStats);
     if (Engine::Application::quitRequested())
         spdlog::info("Run ended: {} (exit code {})", Engine::Application::quitReason(), Engine::Application::exitCode());
     else
@@ -444,7 +496,7 @@ int GameApp::Finish() {
     if (options_.printStateHash) std::printf("state-hash %016llx\n", static_cast<unsigned long long>(StateHash(runtime_->scene())));
     auto& script = runtime_->GetSubsystem<Engine::ScriptRunner>();
     if (!script.failure().empty()) {
-        std::cerr << "plunger: " << script.failure() << "\n";
+        Report(script.failure());
         return script.failureCode();
     }
     return Engine::Application::exitCode();

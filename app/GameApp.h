@@ -14,6 +14,7 @@ class Window;
 namespace App {
 
 class EventTrace;
+class FrameStats;
 
 class GameApp {
 public:
@@ -46,6 +47,8 @@ private:
     void OnKey(const std::string& key);
     /// Turns a pending SIGINT or SIGTERM into a requested quit.
     static void CheckSignals();
+    /// Quit was asked for, or the script ran out.
+    bool RunEnded() const;
 
     Options options_;
     /// Seed of this run (given, or drawn once at start).
@@ -53,6 +56,8 @@ private:
     std::unique_ptr<Engine::Window> window_;
     std::unique_ptr<Engine::Runtime> runtime_;
     std::unique_ptr<EventTrace> trace_;
+    /// Only with --frame-stats.
+    std::unique_ptr<FrameStats> stats_;
     /// Set by the script's `screenshot FILE`; saved after the frame is drawn.
     std::string pendingScreenshot_;
     int frame_ = 0;

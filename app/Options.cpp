@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Printable.h"
+
 #ifndef PLUNGER_VERSION
 #define PLUNGER_VERSION "0.0.0"
 #endif
@@ -69,7 +71,7 @@ bool ParseResolution(const std::string& text, int& width, int& height) {
 }
 
 int Fail(const std::string& message) {
-    std::cerr << "plunger: " << message << "\n";
+    std::cerr << "plunger: " << Engine::Printable(message) << "\n";
     return 2;
 }
 
@@ -125,6 +127,14 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "Write the mix of the whole run to FILE.wav (16-bit PCM, 48 kHz, stereo) instead of the speakers; "
                    "works headless")
         ->type_name("FILE");
+    cli.add_option("--msaa", o.msaa,
+                   "Anti-aliasing: N samples of multisampling, or 0 for the cheaper post-process pass "
+                   "(default: 4 on GPUs, the post pass on software rasterisers)")
+        ->check(CLI::Range(0, 16))
+        ->type_name("N");
+    cli.add_option("--frame-stats", o.frameStats,
+                   "At exit write frame timings, start-up time and peak memory to FILE as JSON")
+        ->type_name("FILE");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug messages on standard error too");
     cli.add_flag("--debug-overlay", o.debugOverlay, "Show developer readouts (haptic pulses) over the game; F3 toggles them");
     cli.add_flag("--state-hash", o.printStateHash,
@@ -144,7 +154,7 @@ ParseResult ParseOptions(int argc, char** argv) {
         std::cout << VersionLine() << "\n";
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
-        std::cerr << "plunger: " << e.what() << " (see --help)\n";
+        std::cerr << "plunger: " << Engine::Printable(e.what()) << " (see --help)\n";
         return {std::nullopt, 2};
     }
 
@@ -178,6 +188,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     if (*resolutionOpt) {
         if (!ParseResolution(resolution, o.width, o.height))
             return {std::nullopt, Fail("--resolution must look like 540x960, got '" + resolution + "'")};
+        if (o.width > kMaxResolutionSide || o.height > kMaxResolutionSide) {
+            return {std::nullopt, Fail("--resolution " + resolution + " is too large (at most " +
+                                       std::to_string(kMaxResolutionSide) + " pixels on each side)")};
+        }
         o.resolutionGiven = true;
     }
     o.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);

@@ -6,6 +6,10 @@
 
 namespace App {
 
+/// Largest window or virtual screen side --resolution takes: beyond any display and any
+/// GL implementation's framebuffer.
+constexpr int kMaxResolutionSide = 8192;
+
 struct Options {
     bool headless = false;
     std::optional<unsigned> seed;  ///< none: a random seed
@@ -31,6 +35,11 @@ struct Options {
     bool printStateHash = false;  ///< print a hash of every transform at exit (determinism checks)
     bool checkContent = false;    ///< check the level templates instead of playing
     std::string dumpTrack;        ///< print this level's track (number or template path) instead of playing
+    /// Anti-aliasing of the 3D view: N > 0 multisamples, 0 uses the post-process pass,
+    /// -1 (default) picks 4 samples on hardware and the post pass on software rasterisers.
+    int msaa = -1;
+    /// Where to write frame timings at exit (JSON); empty for none.
+    std::string frameStats;
 };
 
 /// Outcome of parsing: either options to run with, or an exit code (help or version

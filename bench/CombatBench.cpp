@@ -1,4 +1,4 @@
-// The busiest stage of the levels (level 5, stage 4: four enemies, two walls, two
+// The busiest stage of the levels (level 10, stage 3: four enemies, two walls, two
 // barrels), with every enemy of the stage walking and two magazines pulling (each
 // dragging a barrel to a wall and held there by a pull that does not end), against a
 // bare Bullet step of the very same world.
@@ -15,10 +15,22 @@
 //                      plain line test it replaced
 //   PhysicsWorldStep   our physics step alone
 //   BareBulletStep     btDiscreteDynamicsWorld::stepSimulation on the same world
+//   CombatFrameAllocations
+//                      heap allocations by operator new over 600 whole frames of the
+//                      stage once it runs steadily (the goal is none); with
+//                      PLUNGER_ALLOC_TRACE=N the first N allocations print their stacks;
+//                      any allocation makes the program exit 1 (ctest runs this one)
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -55,10 +67,66 @@
 #include "game/player/PlungersMagazine.h"
 #include "game/player/PlungersMagazinePool.h"
 
+// Counting allocator --------------------------------------------------------------------
+// Every operator new of the process goes through here; only the frames being measured count.
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+long g_traceLeft = 0;
+/// Steady frames allocated: main exits 1, so the ctest run of this benchmark fails.
+bool g_steadyFramesAllocated = false;
+
+void Note() {
+    if (!g_counting.load(std::memory_order_relaxed)) return;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_traceLeft > 0) {
+        --g_traceLeft;
+        g_counting = false;  // the trace itself must not count (or recurse)
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        const char line[] = "--- allocation during a steady frame:\n";
+        (void)!write(2, line, sizeof line - 1);
+        backtrace_symbols_fd(frames, n, 2);
+        g_counting = true;
+    }
+}
+}  // namespace
+
+// Replacing the global operators makes GCC pair each inlined `new` with the `free` inside
+// our `delete` and warn of a mismatch that cannot happen: both sides are ours.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    Note();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    Note();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    Note();
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    Note();
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kStage = 3;  // level 5's fourth stage
+constexpr int kStage = 2;  // level 10's third stage
+constexpr const char* kLevel = "levels/Level10.json";
 
 const std::filesystem::path kAssets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
 
@@ -82,7 +150,9 @@ public:
         CopyTuning(*asset);
         settings_.plungerRopePullTime = 1e6f;
         Korvask::Scriptable::ScriptableManager::Register(settings_);
-        for (const char* t : {"enemies/Enemy5.json", "enemies/Enemy6.json", "enemies/Enemy7.json", "prefabs/Coin.json",
+        // Every enemy model, whichever the stage's spawners take.
+        for (const char* t : {"enemies/Enemy1.json", "enemies/Enemy2.json", "enemies/Enemy3.json", "enemies/Enemy4.json",
+                              "enemies/Enemy5.json", "enemies/Enemy6.json", "enemies/Enemy7.json", "prefabs/Coin.json",
                               "prefabs/BarrelExplosion.json"})
             Korvask::Pool::PoolsManager::AddElementPrefab(*Engine::Resources::LoadPrefab(t));
 
@@ -94,7 +164,7 @@ public:
         managers.AddComponent<Vandrel::EnemyColorManager>();
         Vandrel::PlungerLayersSetup::Apply({0, 11, 13});
 
-        Engine::GameObject& level = Engine::Resources::LoadPrefab("levels/Level5.json")->Instantiate();
+        Engine::GameObject& level = Engine::Resources::LoadPrefab(kLevel)->Instantiate();
         Engine::GameObject& stage = *Named(level, "CombatStage" + std::to_string(kStage + 1)).front();
         // The player stands far ahead, so the stage's enemies walk for the whole run, away from
         // the gun and the barrels.
@@ -291,7 +361,34 @@ void BareBulletStep(benchmark::State& state) {
     s.Count(state);
 }
 
+void CombatFrameAllocations(benchmark::State& state) {
+    Stage& s = TheStage();
+    // Steady first: pools, buffers and caches reach the sizes this stage needs.
+    for (int i = 0; i < 600; ++i) {
+        s.runtime().Frame(1.0f / 60.0f);
+        s.KeepOnStage();
+    }
+    if (const char* trace = std::getenv("PLUNGER_ALLOC_TRACE")) g_traceLeft = std::atol(trace);
+    long allocations = 0;
+    constexpr int kFrames = 600;
+    for (auto _ : state) {
+        g_allocations = 0;
+        g_counting = true;
+        for (int i = 0; i < kFrames; ++i) {
+            s.runtime().Frame(1.0f / 60.0f);
+            s.KeepOnStage();
+        }
+        g_counting = false;
+        allocations += g_allocations.load();
+    }
+    if (allocations > 0) g_steadyFramesAllocated = true;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["per_frame"] = static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kFrames);
+    s.Count(state);
+}
+
 BENCHMARK(CombatFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CombatFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CombatFixedStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CombatFixedStepWithFlights)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
@@ -299,4 +396,14 @@ BENCHMARK(BareBulletStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_steadyFramesAllocated) {
+        std::fprintf(stderr, "CombatBench: steady frames allocated (run with PLUNGER_ALLOC_TRACE=20 to see where)\n");
+        return 1;
+    }
+    return 0;
+}

@@ -6,7 +6,8 @@
 // rasteriser run it as
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1080x1920x24" BUILD/bench/RenderBench
 // Prints the two frame times' ratio at the end; skips (exit 0) without a display.
-// `--msaa=N` picks the window's multisampling (default 4, as the game's window has).
+// `--msaa=N` picks the renderer's anti-aliasing as the game's --msaa does (default: 4
+// samples on hardware, the post-process pass on software rasterisers).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -54,6 +55,7 @@ constexpr int kWarmUpFrames = 120;  // particles reach their cap, the rope settl
 
 // Made once in main (the GL context every benchmark draws with); outlives every Runtime.
 std::unique_ptr<Window> gWindow;
+int gMsaa = Renderer::AutoAntiAliasing;
 
 const glm::vec4 kPalette[] = {{1.00f, 0.35f, 0.37f, 1}, {1.00f, 0.79f, 0.24f, 1}, {0.24f, 0.86f, 0.59f, 1},
                               {0.30f, 0.55f, 1.00f, 1}, {0.65f, 0.42f, 1.00f, 1}, {1.00f, 0.55f, 0.20f, 1}};
@@ -213,7 +215,7 @@ enum Parts { kWorld = 1, kUi = 2 };
 void RunFrames(benchmark::State& state, int parts) {
     Runtime runtime;
     auto& ui = runtime.AddSubsystem<UISystem>();
-    auto& renderer = runtime.AddSubsystem<Renderer>();
+    auto& renderer = runtime.AddSubsystem<Renderer>(gMsaa);
     ui.InstallOverlay(renderer);
     if (parts & kWorld) BuildWorld();
     if (parts & kUi) BuildUi();
@@ -233,6 +235,8 @@ void RunFrames(benchmark::State& state, int parts) {
         FinishFrame();
     }
     state.counters["drawCalls"] = renderer.drawCalls();
+    state.counters["triangles"] = static_cast<double>(renderer.trianglesDrawn());
+    state.counters["msaaSamples"] = renderer.msaaSamples();
     state.counters["particles"] = sparks ? sparks->particleCount() : 0;
     state.counters["uiQuads"] = static_cast<double>(ui.BuildDrawList(Screen::width(), Screen::height()).size());
 }
@@ -282,11 +286,10 @@ private:
 
 int main(int argc, char** argv) {
     // Our one flag goes before Google Benchmark sees the rest.
-    int msaa = WindowOptions{}.msaaSamples;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--msaa=", 0) == 0) msaa = std::atoi(arg.c_str() + 7);
+        if (arg.rfind("--msaa=", 0) == 0) gMsaa = std::atoi(arg.c_str() + 7);
         else argv[kept++] = argv[i];
     }
     argc = kept;
@@ -305,7 +308,6 @@ int main(int argc, char** argv) {
         options.width = kWidth;
         options.height = kHeight;
         options.resizable = false;
-        options.msaaSamples = msaa;
         gWindow = std::make_unique<Window>(options);
     } catch (const DisplayUnavailableError& e) {
         std::fprintf(stderr, "RenderBench: skipped, no display: %s\n", e.what());
@@ -318,9 +320,7 @@ int main(int argc, char** argv) {
     }
     benchmark::AddCustomContext("video driver", SDL_GetCurrentVideoDriver());
     benchmark::AddCustomContext("gl", gWindow->glDescription());
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    benchmark::AddCustomContext("msaa samples", std::to_string(samples));
+    benchmark::AddCustomContext("msaa", gMsaa < 0 ? "auto" : std::to_string(gMsaa));
     benchmark::AddCustomContext("size", std::to_string(gWindow->drawableWidth()) + "x" +
                                             std::to_string(gWindow->drawableHeight()));
     const char* threads = std::getenv("LP_NUM_THREADS");

@@ -4,7 +4,10 @@
 // known before it. Used by the executable, the scenario tests and the benchmarks alike.
 namespace Vandrel {
 
-/// Registers all component and settings types (idempotent).
+/// Registers all component and settings types (idempotent), and declares the pools and
+/// settings assets the game cannot run without (RequiredContent).
 void RegisterAllContent();
+/// Declares what RequiredContent::Check() looks for.
+void DeclareRequiredContent();
 
 }  // namespace Vandrel

@@ -191,6 +191,12 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     return InfoFor(next_);
 }
 
+const AnimationClip* Animator::GetCurrentClip(int layer) const {
+    if (!CheckLayer(layer, "GetCurrentClip") || current_.state < 0) return nullptr;
+    const int clip = controller_->states()[current_.state].clip;
+    return clip < 0 ? nullptr : &controller_->clips()[clip];
+}
+
 std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const {
     if (!CheckLayer(layer, "GetCurrentAnimatorClipInfo") || current_.state < 0) return {};
     const int clip = controller_->states()[current_.state].clip;

@@ -121,6 +121,9 @@ public:
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
     /// Clips of the current state with their weights; empty with no controller.
     std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
+    /// The clip of the current state, or null: the first entry of GetCurrentAnimatorClipInfo
+    /// without building the list (for checks made every step).
+    const AnimationClip* GetCurrentClip(int layer) const;
     std::vector<AnimatorClipInfo> GetNextAnimatorClipInfo(int layer) const;
     bool IsInTransition(int layer) const;
     /// Jumps to a state at once (no cross-fade) at the given normalised time.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetFiles.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/MathUtil.h"
@@ -293,6 +294,7 @@ std::shared_ptr<const AnimatorControllerAsset> AnimatorControllerAsset::Parse(co
     } catch (const json::parse_error& e) {
         throw ContentError(file + ": invalid JSON: " + e.what());
     }
+    AssetFiles::CheckDepth(root, file);
     return FromJson(root, file);
 }
 

@@ -15,4 +15,6 @@ const AssetType* AssetRegistry::Find(const std::string& name) { return Table().F
 
 std::vector<std::string> AssetRegistry::Names() { return Table().Names(); }
 
+std::string AssetRegistry::NameOf(std::type_index type) { return Table().NameOf(type); }
+
 }  // namespace Engine

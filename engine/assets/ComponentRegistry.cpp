@@ -19,6 +19,8 @@ const ComponentType* ComponentRegistry::Find(const std::string& name) { return T
 
 std::vector<std::string> ComponentRegistry::Names() { return Table().Names(); }
 
+std::string ComponentRegistry::NameOf(std::type_index type) { return Table().NameOf(type); }
+
 const ComponentType* ComponentRegistry::TypeOf(const Component& component) {
     const std::type_index wanted = typeid(component);
     for (const std::string& name : Names()) {

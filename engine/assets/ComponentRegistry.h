@@ -66,6 +66,9 @@ public:
     static const ComponentType* Find(const std::string& name);
     /// Every registered name, sorted.
     static std::vector<std::string> Names();
+    /// The name content uses for the C++ type `type` ("Coin"), else its C++ name: what
+    /// messages about a type should say, never the compiler's mangled name.
+    static std::string NameOf(std::type_index type);
     /// The registered type whose C++ type is exactly that of `component`, or nullptr.
     static const ComponentType* TypeOf(const Component& component);
 

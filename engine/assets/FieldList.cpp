@@ -1,7 +1,14 @@
 #include "engine/assets/FieldList.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <set>
+
+#include "engine/assets/AssetFiles.h"
+#include "engine/assets/Resources.h"
 
 namespace Engine {
 
@@ -10,6 +17,26 @@ const FieldInfo* FindField(const std::vector<FieldInfo>& fields, const std::stri
         if (f.name == name) return &f;
     }
     return nullptr;
+}
+
+std::string ReadableTypeName(std::type_index type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+
+void ReadAssetFilePath(std::string& out, const nlohmann::json& value, FieldContext& ctx) {
+    FieldCodec<std::string>::Read(out, value, ctx);
+    if (out.empty()) return;
+    std::filesystem::path full;
+    try {
+        full = AssetFiles::Resolve(Resources::root(), out);
+    } catch (const ContentError& e) {
+        ctx.Fail(e.what());
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) ctx.Fail("'" + out + "': file not found in the assets folder");
 }
 
 void ReadFields(const std::vector<FieldInfo>& fields, void* target, const nlohmann::json& object, FieldContext& ctx,

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/assets/FieldCodec.h"
@@ -42,6 +43,10 @@ struct FieldReadRules {
 void ReadFields(const std::vector<FieldInfo>& fields, void* target, const nlohmann::json& object, FieldContext& ctx,
                 const FieldReadRules& rules);
 
+/// Reads a string naming a file inside the assets folder (Resources::root()); fails
+/// through ctx when it is not a string, leaves the folder or names no file. "" is allowed.
+void ReadAssetFilePath(std::string& out, const nlohmann::json& value, FieldContext& ctx);
+
 /// The builder behind the registries' `Register<T>(name)`: T is the registered type,
 /// Base its engine base (Component or SettingsAsset), Self the concrete builder.
 template <class T, class Base, class Self>
@@ -73,6 +78,39 @@ public:
                                (static_cast<T*>(target)->*setter)(v);
                            },
                            CheckerFor<Plain>()});
+        return self();
+    }
+
+    /// The path of a file inside the assets folder (a sprite, a font), written to a string
+    /// member. Checked when the template loads: it must name an existing file and stay
+    /// inside the folder. "" means none.
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    Self& FileField(const std::string& name, std::string B::*member) {
+        fields_.push_back({name,
+                           [member](void* target, const nlohmann::json& value, FieldContext& ctx) {
+                               ReadAssetFilePath(static_cast<T*>(target)->*member, value, ctx);
+                           },
+                           [](const nlohmann::json& value, FieldContext& ctx) {
+                               std::string scratch;
+                               ReadAssetFilePath(scratch, value, ctx);
+                           }});
+        return self();
+    }
+    /// The same, passed through a setter that loads the file.
+    template <class R, class B>
+        requires std::is_base_of_v<B, T>
+    Self& FileProperty(const std::string& name, R (B::*setter)(const std::string&)) {
+        fields_.push_back({name,
+                           [setter](void* target, const nlohmann::json& value, FieldContext& ctx) {
+                               std::string path;
+                               ReadAssetFilePath(path, value, ctx);
+                               (static_cast<T*>(target)->*setter)(path);
+                           },
+                           [](const nlohmann::json& value, FieldContext& ctx) {
+                               std::string scratch;
+                               ReadAssetFilePath(scratch, value, ctx);
+                           }});
         return self();
     }
 
@@ -109,6 +147,10 @@ private:
     std::vector<FieldInfo>& fields_;
 };
 
+/// A C++ type's name as written in source ("Vandrel::Coin"), for messages about types
+/// that were never registered under a content name.
+std::string ReadableTypeName(std::type_index type);
+
 /// Name-keyed storage shared by the registries. Registering a name twice replaces the
 /// earlier entry (a test may re-register its own types in every fixture).
 template <class Entry>
@@ -123,6 +165,13 @@ public:
     const Entry* Find(const std::string& name) const {
         auto it = entries_.find(name);
         return it == entries_.end() ? nullptr : &it->second;
+    }
+    /// The content name registered for the C++ type `type`, else its readable C++ name.
+    std::string NameOf(std::type_index type) const {
+        for (const auto& [name, entry] : entries_) {
+            if (entry.cppType == type) return name;
+        }
+        return ReadableTypeName(type);
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> out;

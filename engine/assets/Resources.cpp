@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 
+#include "engine/assets/AssetFiles.h"
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ContentContext.h"
 #include "engine/assets/Prefab.h"
@@ -22,6 +21,10 @@ namespace Engine {
 namespace {
 
 enum class LoadState { Pending, Parsing, Ready };
+
+// Templates placed inside templates, file within file: authored content goes three deep;
+// every level costs the parser and the builder stack.
+constexpr size_t kMaxTemplateNesting = 16;
 
 struct PrefabEntry {
     std::unique_ptr<Prefab> prefab;
@@ -49,41 +52,7 @@ Store& TheStore() {
 fs::path AbsoluteRoot() { return fs::absolute(Resources::root()).lexically_normal(); }
 
 // The store's key for a path: normalised, '/'-separated, and never outside the root.
-std::string NormaliseKey(const std::string& relPath) {
-    const fs::path p(relPath);
-    if (relPath.empty()) throw ContentError("(empty path): a path inside the assets folder is needed");
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-        throw ContentError(relPath + ": path leaves the assets folder (absolute paths are not allowed)");
-    }
-    const fs::path normal = p.lexically_normal();
-    if (normal.empty() || *normal.begin() == ".." || normal == ".") {
-        throw ContentError(relPath + ": path leaves the assets folder");
-    }
-    return normal.generic_string();
-}
-
-bool IsInside(const fs::path& folder, const fs::path& path) {
-    auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return f == folder.end();
-}
-
-// "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
-std::string ParseErrorMessage(const std::string& file, const std::string& text, const nlohmann::json::parse_error& e) {
-    const std::string what = e.what();
-    const std::string marker = "parse error at ";
-    if (auto at = what.find(marker); at != std::string::npos) {
-        const std::string rest = what.substr(at + marker.size());  // "line 3, column 5: syntax error ..."
-        if (auto colon = rest.find(": "); colon != std::string::npos) {
-            return file + ": " + rest.substr(0, colon) + ": malformed JSON: " + rest.substr(colon + 2);
-        }
-    }
-    // Fall back to counting lines up to the byte the parser stopped at.
-    const size_t end = std::min(e.byte, text.size());
-    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
-    const auto lastBreak = text.rfind('\n', end == 0 ? 0 : end - 1);
-    const size_t column = lastBreak == std::string::npos ? end : end - lastBreak - 1;
-    return file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": malformed JSON: " + what;
-}
+std::string NormaliseKey(const std::string& relPath) { return AssetFiles::Normalise(relPath); }
 
 }  // namespace
 
@@ -143,19 +112,7 @@ auto Resources::Transaction(F&& body) {
 
 // Files
 
-fs::path Resources::ResolvePath(const std::string& relPath) {
-    const std::string key = NormaliseKey(relPath);
-    const fs::path root = AbsoluteRoot();
-    const fs::path full = root / key;
-    // Links may point anywhere: compare where the path really leads.
-    std::error_code ec;
-    const fs::path realRoot = fs::weakly_canonical(root, ec);
-    const fs::path realFull = fs::weakly_canonical(full, ec);
-    if (!ec && !IsInside(realRoot, realFull)) {
-        throw ContentError(relPath + ": path leaves the assets folder (it leads to " + realFull.string() + ")");
-    }
-    return full;
-}
+fs::path Resources::ResolvePath(const std::string& relPath) { return AssetFiles::Resolve(AbsoluteRoot(), relPath); }
 
 bool Resources::Exists(const std::string& relPath) {
     try {
@@ -165,25 +122,10 @@ bool Resources::Exists(const std::string& relPath) {
     }
 }
 
-std::string Resources::ReadText(const std::string& relPath) {
-    const fs::path full = ResolvePath(relPath);
-    if (!fs::is_regular_file(full)) {
-        throw ContentError(relPath + ": file not found in the assets folder " + AbsoluteRoot().string());
-    }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) throw ContentError(relPath + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string Resources::ReadText(const std::string& relPath) { return AssetFiles::ReadText(AbsoluteRoot(), relPath); }
 
 nlohmann::json Resources::ReadJson(const std::string& relPath) {
-    const std::string text = ReadText(relPath);
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(ParseErrorMessage(relPath, text, e));
-    }
+    return AssetFiles::ParseJson(ReadText(relPath), relPath);
 }
 
 Resources::ContentKind Resources::KindOf(const nlohmann::json& document) {
@@ -232,6 +174,10 @@ Prefab& Resources::ParsedPrefab(const std::string& key) {
         auto start = std::find(store.nesting.begin(), store.nesting.end(), key);
         for (auto c = start; c != store.nesting.end(); ++c) chain += *c + " -> ";
         throw ContentError(key + ": template includes itself: " + chain + key);
+    }
+    if (store.nesting.size() >= kMaxTemplateNesting) {
+        throw ContentError(key + ": templates nested more than " + std::to_string(kMaxTemplateNesting) +
+                           " deep (" + store.nesting.front() + " -> ... -> " + store.nesting.back() + " -> " + key + ")");
     }
     entry.state = LoadState::Parsing;
     store.nesting.push_back(key);
@@ -322,10 +268,7 @@ std::vector<const SettingsAsset*> Resources::AllAssets() {
 }
 
 const SettingsAsset& Resources::ExactAsset(const std::type_info& type) {
-    std::string name = type.name();
-    for (const std::string& registered : AssetRegistry::Names()) {
-        if (AssetRegistry::Find(registered)->cppType == std::type_index(type)) name = registered;
-    }
+    const std::string name = AssetRegistry::NameOf(std::type_index(type));
     std::vector<const SettingsAsset*> matches;
     for (const SettingsAsset* asset : AllAssets()) {
         if (typeid(*asset) == type) matches.push_back(asset);

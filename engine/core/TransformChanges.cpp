@@ -1,15 +1,19 @@
 #include "engine/core/TransformChanges.h"
 
+#include <memory_resource>
 #include <unordered_set>
 
 namespace Engine::TransformChanges {
 
 namespace {
 struct Record {
+    // The sets' nodes come from this pool: cleared every step, they are reused rather than
+    // freed and allocated again, so a steady frame does not go to the heap.
+    std::pmr::unsynchronized_pool_resource pool;
     int trackers = 0;
     std::vector<Transform*> noted;  // may repeat; Take keeps the first of each
-    std::unordered_set<Transform*> destroyed;
-    std::unordered_set<Transform*> seen;  // Take's scratch, kept for its storage
+    std::pmr::unordered_set<Transform*> destroyed{&pool};
+    std::pmr::unordered_set<Transform*> seen{&pool};  // Take's scratch, kept for its storage
 };
 Record& State() {
     static Record record;

@@ -69,9 +69,9 @@ void ContactTracker::Queue(State& state) {
 }
 
 void ContactTracker::Collect(std::vector<Event>& out) {
-    std::vector<State*> changed;
-    changed.swap(queue_);
-    for (State* s : changed) {
+    changed_.clear();
+    changed_.swap(queue_);
+    for (State* s : changed_) {
         State& state = *s;
         state.queued = false;
         const bool touching = state.count > 0;
@@ -85,26 +85,28 @@ void ContactTracker::Collect(std::vector<Event>& out) {
                     }
                 }
             }
-            Event e{state.key.a, state.key.b, state.key.trigger, true, {}};
+            Event e{state.key.a, state.key.b, state.key.trigger, true, {}, 0};
             if (state.manifold) {
                 const btPersistentManifold& m = *state.manifold;
                 const float toA = state.aIsBody0 ? 1.0f : -1.0f;
-                for (int i = 0; i < m.getNumContacts(); ++i) {
+                const int points = std::min(m.getNumContacts(), static_cast<int>(e.contacts.size()));
+                for (int i = 0; i < points; ++i) {
                     const btManifoldPoint& p = m.getContactPoint(i);
                     ContactPoint cp;
                     cp.point = BulletConvert::ToGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
                     // Bullet's normal points from body 1 toward body 0.
                     cp.normal = BulletConvert::ToGlm(p.m_normalWorldOnB) * toA;
                     cp.separation = p.getDistance();
-                    e.contacts.push_back(cp);
+                    e.contacts[static_cast<size_t>(e.contactCount++)] = cp;
                 }
             }
-            out.push_back(std::move(e));
+            out.push_back(e);
         } else if (!touching && state.reported) {
-            out.push_back(Event{state.key.a, state.key.b, state.key.trigger, false, {}});
+            out.push_back(Event{state.key.a, state.key.b, state.key.trigger, false, {}, 0});
         }
         state.reported = touching;
     }
+    changed_.clear();
 }
 
 void ContactTracker::Forget(const Collider* collider) {

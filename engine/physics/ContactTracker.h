@@ -7,7 +7,9 @@
 // Bullet empties some manifolds at every step (sphere pairs, for one) and refills them
 // at once; such a pair stays touching here, and a manifold it has seen before costs a
 // single lookup to restart.
+#include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -27,8 +29,10 @@ public:
         Collider* b = nullptr;
         bool trigger = false;
         bool begin = true;  ///< false: the pair stopped touching (reported for triggers)
-        /// Points seen from a (normals point from b toward a); begin events only.
-        std::vector<ContactPoint> contacts;
+        /// Points seen from a (normals point from b toward a); begin events only. A
+        /// manifold holds at most four, so they live here rather than on the heap.
+        std::array<ContactPoint, 4> contacts{};
+        int contactCount = 0;
     };
 
     /// A manifold got its first point. True when it is one already known (same objects
@@ -82,9 +86,15 @@ private:
     void Begin(const btPersistentManifold& manifold, Entry& entry);
     void Queue(State& state);
 
-    std::unordered_map<const btPersistentManifold*, Entry> manifolds_;
-    std::unordered_map<Key, State, KeyHash> pairs_;
+    // Nodes come from a pool of our own: a pair or manifold never seen before reuses the
+    // memory of ones forgotten, and the pool grows in rare, doubling chunks, so stepping a
+    // busy stage does not go to the heap.
+    std::pmr::unsynchronized_pool_resource pool_;
+    std::pmr::unordered_map<const btPersistentManifold*, Entry> manifolds_{&pool_};
+    std::pmr::unordered_map<Key, State, KeyHash> pairs_{&pool_};
     std::vector<State*> queue_;
+    /// The queue being reported; swapped with queue_ so both keep their storage.
+    std::vector<State*> changed_;
 };
 
 }  // namespace Engine

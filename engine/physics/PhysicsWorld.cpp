@@ -288,17 +288,38 @@ void PhysicsWorld::DispatchContacts() {
     if (events_.empty()) return;
     // Collected while Bullet stepped, delivered now that it has returned, in an order of
     // our own (by the pair's instance ids) rather than the order Bullet met the pairs in.
-    std::stable_sort(events_.begin(), events_.end(), [](const ContactTracker::Event& x, const ContactTracker::Event& y) {
+    // A pair has one event per step at most, so the keys are distinct and a plain sort
+    // (which needs no buffer, unlike a stable one) gives the same order.
+    std::sort(events_.begin(), events_.end(), [](const ContactTracker::Event& x, const ContactTracker::Event& y) {
         const auto key = [](const ContactTracker::Event& e) {
             return std::make_tuple(e.a->GetInstanceId(), e.b->GetInstanceId(), e.trigger, !e.begin);
         };
         return key(x) < key(y);
     });
-    std::vector<ContactTracker::Event> events;
+    const bool nested = dispatching_;
+    std::vector<ContactTracker::Event> nestedEvents;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> nestedSides;
+    Collision nestedA, nestedB;
+    auto& events = nested ? nestedEvents : dispatchEvents_;
+    auto& sides = nested ? nestedSides : dispatchSides_;
+    Collision& forA = nested ? nestedA : collisionA_;
+    Collision& forB = nested ? nestedB : collisionB_;
+    events.clear();
     events.swap(events_);
+    struct Done {
+        PhysicsWorld& world;
+        bool nested;
+        std::vector<ContactTracker::Event>& events;
+        std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& sides;
+        ~Done() {
+            world.dispatching_ = nested;
+            events.clear();
+            sides.clear();
+        }
+    } done{*this, nested, events, sides};
+    dispatching_ = true;
     // Callbacks may destroy or deactivate the others; hold every side by Ref.
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> sides;
-    sides.reserve(events.size());
+    sides.clear();
     for (const auto& e : events) sides.emplace_back(e.a, e.b);
 
     auto velocityOf = [](const Collider& c) {
@@ -331,17 +352,16 @@ void PhysicsWorld::DispatchContacts() {
         if (!e.begin) continue;
         const glm::vec3 va = velocityOf(*a);
         const glm::vec3 vb = velocityOf(*b);
-        Collision forA;
+        const auto points = e.contacts.begin() + e.contactCount;
         forA.collider = b;
         forA.rigidbody = b->body_;
         forA.gameObject = hitObject(*b);
-        forA.contacts = e.contacts;
+        forA.contacts.assign(e.contacts.begin(), points);
         forA.relativeVelocity = vb - va;
-        Collision forB;
         forB.collider = a;
         forB.rigidbody = a->body_;
         forB.gameObject = hitObject(*a);
-        forB.contacts = e.contacts;
+        forB.contacts.assign(e.contacts.begin(), points);
         for (ContactPoint& p : forB.contacts) p.normal = -p.normal;
         forB.relativeVelocity = va - vb;
         DeliverToSide(*a, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(forA); });

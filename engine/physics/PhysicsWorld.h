@@ -26,6 +26,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Subsystem.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/ContactTracker.h"
@@ -194,6 +195,12 @@ private:
     std::vector<Joint*> joints_;
     ContactTracker contacts_;
     std::vector<ContactTracker::Event> events_;
+    // Kept between steps so a dispatch allocates nothing; a dispatch nested inside a
+    // callback (a test stepping from one) uses lists of its own.
+    std::vector<ContactTracker::Event> dispatchEvents_;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> dispatchSides_;
+    Collision collisionA_, collisionB_;
+    bool dispatching_ = false;
 
     // Settings
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -55,8 +55,10 @@ struct WindowOptions {
     /// the display it opens on (and 90 % of its width). Off: exactly width x height.
     bool fitDisplay = false;
     bool resizable = true;
-    /// Multisampled edges (falls back to none when the driver refuses).
-    int msaaSamples = 4;
+    /// Multisampling of the window's own framebuffer (falls back to none when the driver
+    /// refuses). The Renderer smooths the 3D view in its own buffer, so this stays 0
+    /// unless something draws straight into the window.
+    int msaaSamples = 0;
 };
 
 class Window {

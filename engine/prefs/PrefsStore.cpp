@@ -6,8 +6,13 @@
 #include <limits>
 #include <system_error>
 
+#include <fcntl.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/BackgroundSync.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +81,10 @@ std::string Timestamp() {
     return text;
 }
 
+// A write-ahead log past this size is checkpointed into the database (about a thousand
+// commits of a value each).
+constexpr off_t kCheckpointLogBytes = 4 << 20;
+
 // The side files SQLite keeps next to a database; they belong to it and move with it.
 constexpr const char* kSideSuffixes[] = {"-wal", "-journal", "-shm"};
 
@@ -126,9 +135,32 @@ void BindKey(sqlite3_stmt* statement, const std::string& key) {
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
+// Makes everything committed so far durable; runs on the sync thread. Syncing the
+// write-ahead log is enough for that. Only once the log has grown large is it
+// checkpointed into the database (on a connection of its own, which syncs both): each
+// checkpoint lets the next commit start the log over, and that commit then syncs the
+// log's new header on the main thread, so checkpoints stay rare.
+void SyncLog(const std::string& file) {
+    const std::string log = file + "-wal";
+    struct stat info {};
+    if (::stat(log.c_str(), &info) == 0 && info.st_size > kCheckpointLogBytes) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 2000);
+            sqlite3_exec(db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db);
+        return;
+    }
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
-PrefsStore::PrefsStore() { ConnectInMemory(); }
+PrefsStore::PrefsStore() = default;
 
 PrefsStore::PrefsStore(const fs::path& file) : path_(file) {
     std::error_code ec;
@@ -136,15 +168,23 @@ PrefsStore::PrefsStore(const fs::path& file) : path_(file) {
 
     try {
         Connect(file.string());
-        persistent_ = true;
         return;
     } catch (const SetupError& error) {
         Disconnect();
         std::error_code existsError;
         if (!error.corrupt || !fs::exists(file, existsError)) {
-            spdlog::error("prefs: cannot open '{}' ({}); settings are kept in memory and will not be saved",
-                          file.string(), error.message);
-            ConnectInMemory();
+            // Missing, locked, read-only or on a full disk: read what can be read and keep
+            // trying to save at each change.
+            if (fs::exists(file, existsError) && ReadOnlyLoad()) {
+                persistent_ = true;
+                spdlog::warn("prefs: cannot write '{}' ({}); its values are read, this session's changes are kept "
+                             "in memory and saving is retried",
+                             file.string(), error.message);
+            } else {
+                spdlog::error("prefs: cannot open '{}' ({}); settings are kept in memory and saving is retried",
+                              file.string(), error.message);
+            }
+            warned_ = true;
             return;
         }
         std::string moveError;
@@ -153,27 +193,37 @@ PrefsStore::PrefsStore(const fs::path& file) : path_(file) {
             spdlog::error("prefs: '{}' is not a readable settings store ({}) and {}; settings are kept in "
                           "memory and will not be saved",
                           file.string(), error.message, moveError);
-            ConnectInMemory();
+            neverWrite_ = true;  // never write over a file we could not set aside
             return;
         }
         spdlog::error("prefs: '{}' is not a readable settings store ({}); moved it to '{}' and starting "
                       "over with defaults",
                       file.string(), error.message, movedAside_.string());
+        values_.clear();  // nothing read from the damaged file counts
     }
 
     try {
         Connect(file.string());
-        persistent_ = true;
     } catch (const SetupError& error) {
         Disconnect();
-        spdlog::error("prefs: cannot create a fresh store at '{}' ({}); settings are kept in memory and will "
-                      "not be saved",
+        spdlog::error("prefs: cannot create a fresh store at '{}' ({}); settings are kept in memory and saving "
+                      "is retried",
                       file.string(), error.message);
-        ConnectInMemory();
+        warned_ = true;
     }
 }
 
-PrefsStore::~PrefsStore() { Disconnect(); }
+PrefsStore::~PrefsStore() {
+    if (HasUnsavedChanges()) Save();
+    if (HasUnsavedChanges() && !path_.empty() && !neverWrite_) {
+        spdlog::info("prefs: {} change(s) of this session could not be saved to '{}'",
+                     pending_.size() + (clearPending_ ? 1 : 0), path_.string());
+    }
+    sync_.reset();  // the last background sync, before the connection closes
+    Disconnect();
+}
+
+int PrefsStore::BackgroundSyncCount() const { return sync_ ? sync_->syncCount() : 0; }
 
 void PrefsStore::Connect(const std::string& target) {
     int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -193,11 +243,11 @@ void PrefsStore::Connect(const std::string& target) {
     Execute(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
                  "WITHOUT ROWID");
     try {
-        select_ = Prepare(db_, "SELECT value FROM prefs WHERE key = ?1");
         upsert_ = Prepare(db_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                                "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
         delete_ = Prepare(db_, "DELETE FROM prefs WHERE key = ?1");
         deleteAll_ = Prepare(db_, "DELETE FROM prefs");
+        LoadValues();
     } catch (SetupError& error) {
         // A database, but its prefs table is not ours: as unusable for us as a corrupt one.
         error.corrupt = true;
@@ -205,20 +255,28 @@ void PrefsStore::Connect(const std::string& target) {
     }
 
     // Only now that the file is known to be ours may its header change.
-    // Durability: a plain process kill cannot lose a commit in any mode, since the write has
-    // reached the OS before SetInt returns. FULL also syncs the WAL on every commit, so a set
-    // survives power loss or an OS crash too, which NORMAL in WAL mode does not promise.
-    // Settings change a few times per level; one fsync each is cheap.
-    if (target != ":memory:") {
-        const std::string mode = QueryText(db_, "PRAGMA journal_mode=WAL");
-        if (mode != "wal") spdlog::warn("prefs: '{}' stays in journal mode '{}'", target, mode);
+    // Durability: a commit reaches the OS before SetInt returns, so a killed process loses
+    // nothing in any mode. In WAL mode with synchronous=NORMAL a commit is not synced;
+    // the sync thread syncs the log at most once a second after a change, so a power cut
+    // loses at most that second. Checkpoints never run on this connection during the
+    // session, so no commit waits for the disk.
+    const std::string mode = QueryText(db_, "PRAGMA journal_mode=WAL");
+    if (mode == "wal") {
+        Execute(db_, "PRAGMA synchronous=NORMAL");
+        Execute(db_, "PRAGMA wal_autocheckpoint=0");
+        sync_ = std::make_unique<BackgroundSync>([file = target] { SyncLog(file); });
+    } else {
+        // Without a log to checkpoint, each commit has to sync on its own.
+        spdlog::warn("prefs: '{}' stays in journal mode '{}'", target, mode);
+        Execute(db_, "PRAGMA synchronous=FULL");
     }
-    Execute(db_, "PRAGMA synchronous=FULL");
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    persistent_ = true;
 }
 
 void PrefsStore::Disconnect() {
-    for (sqlite3_stmt** statement : {&select_, &upsert_, &delete_, &deleteAll_}) {
+    sync_.reset();
+    for (sqlite3_stmt** statement : {&upsert_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -226,67 +284,128 @@ void PrefsStore::Disconnect() {
     db_ = nullptr;
 }
 
-void PrefsStore::ConnectInMemory() {
-    persistent_ = false;
-    try {
-        Connect(":memory:");
-    } catch (const SetupError& error) {
-        Disconnect();
-        spdlog::error("prefs: cannot create even an in-memory store ({}); settings read as defaults",
-                      error.message);
+void PrefsStore::LoadValues() {
+    sqlite3_stmt* all = Prepare(db_, "SELECT key, value FROM prefs");
+    int rc;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(all, 0));
+        std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(all, 0)));
+        if (values_.count(key) || pending_.count(key) || clearPending_) continue;  // this session's value wins
+        const sqlite3_int64 value = sqlite3_column_int64(all, 1);
+        if (sqlite3_column_type(all, 1) != SQLITE_INTEGER || value < std::numeric_limits<int>::min() ||
+            value > std::numeric_limits<int>::max()) {
+            spdlog::warn("prefs: '{}' in '{}' does not hold a 32-bit integer; it reads as the default", key,
+                         path_.string());
+            values_.emplace(std::move(key), std::nullopt);
+        } else {
+            values_.emplace(std::move(key), static_cast<int>(value));
+        }
     }
+    sqlite3_finalize(all);
+    if (rc != SQLITE_DONE) Fail(db_, rc, "reading the stored values");
 }
 
-bool PrefsStore::Step(sqlite3_stmt* statement, const char* action, const std::string& key) const {
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE)
-        spdlog::error("prefs: cannot {} '{}' in '{}': {}", action, key,
-                      persistent_ ? path_.string() : std::string(":memory:"), sqlite3_errmsg(db_));
+bool PrefsStore::ReadOnlyLoad() {
+    // "immutable" reads a file whose folder we may not write either (no lock or -shm file).
+    for (const char* mode : {"", "&immutable=1"}) {
+        const std::string uri = "file:" + path_.string() + "?mode=ro" + mode;
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+        if (ok) {
+            std::swap(db, db_);
+            try {
+                LoadValues();
+            } catch (const SetupError&) {
+                ok = false;
+            }
+            std::swap(db, db_);
+        }
+        sqlite3_close_v2(db);
+        if (ok) return true;
+    }
     return false;
 }
 
-int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
-    if (!select_) return defaultValue;
-    ResetOnExit reset{select_};
-    BindKey(select_, key);
-    if (!Step(select_, "read", key)) return defaultValue;
-    const sqlite3_int64 value = sqlite3_column_int64(select_, 0);
-    if (sqlite3_column_type(select_, 0) != SQLITE_INTEGER || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max()) {
-        spdlog::warn("prefs: '{}' in '{}' does not hold a 32-bit integer; reading the default", key,
-                     path_.string());
-        return defaultValue;
+void PrefsStore::NoteSaveFailure(const std::string& why) {
+    if (warned_) return;
+    warned_ = true;
+    spdlog::warn("prefs: cannot save to '{}' ({}); this session's values are kept in memory and saving is retried "
+                 "at the next change and at exit",
+                 path_.string(), why);
+}
+
+void PrefsStore::Save() {
+    if (path_.empty() || neverWrite_ || !HasUnsavedChanges()) return;
+    if (!db_) {
+        try {
+            Connect(path_.string());
+        } catch (const SetupError& error) {
+            Disconnect();
+            NoteSaveFailure(error.message);
+            return;
+        }
     }
-    return static_cast<int>(value);
+    auto run = [&](sqlite3_stmt* statement) {
+        ResetOnExit reset{statement};
+        const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw SetupError{IsCorruptCode(rc), sqlite3_errmsg(db_)};
+    };
+    try {
+        Execute(db_, "BEGIN IMMEDIATE");
+        try {
+            if (clearPending_) run(deleteAll_);
+            for (const auto& [key, value] : pending_) {
+                if (value) {
+                    BindKey(upsert_, key);
+                    sqlite3_bind_int(upsert_, 2, *value);
+                    run(upsert_);
+                } else {
+                    BindKey(delete_, key);
+                    run(delete_);
+                }
+            }
+            Execute(db_, "COMMIT");
+        } catch (const SetupError&) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const SetupError& error) {
+        NoteSaveFailure(error.message);
+        return;
+    }
+    pending_.clear();
+    clearPending_ = false;
+    if (warned_) {
+        spdlog::info("prefs: saving to '{}' works again", path_.string());
+        warned_ = false;
+    }
+    if (sync_) sync_->MarkWritten();
+}
+
+int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    return it == values_.end() || !it->second ? defaultValue : *it->second;
 }
 
 void PrefsStore::SetInt(const std::string& key, int value) {
-    if (!upsert_) return;
-    ResetOnExit reset{upsert_};
-    BindKey(upsert_, key);
-    sqlite3_bind_int(upsert_, 2, value);
-    Step(upsert_, "store", key);
+    values_[key] = value;
+    pending_[key] = value;
+    Save();
 }
 
-bool PrefsStore::HasKey(const std::string& key) const {
-    if (!select_) return false;
-    ResetOnExit reset{select_};
-    BindKey(select_, key);
-    return Step(select_, "look up", key);
-}
+bool PrefsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void PrefsStore::DeleteKey(const std::string& key) {
-    if (!delete_) return;
-    ResetOnExit reset{delete_};
-    BindKey(delete_, key);
-    Step(delete_, "delete", key);
+    values_.erase(key);
+    pending_[key] = std::nullopt;
+    Save();
 }
 
 void PrefsStore::DeleteAll() {
-    if (!deleteAll_) return;
-    ResetOnExit reset{deleteAll_};
-    Step(deleteAll_, "delete", "every key");
+    values_.clear();
+    pending_.clear();
+    clearPending_ = true;
+    Save();
 }
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 #pragma once
 // A linked GL shader program with cached uniform locations. Owned by the Renderer;
-// created and destroyed only while its context is current.
+// created and destroyed only while its context is current. Sources are written once,
+// without a #version line, in the common ground of GLSL 3.30 core and GLSL ES 3.00;
+// the platform's WithShaderPreamble puts the right version (and ES precisions) in front.
 #include <string>
 #include <unordered_map>
 

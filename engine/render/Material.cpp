@@ -1,10 +1,10 @@
 #include "engine/render/Material.h"
 
-#include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetFiles.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
@@ -59,15 +59,8 @@ bool Material::HasTexture(int id) const { return textures_.count(id) != 0; }
 std::shared_ptr<Material> Material::Load(const std::string& relPath) {
     auto& cache = Cache();
     if (auto it = cache.find(relPath); it != cache.end()) return it->second;
-    const auto path = Application::assetsPath() / relPath;
-    std::ifstream in(path);
-    if (!in) throw ContentError(relPath + ": material file not found (" + path.string() + ")");
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw ContentError(relPath + ": not valid JSON: " + e.what());
-    }
+    const nlohmann::json doc =
+        AssetFiles::ParseJson(AssetFiles::ReadText(Application::assetsPath(), relPath), relPath);
     if (!doc.is_object()) throw ContentError(relPath + ": a material is a JSON object");
     auto material = std::make_shared<Material>();
     material->name = std::filesystem::path(relPath).stem().string();

@@ -33,16 +33,17 @@ void AddGrid(Mesh& m, int columns, int rows, F&& at) {
 }
 
 /// A disc cap: a centre vertex and a ring, all with `normal`.
-void AddCap(Mesh& m, const glm::vec3& centre, const glm::vec3& normal, const std::vector<glm::vec3>& ring) {
+void AddCap(Mesh& m, const glm::vec3& centre, const glm::vec3& normal, const glm::vec3* ring, size_t count) {
     const auto base = static_cast<uint32_t>(m.vertices.size());
     m.vertices.push_back({centre, normal, {0.5f, 0.5f}});
-    for (const glm::vec3& p : ring) {
+    for (size_t k = 0; k < count; ++k) {
+        const glm::vec3 p = ring[k];
         const glm::vec3 d = p - centre;
         const float len = glm::length(d);
         const glm::vec2 uv = len > 0 ? glm::vec2(0.5f) + 0.5f * glm::vec2(d.x, d.z) / len : glm::vec2(0.5f);
         m.vertices.push_back({p, normal, uv});
     }
-    const auto n = static_cast<uint32_t>(ring.size());
+    const auto n = static_cast<uint32_t>(count);
     for (uint32_t i = 0; i < n; ++i) {
         m.indices.insert(m.indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
     }
@@ -84,18 +85,26 @@ Mesh::SubMesh Mesh::GetSubMesh(int index) const {
     return subMeshes[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
+void Mesh::UpdateBounds() const {
+    if (boundsVersion_ == version && boundsCount_ == vertices.size() && boundsData_ == vertices.data()) return;
+    boundsMin_ = boundsMax_ = vertices.empty() ? glm::vec3(0.0f) : vertices.front().position;
+    for (const Vertex& v : vertices) {
+        boundsMin_ = glm::min(boundsMin_, v.position);
+        boundsMax_ = glm::max(boundsMax_, v.position);
+    }
+    boundsVersion_ = version;
+    boundsCount_ = vertices.size();
+    boundsData_ = vertices.data();
+}
+
 glm::vec3 Mesh::boundsMin() const {
-    if (vertices.empty()) return glm::vec3(0.0f);
-    glm::vec3 lo = vertices.front().position;
-    for (const Vertex& v : vertices) lo = glm::min(lo, v.position);
-    return lo;
+    UpdateBounds();
+    return boundsMin_;
 }
 
 glm::vec3 Mesh::boundsMax() const {
-    if (vertices.empty()) return glm::vec3(0.0f);
-    glm::vec3 hi = vertices.front().position;
-    for (const Vertex& v : vertices) hi = glm::max(hi, v.position);
-    return hi;
+    UpdateBounds();
+    return boundsMax_;
 }
 
 void Mesh::Append(const Mesh& other, const glm::mat4& transform) {
@@ -169,7 +178,7 @@ Mesh Mesh::Cylinder(int segments) {
             const float phi = float(i) / float(segments) * 2.0f * kPi;
             ring.emplace_back(0.5f * std::sin(phi), y, -0.5f * std::cos(phi));
         }
-        AddCap(m, {0, y, 0}, {0, y, 0}, ring);
+        AddCap(m, {0, y, 0}, {0, y, 0}, ring.data(), ring.size());
     }
     m.FixWinding();
     return m;
@@ -232,7 +241,7 @@ Mesh Mesh::Disc(int segments) {
         const float phi = float(i) / float(segments) * 2.0f * kPi;
         ring.emplace_back(0.5f * std::sin(phi), 0.0f, -0.5f * std::cos(phi));
     }
-    AddCap(m, {0, 0, 0}, {0, 1, 0}, ring);
+    AddCap(m, {0, 0, 0}, {0, 1, 0}, ring.data(), ring.size());
     m.FixWinding();
     return m;
 }
@@ -295,20 +304,33 @@ Mesh Mesh::Ribbon(const std::vector<glm::vec3>& centres, const std::vector<glm::
 
 Mesh Mesh::Tube(const std::vector<glm::vec3>& points, float radius, int sides) {
     Mesh m;
-    m.name = "tube";
+    m.SetTube(points, radius, sides);
+    return m;
+}
+
+void Mesh::SetTube(const std::vector<glm::vec3>& points, float radius, int sides) {
+    name = "tube";
+    vertices.clear();
+    indices.clear();
+    subMeshes.clear();
+    MarkChanged();
+    // Scratch kept between calls: a rope is re-meshed every frame.
+    thread_local std::vector<glm::vec3> pts, tangents;
     // Coincident points carry no direction; drop them so the frames stay defined.
-    std::vector<glm::vec3> pts;
+    pts.clear();
     for (const glm::vec3& p : points) {
         if (pts.empty() || glm::distance(pts.back(), p) > 1e-5f) pts.push_back(p);
     }
-    if (pts.size() < 2) return m;
+    if (pts.size() < 2) return;
     sides = std::max(3, sides);
     const size_t n = pts.size();
-    std::vector<glm::vec3> tangents(n);
+    tangents.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const glm::vec3 ahead = pts[std::min(i + 1, n - 1)], behind = pts[i == 0 ? 0 : i - 1];
         tangents[i] = glm::normalize(ahead - behind);
     }
+    const auto stride = static_cast<uint32_t>(sides + 1);
+    vertices.reserve(n * stride + 2 * (static_cast<size_t>(sides) + 1));
     // Parallel transport keeps the rings from twisting along the rope.
     glm::vec3 normal = Perpendicular(tangents[0]);
     float travelled = 0.0f;
@@ -321,24 +343,24 @@ Mesh Mesh::Tube(const std::vector<glm::vec3>& points, float radius, int sides) {
         for (int s = 0; s <= sides; ++s) {
             const float a = float(s) / float(sides) * 2.0f * kPi;
             const glm::vec3 dir = std::cos(a) * normal + std::sin(a) * binormal;
-            m.vertices.push_back({pts[i] + dir * radius, dir, {float(s) / float(sides), travelled}});
+            vertices.push_back({pts[i] + dir * radius, dir, {float(s) / float(sides), travelled}});
         }
     }
-    const auto stride = static_cast<uint32_t>(sides + 1);
     for (uint32_t i = 0; i + 1 < static_cast<uint32_t>(n); ++i) {
         for (uint32_t s = 0; s < static_cast<uint32_t>(sides); ++s) {
             const uint32_t a = i * stride + s, b = a + 1, c = a + stride, d = c + 1;
-            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+            indices.insert(indices.end(), {a, c, b, b, c, d});
         }
     }
+    // The cap rings are the first `sides` vertices of the first and last rings.
+    thread_local std::vector<glm::vec3> ring;
     for (size_t end : {size_t(0), n - 1}) {
-        std::vector<glm::vec3> ring;
+        ring.clear();
         const size_t first = end * stride;
-        for (int s = 0; s < sides; ++s) ring.push_back(m.vertices[first + static_cast<size_t>(s)].position);
-        AddCap(m, pts[end], end == 0 ? -tangents[0] : tangents[n - 1], ring);
+        for (int s = 0; s < sides; ++s) ring.push_back(vertices[first + static_cast<size_t>(s)].position);
+        AddCap(*this, pts[end], end == 0 ? -tangents[0] : tangents[n - 1], ring.data(), ring.size());
     }
-    m.FixWinding();
-    return m;
+    FixWinding();
 }
 
 }  // namespace Engine

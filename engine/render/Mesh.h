@@ -55,6 +55,10 @@ public:
                        const std::vector<glm::vec3>& ups = {});
     /// A closed tube of `radius` through `points` (a rope), capped at both ends.
     static Mesh Tube(const std::vector<glm::vec3>& points, float radius, int sides = 8);
+    /// Rebuilds this mesh as Tube(points, radius, sides) in place: the vertex and index
+    /// storage is reused, so a rope re-meshed every frame allocates nothing once its
+    /// buffers have grown, and the renderer updates its GL copy in place. Bumps version.
+    void SetTube(const std::vector<glm::vec3>& points, float radius, int sides = 8);
 
     // Data
     std::string name;
@@ -69,7 +73,8 @@ public:
     int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     /// Sub-mesh `index`, clamped to the last one (extra materials redraw the last sub-mesh).
     SubMesh GetSubMesh(int index) const;
-    /// Axis-aligned bounds of the vertices (zero box for an empty mesh).
+    /// Axis-aligned bounds of the vertices (zero box for an empty mesh). Computed once
+    /// per version (and vertex count), so call MarkChanged() after moving vertices.
     glm::vec3 boundsMin() const;
     glm::vec3 boundsMax() const;
     /// Appends another mesh's triangles (moved by `transform`) as part of the last sub-mesh.
@@ -84,6 +89,16 @@ public:
     mutable uint64_t glVersion = 0;
     mutable uint64_t glContext = 0;
     mutable size_t glVertexCapacity = 0, glIndexCapacity = 0;
+    /// The renderer's frame in which this mesh was first drawn, and its place in that frame.
+    mutable uint64_t drawFrame = 0;
+    mutable uint32_t drawOrder = 0;
+
+private:
+    void UpdateBounds() const;
+    mutable glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
+    mutable uint64_t boundsVersion_ = 0;
+    mutable size_t boundsCount_ = 0;
+    mutable const Vertex* boundsData_ = nullptr;
 };
 
 }  // namespace Engine

@@ -1,12 +1,20 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <cstddef>
+#include <functional>
+#include <tuple>
 
-#include "engine/platform/Gl.h"
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Gl.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlProgram.h"
@@ -17,6 +25,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneTarget.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/rope/Rope.h"
@@ -26,22 +35,33 @@ namespace Engine {
 namespace {
 
 // Shaders ---------------------------------------------------------------------------
+// Written for both GLSL 3.30 core and GLSL ES 3.00: GlProgram adds the #version line.
 
+// Lit surfaces are drawn instanced: each instance brings its model matrix, the matrix
+// for its normals and its colour.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv;
+    vColor = aColor;
     gl_Position = uViewProj * world;
 }
 )";
@@ -52,7 +72,7 @@ const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uMode;
 uniform vec3 uLightDir;
@@ -66,10 +86,10 @@ out vec4 fragColor;
 void main() {
     if (uMode == 2) {
         float d = length(vUv - vec2(0.5)) * 2.0;
-        fragColor = vec4(uColor.rgb, uColor.a * (1.0 - smoothstep(0.15, 1.0, d)));
+        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.15, 1.0, d)));
         return;
     }
-    vec4 base = uColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     vec3 rgb = base.rgb;
     if (uMode == 0) {
         vec3 n = normalize(vNormal);
@@ -78,8 +98,14 @@ void main() {
         vec3 toEye = normalize(uCameraPos - vWorld);
         float wrap = max((dot(n, toLight) + 0.45) / 1.45, 0.0);
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-        float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 40.0);
+        // Powers by multiplication: the same values as pow() at a fraction of its cost.
+        float facing = 1.0 - max(dot(n, toEye), 0.0);
+        float rim = facing * facing * facing;
+        float h = max(dot(n, normalize(toLight + toEye)), 0.0);
+        float h2 = h * h;
+        float h8 = h2 * h2 * h2 * h2;
+        float h32 = h8 * h8 * h8 * h8;
+        float specular = h32 * h8;
         rgb = base.rgb * (ambient + uLightColor * wrap * 0.45) + vec3(rim * 0.2 + specular * 0.15);
         float luma = dot(rgb, vec3(0.299, 0.587, 0.114));
         rgb = mix(vec3(luma), rgb, 1.12);  // a touch more colour, as casual games like it
@@ -100,7 +126,9 @@ uniform int uFill;
 out vec2 vUv;
 void main() {
     vUv = aUv;
-    gl_Position = uFill == 1 ? vec4(aPosition.xy * 2.0, 0.99999, 1.0) : uMvp * vec4(aPosition, 1.0);
+    // Always on the far plane (z = w), so it shows only where nothing opaque was drawn.
+    vec4 placed = uMvp * vec4(aPosition, 1.0);
+    gl_Position = uFill == 1 ? vec4(aPosition.xy * 2.0, 1.0, 1.0) : placed.xyww;
 }
 )";
 
@@ -152,19 +180,114 @@ void main() {
 }
 )";
 
-struct QuadVertex {
-    glm::vec3 position;
-    glm::vec2 uv;
-    glm::vec4 color;
-};
+// One triangle over the whole window, no vertex data.
+const char* kPostVertex = R"(
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
 
-void PushQuad(std::vector<QuadVertex>& out, const glm::vec3 corners[4], const glm::vec2 uvs[4], const glm::vec4& c) {
+// Cheap edge anti-aliasing for software rasterisers, five unfiltered reads a pixel:
+// where the centre differs sharply from its four neighbours it is blended toward the
+// neighbour across the edge, by how much it stands out (the sub-pixel term of FXAA), so
+// stair steps soften into a ramp. Flat areas (most of the picture) keep the centre.
+const char* kPostFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uOrigin;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    ivec2 size = textureSize(uScene, 0);
+    ivec2 p = ivec2(gl_FragCoord.xy - uOrigin);
+    ivec2 lo2 = ivec2(0), hi2 = size - 1;
+    vec3 c = texelFetch(uScene, p, 0).rgb;
+    vec3 n = texelFetch(uScene, clamp(p + ivec2(0, 1), lo2, hi2), 0).rgb;
+    vec3 s = texelFetch(uScene, clamp(p - ivec2(0, 1), lo2, hi2), 0).rgb;
+    vec3 e = texelFetch(uScene, clamp(p + ivec2(1, 0), lo2, hi2), 0).rgb;
+    vec3 w = texelFetch(uScene, clamp(p - ivec2(1, 0), lo2, hi2), 0).rgb;
+    float lc = Luma(c), ln = Luma(n), ls = Luma(s), le = Luma(e), lw = Luma(w);
+    float lo = min(lc, min(min(ln, ls), min(le, lw)));
+    float hi = max(lc, max(max(ln, ls), max(le, lw)));
+    float range = hi - lo;
+    if (range < max(0.0312, hi * 0.125)) {
+        fragColor = vec4(c, 1.0);
+        return;
+    }
+    float stands = clamp(abs((ln + ls + le + lw) * 0.25 - lc) / range, 0.0, 1.0);
+    float blend = smoothstep(0.0, 1.0, stands);
+    blend = blend * blend * 0.75;
+    // A horizontal edge changes luma vertically: blend with the steeper of north and south.
+    bool horizontal = abs(ln + ls - 2.0 * lc) >= abs(le + lw - 2.0 * lc);
+    vec3 across = horizontal ? (abs(ln - lc) >= abs(ls - lc) ? n : s) : (abs(le - lc) >= abs(lw - lc) ? e : w);
+    fragColor = vec4(mix(c, across, blend), 1.0);
+}
+)";
+
+template <class V>
+void PushQuad(std::vector<V>& out, const glm::vec3 corners[4], const glm::vec2 uvs[4], const glm::vec4& c) {
     // Two counter-clockwise triangles: 0 1 2 and 0 2 3 (corners bottom-left, bottom-right, top-right, top-left).
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order) out.push_back({corners[i], uvs[i], c});
 }
 
+/// Largest outline radius in pixels at which a ring of `segments` stays within half a
+/// pixel of a true circle.
+float FaithfulRadius(int segments) { return 0.5f / (1.0f - std::cos(glm::pi<float>() / float(segments))); }
+
+/// The six planes of a view-projection's frustum (GL clip space), normalised, as
+/// (normal, distance) with the inside positive.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+    const glm::vec4 r0 = glm::row(m, 0), r1 = glm::row(m, 1), r2 = glm::row(m, 2), r3 = glm::row(m, 3);
+    std::array<glm::vec4, 6> planes{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (glm::vec4& p : planes) p /= std::max(1e-12f, glm::length(glm::vec3(p)));
+    return planes;
+}
+
+bool SphereOutside(const std::array<glm::vec4, 6>& planes, const glm::vec3& centre, float radius) {
+    for (const glm::vec4& p : planes) {
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+    }
+    return false;
+}
+
+/// Writes `bytes` into the bound array buffer, growing its storage (doubling) only when
+/// it is too small, so buffers refilled every frame stop reallocating.
+void Stream(size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+float MaxScale(const glm::mat4& model) {
+    return std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                               glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                               glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+}
+
 }  // namespace
+
+struct Renderer::QuadVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+struct Renderer::ParticleSprite {
+    glm::vec3 position;
+    float size;
+    glm::vec4 color;
+    float depth;
+};
+
+/// Per-instance attributes of the lit program (locations 3 to 10).
+struct Renderer::Instance {
+    glm::mat4 model;
+    glm::vec3 normal0, normal1, normal2;
+    glm::vec4 color;
+};
 
 // Streaming buffer for quads rebuilt every frame (particles, UI).
 struct Renderer::StreamBuffer {
@@ -196,33 +319,77 @@ struct Renderer::StreamBuffer {
     void Fill(const std::vector<QuadVertex>& vertices) {
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        const size_t bytes = vertices.size() * sizeof(QuadVertex);
-        if (bytes > capacity) {
-            capacity = std::max(bytes, capacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+        Stream(capacity, vertices.data(), vertices.size() * sizeof(QuadVertex));
     }
 };
 
-struct Renderer::DrawItem {
+/// What must match for surfaces to go out in one draw.
+struct Renderer::DrawKey {
     const Mesh* mesh = nullptr;
-    glm::mat4 model{1.0f};
-    const Material* material = nullptr;
     int subMesh = 0;
-    float depth = 0.0f;
+    const Texture* texture = nullptr;
+    /// 0 lit, 1 unlit, 2 shadow blob (the fragment shader's uMode).
+    int mode = 0;
+    /// A mirrored transform turns the triangles' winding around.
+    bool mirrored = false;
+    bool operator==(const DrawKey&) const = default;
+    auto Tie() const { return std::tie(mesh, subMesh, texture, mode, mirrored); }
 };
 
-Renderer::Renderer() : generation_(GpuResources::Generation()) {
+struct Renderer::DrawItem {
+    DrawKey key;
+    /// Material slot on its renderer: later slots draw over earlier ones on the same surface.
+    int slot = 0;
+    /// Place of the mesh's first renderer this frame: surfaces of different meshes keep
+    /// the order they were enabled in (so coplanar ones resolve the same way every run).
+    uint32_t order = 0;
+    float depth = 0.0f;
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+};
+
+/// A run of instances drawn with one call.
+struct Renderer::Batch {
+    DrawKey key;
+    size_t first = 0;
+    size_t count = 0;
+};
+
+/// A built-in shape and its coarser versions, finest first, with the pixel radius up to
+/// which each one is faithful.
+struct Renderer::Lod {
+    const Mesh* full = nullptr;
+    std::vector<std::pair<float, std::unique_ptr<Mesh>>> levels;
+};
+
+Renderer::Renderer(int msaaSamples) : generation_(GpuResources::Generation()), requestedSamples_(msaaSamples) {
     lit_ = std::make_unique<GlProgram>("lit", kLitVertex, kLitFragment);
     gradient_ = std::make_unique<GlProgram>("gradient", kGradientVertex, kGradientFragment);
     particles_ = std::make_unique<GlProgram>("particles", kQuadVertex, kParticleFragment);
     ui_ = std::make_unique<GlProgram>("ui", kQuadVertex, kUiFragment);
+    post_ = std::make_unique<GlProgram>("post", kPostVertex, kPostFragment);
+    litU_ = {lit_->Location("uViewProj"),    lit_->Location("uMode"),       lit_->Location("uTexture"),
+             lit_->Location("uLightDir"),    lit_->Location("uLightColor"), lit_->Location("uSkyAmbient"),
+             lit_->Location("uGroundAmbient"), lit_->Location("uCameraPos"), lit_->Location("uFogColor"),
+             lit_->Location("uFogRange")};
     particleStream_ = std::make_unique<StreamBuffer>();
     uiStream_ = std::make_unique<StreamBuffer>();
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &postVao_);
     disc_ = std::make_unique<Mesh>(Mesh::Disc(40));
     quad_ = std::make_unique<Mesh>(Mesh::Quad());
-    sphere_ = std::make_unique<Mesh>(Mesh::Sphere(16, 10));
+    target_ = std::make_unique<SceneTarget>();
+
+    // Coarser built-in round shapes: 32 segments around (the built-in mesh) down to 8.
+    auto add = [&](const char* name, auto build) {
+        Lod lod;
+        lod.full = Mesh::Builtin(name).get();
+        for (int segments : {8, 12, 16, 24}) lod.levels.emplace_back(FaithfulRadius(segments), build(segments));
+        lods_.push_back(std::move(lod));
+    };
+    add("sphere", [](int n) { return std::make_unique<Mesh>(Mesh::Sphere(n, std::max(4, n * 5 / 8))); });
+    add("capsule", [](int n) { return std::make_unique<Mesh>(Mesh::Capsule(n, std::max(2, n / 4))); });
+    add("cylinder", [](int n) { return std::make_unique<Mesh>(Mesh::Cylinder(n)); });
 }
 
 Renderer::~Renderer() {
@@ -233,9 +400,36 @@ Renderer::~Renderer() {
         gradient_->Abandon();
         particles_->Abandon();
         ui_->Abandon();
+        post_->Abandon();
+        target_->Abandon();
+    } else {
+        glDeleteBuffers(1, &instanceBuffer_);
+        glDeleteVertexArrays(1, &postVao_);
     }
     particleStream_->Release(alive);
     uiStream_->Release(alive);
+}
+
+bool Renderer::IsSoftwareRenderer(const std::string& glRenderer) {
+    std::string name = glRenderer;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader", "lavapipe"}) {
+        if (name.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void Renderer::ChooseAntiAliasing() {
+    if (chosen_) return;
+    chosen_ = true;
+    int samples = requestedSamples_;
+    if (samples < 0) {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        samples = IsSoftwareRenderer(name ? name : "") ? 0 : 4;
+    }
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples_ = std::clamp(samples, 0, std::max(0, static_cast<int>(most)));
 }
 
 // Uploads ---------------------------------------------------------------------------
@@ -267,6 +461,7 @@ void Renderer::Upload(const Mesh& mesh) {
         glBindBuffer(GL_ARRAY_BUFFER, mesh.glVbo);
         const size_t vbytes = mesh.vertices.size() * sizeof(Vertex);
         const size_t ibytes = mesh.indices.size() * sizeof(uint32_t);
+        // Meshes that change (the rope) are rewritten in place once their storage is big enough.
         if (vbytes > mesh.glVertexCapacity) {
             mesh.glVertexCapacity = vbytes;
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), mesh.vertices.data(), GL_DYNAMIC_DRAW);
@@ -299,7 +494,9 @@ unsigned Renderer::TextureName(const Texture* texture) {
         const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        if (texture->linearFilter) {
+        // A one-texel image looks the same however it is filtered; nearest without mipmaps
+        // is the cheapest lookup a software rasteriser can run per pixel.
+        if (texture->linearFilter && (texture->width > 1 || texture->height > 1)) {
             glGenerateMipmap(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -312,55 +509,74 @@ unsigned Renderer::TextureName(const Texture* texture) {
     return texture->glName;
 }
 
-const Mesh& Renderer::RopeMesh(const MeshRenderer& renderer, bool& ok) {
+const Mesh* Renderer::RopeMesh(const MeshRenderer& renderer) {
     const Rope* rope = renderer.gameObject().GetComponent<Rope>();
     auto& slot = ropeMeshes_[&renderer];
     if (!slot) slot = std::make_unique<Mesh>();
-    ok = rope && rope->particles().size() >= 2;
-    if (ok) {
-        const uint64_t keep = slot->version;
-        *slot = Mesh::Tube(rope->particles(), std::max(0.001f, rope->thickness), 8);
-        slot->version = keep + 1;
+    if (!rope || rope->particles().size() < 2) return nullptr;
+    slot->SetTube(rope->particles(), std::max(0.001f, rope->thickness), 8);
+    return slot.get();
+}
+
+const Mesh* Renderer::LevelOfDetail(const Mesh* mesh, float pixelRadius) const {
+    for (const Lod& lod : lods_) {
+        if (lod.full != mesh) continue;
+        for (const auto& [faithful, coarser] : lod.levels) {
+            if (pixelRadius <= faithful) return coarser.get();
+        }
+        return mesh;
     }
-    return *slot;
+    return mesh;
 }
 
 // Frame -----------------------------------------------------------------------------
 
-namespace {
-
-/// Viewport and scissor box on the game's area of the window (all of it unless letterboxed).
-void SetGameViewport() {
-    glViewport(Screen::viewportX(), Screen::viewportY(), Screen::width(), Screen::height());
-    glScissor(Screen::viewportX(), Screen::viewportY(), Screen::width(), Screen::height());
-}
-
-}  // namespace
-
 void Renderer::OnRender() {
     GpuResources::Flush();
+    ChooseAntiAliasing();
     drawCalls_ = 0;
-    std::vector<Camera*> cameras;
+    triangles_ = 0;
+    culled_ = 0;
+    cameras_.clear();
     for (Camera* c : Camera::allCameras()) {
-        if (c->isActiveAndEnabled()) cameras.push_back(c);
+        if (c->isActiveAndEnabled()) cameras_.push_back(c);
     }
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
-    // The bars around a letterboxed game are black; clears below are held to the game's area.
+    // The bars around a letterboxed game are black.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, Screen::surfaceWidth(), Screen::surfaceHeight());
     if (Screen::width() != Screen::surfaceWidth() || Screen::height() != Screen::surfaceHeight()) {
+        glViewport(0, 0, Screen::surfaceWidth(), Screen::surfaceHeight());
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    SetGameViewport();
-    if (cameras.empty()) {
+
+    // The 3D view goes to its own buffer (multisampled, or read by the post pass), which
+    // then reaches the game's area of the window; the UI is drawn over it at the window's
+    // full resolution.
+    const int w = Screen::width(), h = Screen::height();
+    viewWidth_ = w;
+    viewHeight_ = h;
+    const bool offscreen = target_->Prepare(viewWidth_, viewHeight_, samples_);
+    if (offscreen) {
+        target_->Bind();
+        viewX_ = viewY_ = 0;
+    } else {
+        viewX_ = Screen::viewportX();
+        viewY_ = Screen::viewportY();
+    }
+    if (cameras_.empty()) {
+        // Clears are held to the game's area.
+        glViewport(viewX_, viewY_, w, h);
+        glScissor(viewX_, viewY_, w, h);
         glEnable(GL_SCISSOR_TEST);
         glClearColor(0.62f, 0.80f, 0.95f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
-    for (size_t i = 0; i < cameras.size(); ++i) RenderCamera(*cameras[i], i == 0);
+    for (size_t i = 0; i < cameras_.size(); ++i) RenderCamera(*cameras_[i], i == 0);
+    if (offscreen) Present();
 
     // Rope meshes of renderers that went away.
     for (auto it = ropeMeshes_.begin(); it != ropeMeshes_.end();) {
@@ -369,16 +585,45 @@ void Renderer::OnRender() {
         else ++it;
     }
 
+    glViewport(Screen::viewportX(), Screen::viewportY(), w, h);
     if (drawOverlay) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        drawOverlay(Screen::width(), Screen::height());
+        drawOverlay(w, h);
     }
 }
 
+void Renderer::Present() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    if (target_->samples() > 0) {
+        target_->BlitToWindow(Screen::viewportX(), Screen::viewportY());
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(Screen::viewportX(), Screen::viewportY(), Screen::width(), Screen::height());
+    post_->Use();
+    post_->Set("uScene", 0);
+    post_->Set("uOrigin", glm::vec2(float(Screen::viewportX()), float(Screen::viewportY())));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_->colorTexture());
+    glBindVertexArray(postVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    triangles_ += 1;
+}
+
 void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
-    const glm::mat4 viewProj = camera.projectionMatrix() * camera.drawnWorldToCameraMatrix();
-    SetGameViewport();
+    const glm::mat4 view = camera.drawnWorldToCameraMatrix();
+    const glm::mat4 viewProj = camera.projectionMatrix() * view;
+    if (viewWidth_ <= 0 || viewHeight_ <= 0) {
+        viewWidth_ = Screen::width();
+        viewHeight_ = Screen::height();
+    }
+    glViewport(viewX_, viewY_, viewWidth_, viewHeight_);
+    glScissor(viewX_, viewY_, viewWidth_, viewHeight_);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     if (clearColor) {
@@ -397,25 +642,72 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
 
+    CollectItems(camera, view, viewProj);
+    CollectParticles(camera, view, viewProj);
+
+    // Opaque surfaces in runs of one mesh, texture and mode (front to back inside a run);
+    // a renderer's later material slots (overlays on the same surface) after its first.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.slot != b.slot) return a.slot < b.slot;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.key != b.key) return std::less<>()(a.key.Tie(), b.key.Tie());
+        return a.depth < b.depth;
+    });
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+    batches_.clear();
+    instances_.clear();
+    AddBatches(opaque_);
+    const size_t opaqueEnd = batches_.size();
+    AddBatches(blobs_);
+    const size_t blobsEnd = batches_.size();
+    AddBatches(transparent_);
+    const size_t transparentEnd = batches_.size();
+    AddBatches(overlay_);
+    UploadInstances();
+
+    SetLighting(camera, viewProj);
+    DrawBatches(0, opaqueEnd);
+    // Backdrops are scenery behind everything: drawn after the opaque surfaces at the far
+    // end of the depth range, they colour only the pixels nothing else covers, instead of
+    // the whole view.
     DrawBackdrops(viewProj);
-
-    std::vector<DrawItem> opaque, transparent, overlay;
-    std::vector<glm::mat4> blobs;
-    CollectItems(camera, opaque, transparent, overlay, blobs);
-
-    DrawItems(opaque, camera, viewProj);
+    lit_->Use();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBlobs(blobs, camera, viewProj);
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-    DrawItems(transparent, camera, viewProj);
-    DrawParticles(camera, viewProj);
-    if (!overlay.empty()) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    DrawBatches(opaqueEnd, blobsEnd);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    DrawBatches(blobsEnd, transparentEnd);
+
+    if (!sprites_.empty()) {
+        std::sort(sprites_.begin(), sprites_.end(),
+                  [](const ParticleSprite& a, const ParticleSprite& b) { return a.depth > b.depth; });
+        const glm::vec3 right = camera.transform().right(), up = camera.transform().up();
+        static const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        quadVertices_.clear();
+        for (const ParticleSprite& s : sprites_) {
+            const glm::vec3 r = right * (s.size * 0.5f), u = up * (s.size * 0.5f);
+            const glm::vec3 corners[4] = {s.position - r - u, s.position + r - u, s.position + r + u, s.position - r + u};
+            PushQuad(quadVertices_, corners, uvs, s.color);
+        }
+        particles_->Use();
+        particles_->Set("uViewProj", viewProj);
+        particleStream_->Fill(quadVertices_);
+        glDisable(GL_CULL_FACE);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quadVertices_.size()));
+        glEnable(GL_CULL_FACE);
+        ++drawCalls_;
+        triangles_ += static_cast<long>(quadVertices_.size() / 3);
+    }
+    if (transparentEnd < batches_.size()) {
         glDisable(GL_DEPTH_TEST);
-        DrawItems(overlay, camera, viewProj);
+        lit_->Use();
+        DrawBatches(transparentEnd, batches_.size());
         glEnable(GL_DEPTH_TEST);
     }
     glDepthMask(GL_TRUE);
@@ -427,38 +719,46 @@ void Renderer::DrawBackdrops(const glm::mat4& viewProj) {
     if (all.empty()) return;
     Upload(*quad_);
     gradient_->Use();
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
     for (const GradientBackdrop* b : all) {
         if (!b->isActiveAndEnabled()) continue;
         gradient_->Set("uTop", b->top);
         gradient_->Set("uBottom", b->bottom);
         gradient_->Set("uFill", b->fillView ? 1 : 0);
         gradient_->Set("uMvp", viewProj * b->transform().localToWorldMatrix());
-        // A backdrop is scenery far behind; it fills colour and never hides anything.
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
         DrawMesh(*quad_, 0);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
     }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
-void Renderer::CollectItems(const Camera& camera, std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,
-                            std::vector<DrawItem>& overlay, std::vector<glm::mat4>& blobs) {
-    const glm::mat4 view = camera.worldToCameraMatrix();
+void Renderer::CollectItems(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProj) {
+    ++frame_;
+    nextOrder_ = 0;
+    opaque_.clear();
+    transparent_.clear();
+    overlay_.clear();
+    blobs_.clear();
+    const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
+    // Pixels per world unit at distance 1 (perspective) or at any distance (orthographic).
+    const float pixelsPerUnit = camera.projectionMatrix()[1][1] * 0.5f * float(viewHeight_);
     for (const MeshRenderer* r : MeshRenderer::all()) {
         if (!r->isActiveAndEnabled()) continue;
         const Mesh* mesh = r->mesh().get();
         glm::mat4 model = r->transform().localToWorldMatrix();
         if (r->gameObject().GetComponent<Rope>()) {
-            bool ok = false;
-            mesh = &RopeMesh(*r, ok);
-            if (!ok) continue;
+            mesh = RopeMesh(*r);
+            if (!mesh) continue;
             model = glm::mat4(1.0f);
         }
         if (!mesh || mesh->indices.empty()) continue;
+        const glm::vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
+        const glm::vec3 centre = glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1.0f));
+        const float maxScale = MaxScale(model);
+        const float radius = glm::length(hi - lo) * 0.5f * maxScale;
         if (r->shadowBlobRadius > 0.0f) {
             // Under the lowest point of the shape, centred below its middle.
-            const glm::vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
             glm::vec3 wlo(1e30f), whi(-1e30f);
             for (int corner = 0; corner < 8; ++corner) {
                 const glm::vec3 local(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
@@ -467,25 +767,98 @@ void Renderer::CollectItems(const Camera& camera, std::vector<DrawItem>& opaque,
                 whi = glm::max(whi, w);
             }
             const glm::vec3 at((wlo.x + whi.x) * 0.5f, wlo.y + 0.01f, (wlo.z + whi.z) * 0.5f);
-            blobs.push_back(glm::scale(glm::translate(glm::mat4(1.0f), at),
-                                       glm::vec3(r->shadowBlobRadius * 2.0f, 1.0f, r->shadowBlobRadius * 2.0f)));
+            if (!SphereOutside(planes, at, r->shadowBlobRadius)) {
+                DrawItem blob;
+                blob.key.mesh = disc_.get();
+                blob.key.mode = 2;
+                blob.model = glm::scale(glm::translate(glm::mat4(1.0f), at),
+                                        glm::vec3(r->shadowBlobRadius * 2.0f, 1.0f, r->shadowBlobRadius * 2.0f));
+                blob.color = shadowBlobColor;
+                blobs_.push_back(blob);
+            }
         }
-        const glm::vec3 centre = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
-        const float depth = (view * model * glm::vec4(centre, 1.0f)).z;
+        if (SphereOutside(planes, centre, radius)) {
+            ++culled_;
+            continue;
+        }
+        const float depth = (view * glm::vec4(centre, 1.0f)).z;
+        const float pixelRadius = camera.orthographic ? 0.5f * maxScale * pixelsPerUnit
+                                                      : 0.5f * maxScale * pixelsPerUnit / std::max(depth, 1e-3f);
+        const Mesh* drawn = LevelOfDetail(mesh, pixelRadius);
+        if (drawn->drawFrame != frame_) {
+            drawn->drawFrame = frame_;
+            drawn->drawOrder = nextOrder_++;
+        }
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         const auto& mats = r->sharedMaterials();
         for (size_t i = 0; i < mats.size(); ++i) {
             const Material* m = mats[i].get();
-            if (!m || m->color().a <= 0.0f) continue;
-            DrawItem item{mesh, model, m, static_cast<int>(i), depth};
-            const Texture* tex = m->mainTexture();
-            if (r->drawOnTop) overlay.push_back(item);
-            else if (m->isTransparent() || (tex && tex->hasAlpha())) transparent.push_back(item);
-            else opaque.push_back(item);
+            if (!m) continue;
+            const glm::vec4 color = m->color();
+            if (color.a <= 0.0f) continue;
+            DrawItem item;
+            item.key = {drawn, static_cast<int>(i), m->mainTexture(), m->unlit ? 1 : 0, mirrored};
+            item.slot = static_cast<int>(i);
+            item.order = drawn->drawOrder;
+            item.depth = depth;
+            item.model = model;
+            item.color = color;
+            if (r->drawOnTop) overlay_.push_back(item);
+            else if (color.a < 0.999f || (item.key.texture && item.key.texture->hasAlpha())) transparent_.push_back(item);
+            else opaque_.push_back(item);
         }
     }
 }
 
-void Renderer::SetLighting(const GlProgram& program, const Camera& camera) const {
+void Renderer::CollectParticles(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProj) {
+    sprites_.clear();
+    const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
+    const float pixelsPerUnit = camera.projectionMatrix()[1][1] * 0.5f * float(viewHeight_);
+    for (const ParticleSystem* ps : ParticleSystem::all()) {
+        if (!ps->isActiveAndEnabled()) continue;
+        const bool spheres = ps->renderMode == ParticleSystem::RenderMode::Sphere;
+        for (const auto& p : ps->particles()) {
+            const glm::vec3 world = ps->WorldPosition(p);
+            const float size = ps->CurrentSize(p);
+            if (SphereOutside(planes, world, size)) continue;
+            const float depth = (view * glm::vec4(world, 1.0f)).z;
+            if (!spheres) {
+                sprites_.push_back({world, size, ps->CurrentColor(p), depth});
+                continue;
+            }
+            DrawItem item;
+            const float pixelRadius = camera.orthographic ? 0.5f * size * pixelsPerUnit
+                                                          : 0.5f * size * pixelsPerUnit / std::max(depth, 1e-3f);
+            item.key.mesh = LevelOfDetail(lods_.front().full, pixelRadius);
+            item.order = nextOrder_;  // after the scene's surfaces, as they were drawn before
+            item.depth = depth;
+            item.model = glm::scale(glm::translate(glm::mat4(1.0f), world), glm::vec3(size));
+            item.color = ps->CurrentColor(p);
+            opaque_.push_back(item);
+        }
+    }
+}
+
+void Renderer::AddBatches(std::vector<DrawItem>& items) {
+    for (const DrawItem& item : items) {
+        Batch* last = batches_.empty() ? nullptr : &batches_.back();
+        if (last && last->first + last->count == instances_.size() && last->key == item.key) {
+            ++last->count;
+        } else {
+            batches_.push_back({item.key, instances_.size(), 1});
+        }
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        instances_.push_back({item.model, normal[0], normal[1], normal[2], item.color});
+    }
+}
+
+void Renderer::UploadInstances() {
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    Stream(instanceCapacity_, instances_.data(), instances_.size() * sizeof(Instance));
+}
+
+void Renderer::SetLighting(const Camera& camera, const glm::mat4& viewProj) {
     glm::vec3 dir = glm::normalize(glm::vec3(-0.35f, -0.8f, 0.5f));
     glm::vec3 color(1.0f, 0.97f, 0.92f);
     glm::vec3 sky(0.60f, 0.63f, 0.72f), ground(0.50f, 0.46f, 0.48f);
@@ -495,104 +868,67 @@ void Renderer::SetLighting(const GlProgram& program, const Camera& camera) const
         sky = glm::vec3(light->ambient);
         ground = glm::vec3(light->groundAmbient);
     }
-    program.Set("uLightDir", dir);
-    program.Set("uLightColor", color);
-    program.Set("uSkyAmbient", sky);
-    program.Set("uGroundAmbient", ground);
-    program.Set("uCameraPos", camera.transform().position());
-    program.Set("uFogColor", fogColor);
-    program.Set("uFogRange", glm::vec2(fogStart, fogEnd));
-    program.Set("uTexture", 0);
-}
-
-void Renderer::DrawItems(const std::vector<DrawItem>& items, const Camera& camera, const glm::mat4& viewProj) {
-    if (items.empty()) return;
     lit_->Use();
-    SetLighting(*lit_, camera);
-    lit_->Set("uViewProj", viewProj);
-    for (const DrawItem& item : items) {
-        lit_->Set("uModel", item.model);
-        const glm::mat3 linear(item.model);
-        lit_->Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
-        lit_->Set("uColor", item.material->color());
-        lit_->Set("uMode", item.material->unlit ? 1 : 0);
-        TextureName(item.material->mainTexture());
-        // A mirrored transform turns the triangles' winding around.
-        glFrontFace(glm::determinant(linear) < 0.0f ? GL_CW : GL_CCW);
-        DrawMesh(*item.mesh, item.subMesh);
-    }
-    glFrontFace(GL_CCW);
+    const glm::vec3 eye = camera.transform().position();
+    const glm::vec2 fog(fogStart, fogEnd);
+    glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(litU_.lightDir, 1, glm::value_ptr(dir));
+    glUniform3fv(litU_.lightColor, 1, glm::value_ptr(color));
+    glUniform3fv(litU_.skyAmbient, 1, glm::value_ptr(sky));
+    glUniform3fv(litU_.groundAmbient, 1, glm::value_ptr(ground));
+    glUniform3fv(litU_.cameraPos, 1, glm::value_ptr(eye));
+    glUniform4fv(litU_.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform2fv(litU_.fogRange, 1, glm::value_ptr(fog));
+    glUniform1i(litU_.texture, 0);
 }
 
-void Renderer::DrawBlobs(const std::vector<glm::mat4>& blobs, const Camera& camera, const glm::mat4& viewProj) {
-    if (blobs.empty()) return;
-    lit_->Use();
-    SetLighting(*lit_, camera);
-    lit_->Set("uViewProj", viewProj);
-    lit_->Set("uMode", 2);
-    lit_->Set("uColor", shadowBlobColor);
-    lit_->Set("uNormalMatrix", glm::mat3(1.0f));
-    TextureName(nullptr);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -4.0f);
-    for (const glm::mat4& model : blobs) {
-        lit_->Set("uModel", model);
-        DrawMesh(*disc_, 0);
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-}
-
-void Renderer::DrawParticles(const Camera& camera, const glm::mat4& viewProj) {
-    struct Sprite {
-        glm::vec3 position;
-        float size;
-        glm::vec4 color;
-        float depth;
-    };
-    std::vector<Sprite> sprites;
-    std::vector<Sprite> balls;
-    const glm::mat4 view = camera.worldToCameraMatrix();
-    for (const ParticleSystem* ps : ParticleSystem::all()) {
-        if (!ps->isActiveAndEnabled()) continue;
-        auto& out = ps->renderMode == ParticleSystem::RenderMode::Sphere ? balls : sprites;
-        for (const auto& p : ps->particles()) {
-            const glm::vec3 world = ps->WorldPosition(p);
-            out.push_back({world, ps->CurrentSize(p), ps->CurrentColor(p), (view * glm::vec4(world, 1.0f)).z});
+void Renderer::DrawBatches(size_t first, size_t end) {
+    if (first >= end) return;
+    int mode = -1;
+    const Texture* texture = nullptr;
+    bool textureBound = false;
+    GLenum front = GL_CCW;
+    for (size_t b = first; b < end; ++b) {
+        const Batch& batch = batches_[b];
+        const DrawKey& key = batch.key;
+        if (key.mode != mode) {
+            mode = key.mode;
+            glUniform1i(litU_.mode, mode);
         }
-    }
-    if (!balls.empty()) {
-        lit_->Use();
-        SetLighting(*lit_, camera);
-        lit_->Set("uViewProj", viewProj);
-        lit_->Set("uMode", 0);
-        lit_->Set("uNormalMatrix", glm::mat3(1.0f));
-        TextureName(nullptr);
-        glDepthMask(GL_TRUE);
-        for (const Sprite& s : balls) {
-            lit_->Set("uModel", glm::scale(glm::translate(glm::mat4(1.0f), s.position), glm::vec3(s.size)));
-            lit_->Set("uColor", s.color);
-            DrawMesh(*sphere_, 0);
+        if (!textureBound || key.texture != texture) {
+            texture = key.texture;
+            textureBound = true;
+            TextureName(texture);
         }
-        glDepthMask(GL_FALSE);
+        const GLenum wanted = key.mirrored ? GL_CW : GL_CCW;
+        if (wanted != front) {
+            front = wanted;
+            glFrontFace(front);
+        }
+        Upload(*key.mesh);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const size_t base = batch.first * sizeof(Instance);
+        auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  at(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal0)));
+        glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal1)));
+        glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal2)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+        for (GLuint location = 3; location <= 10; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+        const Mesh::SubMesh range = key.mesh->GetSubMesh(key.subMesh);
+        if (range.count == 0) continue;
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)),
+                                static_cast<GLsizei>(batch.count));
+        ++drawCalls_;
+        triangles_ += static_cast<long>(range.count / 3 * batch.count);
     }
-    if (sprites.empty()) return;
-    std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.depth > b.depth; });
-    const glm::vec3 right = camera.transform().right(), up = camera.transform().up();
-    static const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    std::vector<QuadVertex> vertices;
-    vertices.reserve(sprites.size() * 6);
-    for (const Sprite& s : sprites) {
-        const glm::vec3 r = right * (s.size * 0.5f), u = up * (s.size * 0.5f);
-        const glm::vec3 corners[4] = {s.position - r - u, s.position + r - u, s.position + r + u, s.position - r + u};
-        PushQuad(vertices, corners, uvs, s.color);
-    }
-    particles_->Use();
-    particles_->Set("uViewProj", viewProj);
-    particleStream_->Fill(vertices);
-    glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-    glEnable(GL_CULL_FACE);
-    ++drawCalls_;
+    if (front != GL_CCW) glFrontFace(GL_CCW);
 }
 
 void Renderer::DrawMesh(const Mesh& mesh, int subMesh) {
@@ -602,6 +938,7 @@ void Renderer::DrawMesh(const Mesh& mesh, int subMesh) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
     ++drawCalls_;
+    triangles_ += static_cast<long>(range.count / 3);
 }
 
 // UI --------------------------------------------------------------------------------
@@ -609,7 +946,7 @@ void Renderer::DrawMesh(const Mesh& mesh, int subMesh) {
 void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
     if (quads.empty()) return;
     const int w = Screen::width(), h = Screen::height();
-    SetGameViewport();
+    glViewport(Screen::viewportX(), Screen::viewportY(), w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -619,14 +956,13 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
     ui_->Set("uViewProj", glm::orthoLH_NO(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f));
     ui_->Set("uTexture", 0);
 
-    std::vector<QuadVertex> vertices;
-    vertices.reserve(quads.size() * 6);
+    quadVertices_.clear();
     for (const UiQuad& q : quads) {
         const glm::vec3 corners[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0}, {q.min.x, q.max.y, 0}};
         const glm::vec2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
-        PushQuad(vertices, corners, uvs, q.color);
+        PushQuad(quadVertices_, corners, uvs, q.color);
     }
-    uiStream_->Fill(vertices);
+    uiStream_->Fill(quadVertices_);
 
     // One draw per run of quads sharing a texture and clip rectangle.
     size_t start = 0;
@@ -638,7 +974,8 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
         TextureName(tex);
         if (clip.z > clip.x && clip.w > clip.y) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(Screen::viewportX() + static_cast<GLint>(clip.x), Screen::viewportY() + static_cast<GLint>(clip.y), static_cast<GLsizei>(clip.z - clip.x),
+            glScissor(Screen::viewportX() + static_cast<GLint>(clip.x), Screen::viewportY() + static_cast<GLint>(clip.y),
+                      static_cast<GLsizei>(clip.z - clip.x),
                       static_cast<GLsizei>(clip.w - clip.y));
         } else {
             glDisable(GL_SCISSOR_TEST);
@@ -646,6 +983,7 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
         glBindVertexArray(uiStream_->vao);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
         ++drawCalls_;
+        triangles_ += static_cast<long>((end - start) * 2);
         start = end;
     }
     glDisable(GL_SCISSOR_TEST);

@@ -5,8 +5,17 @@
 // drawOverlay, where the UI draws itself with DrawQuads. Needs a current GL 3.3 context
 // (the Window's) when created, drawn with and destroyed; headless runs do not add it.
 // Owned by the Runtime.
+//
+// Built for weak phone GPUs: things outside a camera's view are skipped, surfaces that
+// share a mesh, texture and mode go out as one instanced draw (opaque ones sorted into
+// such runs), built-in round shapes drop to fewer segments when small on screen (never
+// by more than half a pixel of outline), the rope's tube is rewritten in place, and a
+// frame allocates nothing once its buffers have grown. Edges are smoothed by
+// multisampling the 3D view, or on software rasterisers by a cheaper post-process pass.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -24,10 +33,21 @@ class Mesh;
 class MeshRenderer;
 class Texture;
 
+class SceneTarget;
+
 class Renderer : public Subsystem {
 public:
     /// Builds the shaders; throws std::runtime_error when the driver rejects them.
-    Renderer();
+    /// `msaaSamples` > 0 multisamples the 3D view with that many samples (clamped to what
+    /// the driver offers), 0 smooths its edges with the post-process pass instead, and
+    /// AutoAntiAliasing picks 4 on hardware and the post pass on software rasterisers.
+    explicit Renderer(int msaaSamples = AutoAntiAliasing);
+    static constexpr int AutoAntiAliasing = -1;
+    /// Whether a GL_RENDERER string names a software rasteriser (llvmpipe, softpipe,
+    /// SwiftShader, ...), where multisampling costs most and helps least.
+    static bool IsSoftwareRenderer(const std::string& glRenderer);
+    /// Samples the 3D view is drawn with (0: the post-process pass smooths it).
+    int msaaSamples() const { return samples_; }
     ~Renderer() override;
     /// Draws after every other subsystem has moved things.
     int order() const override { return 1000; }
@@ -50,32 +70,73 @@ public:
 
     // Statistics of the last frame
     int drawCalls() const { return drawCalls_; }
+    /// Triangles sent in the last frame (3D and UI).
+    long trianglesDrawn() const { return triangles_; }
+    /// Mesh renderers skipped as outside every camera's view in the last frame.
+    int culled() const { return culled_; }
 
     /// Draws the scene as seen by `camera` into the current framebuffer.
     void RenderCamera(const Camera& camera, bool clearColor);
 
 private:
+    struct DrawKey;
     struct DrawItem;
     struct StreamBuffer;
+    struct Batch;
+    struct Lod;
+    struct Instance;
+    struct ParticleSprite;
+    struct QuadVertex;
 
-    void CollectItems(const Camera& camera, std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,
-                      std::vector<DrawItem>& overlay, std::vector<glm::mat4>& blobs);
+    void CollectItems(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProj);
+    void CollectParticles(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProj);
     void DrawBackdrops(const glm::mat4& viewProj);
-    void DrawItems(const std::vector<DrawItem>& items, const Camera& camera, const glm::mat4& viewProj);
-    void DrawBlobs(const std::vector<glm::mat4>& blobs, const Camera& camera, const glm::mat4& viewProj);
-    void DrawParticles(const Camera& camera, const glm::mat4& viewProj);
-    void SetLighting(const GlProgram& program, const Camera& camera) const;
+    /// Turns items[first..] into instance data and runs of one draw each (in order).
+    void AddBatches(std::vector<DrawItem>& items);
+    void DrawBatches(size_t first, size_t end);
+    void UploadInstances();
+    void SetLighting(const Camera& camera, const glm::mat4& viewProj);
     void DrawMesh(const Mesh& mesh, int subMesh);
     void Upload(const Mesh& mesh);
     unsigned TextureName(const Texture* texture);
-    const Mesh& RopeMesh(const MeshRenderer& renderer, bool& ok);
+    const Mesh* RopeMesh(const MeshRenderer& renderer);
+    /// The mesh to draw for `mesh` covering `pixelRadius` pixels (a coarser built-in shape).
+    const Mesh* LevelOfDetail(const Mesh* mesh, float pixelRadius) const;
+    void ChooseAntiAliasing();
+    void Present();
 
-    std::unique_ptr<GlProgram> lit_, gradient_, particles_, ui_;
+    std::unique_ptr<GlProgram> lit_, gradient_, particles_, ui_, post_;
     std::unique_ptr<StreamBuffer> particleStream_, uiStream_;
-    std::unique_ptr<Mesh> disc_, quad_, sphere_;
+    std::unique_ptr<Mesh> disc_, quad_;
+    std::unique_ptr<SceneTarget> target_;
+    std::vector<Lod> lods_;
     std::unordered_map<const MeshRenderer*, std::unique_ptr<Mesh>> ropeMeshes_;
     uint64_t generation_ = 0;
+    int requestedSamples_ = AutoAntiAliasing;
+    int samples_ = 0;
+    bool chosen_ = false;
+    int viewWidth_ = 0, viewHeight_ = 0;
+    /// Where the 3D view starts in the framebuffer drawn into (0 in the off-screen buffer).
+    int viewX_ = 0, viewY_ = 0;
+    unsigned instanceBuffer_ = 0, postVao_ = 0;
+    size_t instanceCapacity_ = 0;
     int drawCalls_ = 0;
+    uint64_t frame_ = 0;
+    uint32_t nextOrder_ = 0;
+    long triangles_ = 0;
+    int culled_ = 0;
+
+    // Per-frame working sets, kept so their storage is reused.
+    std::vector<Camera*> cameras_;
+    std::vector<DrawItem> opaque_, transparent_, overlay_, blobs_;
+    std::vector<Batch> batches_;
+    std::vector<Instance> instances_;
+    std::vector<ParticleSprite> sprites_;
+    std::vector<QuadVertex> quadVertices_;
+    /// Uniform locations of the lit program.
+    struct LitUniforms {
+        int viewProj, mode, texture, lightDir, lightColor, skyAmbient, groundAmbient, cameraPos, fogColor, fogRange;
+    } litU_{};
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 
 #include <stb_image.h>
 
+#include "engine/assets/AssetFiles.h"
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
 #include "engine/render/GpuResources.h"
@@ -29,6 +30,13 @@ std::unique_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw MissingKeyError("Texture file not found: " + path.string());
+    // A small file may declare a huge image: refuse it before decoding allocates it.
+    if (stbi_info(path.string().c_str(), &w, &h, &channels) &&
+        (w > AssetFiles::kMaxImageSide || h > AssetFiles::kMaxImageSide)) {
+        throw ContentError("Texture too large: " + path.string() + " is " + std::to_string(w) + "x" +
+                           std::to_string(h) + " (at most " + std::to_string(AssetFiles::kMaxImageSide) +
+                           " on each side)");
+    }
     stbi_uc* data = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
     if (data == nullptr) {
         const char* why = stbi_failure_reason();
@@ -47,7 +55,7 @@ const Texture& Texture::Load(const std::string& relPath) {
     auto& cache = Cache();
     auto it = cache.find(relPath);
     if (it != cache.end()) return *it->second;
-    auto tex = LoadFile(Application::assetsPath() / relPath);
+    auto tex = LoadFile(AssetFiles::Resolve(Application::assetsPath(), relPath));
     tex->name = relPath;
     auto& slot = cache[relPath];
     slot = std::move(tex);

@@ -19,7 +19,8 @@ public:
     ~Texture();
 
     /// Loads a PNG (or any format stb_image reads) under Application::assetsPath(), cached by path.
-    /// Throws MissingKeyError naming the path when the file is missing or unreadable.
+    /// Throws MissingKeyError naming the path when the file is missing or unreadable, and
+    /// ContentError when the path leaves the assets folder.
     static const Texture& Load(const std::string& relPath);
     /// Loads from an absolute or working-directory path, uncached.
     static std::unique_ptr<Texture> LoadFile(const std::filesystem::path& path);

@@ -78,6 +78,8 @@ void Rope::ResetParticles() {
     }
     previous_ = positions_;
     laidOut_ = true;
+    resting_ = false;
+    quietSteps_ = 0;
 }
 
 void Rope::PinEnds() {
@@ -89,11 +91,15 @@ void Rope::PinEnds() {
 
 void Rope::SolveConstraints() {
     const size_t n = positions_.size();
+    lastIterations_ = 0;
     if (n < 2) return;
     const float segment = restLength_ / static_cast<float>(n - 1);
+    // Stretch left below this is invisible; further passes would not move anything.
+    const float tolerance = std::max(1e-6f, segment * 2e-3f);
     const float startW = startAttachment ? 0.0f : 1.0f;
     const float endW = endAttachment ? 0.0f : 1.0f;
     auto weight = [&](size_t i) { return i == 0 ? startW : (i == n - 1 ? endW : 1.0f); };
+    float worst = 0.0f;
     auto relax = [&](size_t i) {
         glm::vec3& a = positions_[i];
         glm::vec3& b = positions_[i + 1];
@@ -102,17 +108,22 @@ void Rope::SolveConstraints() {
         const float wa = weight(i), wb = weight(i + 1);
         // Only stretching is corrected: a slack segment is free to fold.
         if (d <= segment || wa + wb == 0.0f) return;
+        worst = std::max(worst, d - segment);
         const glm::vec3 correction = delta * ((d - segment) / (d * (wa + wb)));
         a += correction * wa;
         b -= correction * wb;
     };
     for (int it = 0; it < iterations; ++it) {
+        worst = 0.0f;
         // Alternating sweeps keep the rope from drifting toward one end.
         if (it % 2 == 0) {
             for (size_t i = 0; i + 1 < n; ++i) relax(i);
         } else {
             for (size_t i = n - 1; i-- > 0;) relax(i);
         }
+        lastIterations_ = it + 1;
+        // A sweep that found nothing stretched beyond the tolerance: the rope is solved.
+        if (worst <= tolerance) break;
     }
 }
 
@@ -138,11 +149,37 @@ void Rope::Step(float dt, float keep) {
 
 void Rope::Simulate(float dt) {
     if (!laidOut_) ResetParticles();
-    if (PullTaut()) return;
+    if (PullTaut()) {
+        resting_ = false;
+        quietSteps_ = 0;
+        return;
+    }
+    glm::vec3 a, b;
+    StartPoint(a);
+    EndPoint(b);
+    const glm::vec3 pull = gravity * gravityScale;
+    if (resting_ && a == restStart_ && b == restEnd_ && restLength_ == restLengthAtRest_ && pull == restGravity_) return;
+    resting_ = false;
     const int steps = std::max(1, substeps);
     const float h = dt / static_cast<float>(steps);
     const float keep = std::pow(1.0f - std::clamp(damping, 0.0f, 1.0f), h);
+    stepStart_ = positions_;
     for (int s = 0; s < steps; ++s) Step(h, keep);
+    // Net motion over the whole step (the sub-steps jitter by gravity and its correction).
+    float moved = 0.0f;
+    for (size_t i = 0; i < positions_.size(); ++i) moved = std::max(moved, glm::length(positions_[i] - stepStart_[i]));
+    // Under 2 cm/s for half a second (longer than any turn of a swing): what is left is a
+    // sway of millimetres, and freezing it is invisible.
+    constexpr float kRestSpeed = 0.02f;
+    constexpr float kRestSeconds = 0.5f;
+    quietSteps_ = dt > 0.0f && moved < kRestSpeed * dt ? quietSteps_ + 1 : 0;
+    if (dt > 0.0f && static_cast<float>(quietSteps_) * dt >= kRestSeconds) {
+        resting_ = true;
+        restStart_ = a;
+        restEnd_ = b;
+        restLengthAtRest_ = restLength_;
+        restGravity_ = pull;
+    }
 }
 
 void Rope::FixedUpdate() { Simulate(Time::deltaTime()); }

@@ -6,6 +6,10 @@
 //
 // Simulated in FixedUpdate, `substeps` verlet steps per fixed step; LateUpdate pins the
 // two ends to their targets again so a drawn rope never trails behind what it hangs from.
+// The constraint passes stop early once no segment is stretched beyond a hair of its
+// length, and a rope whose particles have all but stopped (under 2 cm/s for half a
+// second) rests: it is not simulated again until an end moves or its length, gravity or
+// particles change.
 // The segments resist stretching only (a rope does not push), and a rope whose pinned
 // ends are at least its rest length apart is pulled straight and even, as an
 // inextensible rope would be. It neither collides nor pushes on its targets. The renderer
@@ -78,6 +82,10 @@ public:
     void ResetParticles();
     /// Advances `dt` seconds in `substeps` verlet steps (FixedUpdate passes the fixed step).
     void Simulate(float dt);
+    /// Whether the rope is at rest and skips its simulation until something changes.
+    bool isResting() const { return resting_; }
+    /// Constraint passes the last simulated sub-step ran (at most `iterations`).
+    int lastIterations() const { return lastIterations_; }
 
     // Lifecycle
     void FixedUpdate() override;
@@ -98,6 +106,15 @@ private:
     bool laidOut_ = false;
     std::vector<glm::vec3> positions_;
     std::vector<glm::vec3> previous_;
+    /// Positions before the current fixed step (kept to reuse its storage).
+    std::vector<glm::vec3> stepStart_;
+
+    // Rest
+    bool resting_ = false;
+    int quietSteps_ = 0;
+    int lastIterations_ = 0;
+    glm::vec3 restStart_{0.0f}, restEnd_{0.0f}, restGravity_{0.0f};
+    float restLengthAtRest_ = 0.0f;
 };
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/script/ScriptRunner.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -65,18 +66,41 @@ double ScriptRunner::NumberArg(const ScriptCommand& c, size_t index) {
     if (used != text.size() || text.empty()) {
         throw ScriptError(Where(c) + ": " + c.name + ": '" + text + "' is not a number");
     }
+    // "nan" and "inf" parse, but a wait for either never ends.
+    if (!std::isfinite(value)) throw ScriptError(Where(c) + ": " + c.name + ": '" + text + "' is not a finite number");
     return value;
 }
 
 void ScriptRunner::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw ScriptError("cannot read script " + path.string());
-    std::stringstream text;
-    text << in.rdbuf();
-    LoadText(text.str(), path.string());
+    // Never more than one byte past the limit, whatever the file is (a pipe, /dev/zero).
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    CheckLineLengths(text, path.string());
+    if (text.size() > kMaxScriptBytes) {
+        throw ScriptError(path.string() + ": script too large (at most " + std::to_string(kMaxScriptBytes) + " bytes)");
+    }
+    LoadText(text, path.string());
+}
+
+void ScriptRunner::CheckLineLengths(const std::string& text, const std::string& sourceName) {
+    int number = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n') continue;
+        if (i - lineStart > kMaxLineLength) {
+            throw ScriptError(sourceName + ": line " + std::to_string(number) + ": longer than " +
+                              std::to_string(kMaxLineLength) + " characters");
+        }
+        ++number;
+        lineStart = i + 1;
+    }
 }
 
 void ScriptRunner::LoadText(const std::string& text, const std::string& sourceName) {
+    CheckLineLengths(text, sourceName);
     std::vector<ScriptCommand> parsed;
     std::istringstream lines(text);
     std::string line;
@@ -108,15 +132,16 @@ void ScriptRunner::LoadText(const std::string& text, const std::string& sourceNa
         parsed.push_back(std::move(c));
     }
     script_ = std::move(parsed);
+    loaded_ = true;
     source_ = sourceName;
     next_ = 0;
     progress_ = {};
 }
 
 void ScriptRunner::Fail(const std::string& message, int code) {
+    // Not logged here: the app reports the failure once, on standard error and in its log.
     failure_ = message;
     failureCode_ = code;
-    spdlog::error("{}", message);
     next_ = script_.size();
     Application::Quit(code, "the script failed");
 }

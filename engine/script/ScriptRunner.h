@@ -2,7 +2,8 @@
 // Drives a run from a text script (--script FILE): one command per line, `#` starts a
 // comment line. Facilities add their own commands (taps, advertising outcomes, event
 // raises); the runner itself knows waits and quit. The whole file is checked before
-// the run starts, so a malformed line stops the run with its line number.
+// the run starts, so a malformed line stops the run with its line number. A loaded script
+// that runs out ends the run as if its last line were `quit`.
 //
 // Runs at the very start of each frame, before input routing, so scripted presses are
 // routed in the same frame exactly like a finger's.
@@ -30,6 +31,10 @@ public:
 
 class ScriptRunner : public Subsystem {
 public:
+    /// Largest script file and longest line read; a longer one is refused before the run.
+    static constexpr size_t kMaxScriptBytes = 1u << 20;
+    static constexpr size_t kMaxLineLength = 4096;
+
     /// Per-command progress handed to a command's step.
     struct Progress {
         int frames = 0;        ///< frames since the command began (0 on its first call)
@@ -54,6 +59,12 @@ public:
 
     /// True once every command has run.
     bool finished() const { return next_ >= script_.size(); }
+    /// Whether a loaded script that runs out without `quit` (or holds no command at all)
+    /// ends the run with code 0 (the default). Off when something else ends the run.
+    void SetEndsRunWhenUsedUp(bool ends) { endsRunWhenUsedUp_ = ends; }
+    /// True once a loaded script has run out and so ends the run: the frame loop stops
+    /// after the frame in which its last command finished, as after `quit`.
+    bool runOver() const { return loaded_ && endsRunWhenUsedUp_ && finished(); }
     /// Set when a command failed; the app reports it and exits with `failureCode`.
     const std::string& failure() const { return failure_; }
     int failureCode() const { return failureCode_; }
@@ -64,9 +75,12 @@ public:
 
     // Argument helpers for command authors (throw ScriptError naming the line).
     static int IntArg(const ScriptCommand& c, size_t index);
+    /// A finite number: "nan" and "inf" are refused.
     static double NumberArg(const ScriptCommand& c, size_t index);
 
 private:
+    static void CheckLineLengths(const std::string& text, const std::string& sourceName);
+
     struct Entry {
         int minArgs;
         int maxArgs;
@@ -80,6 +94,8 @@ private:
     Progress progress_;
     std::string failure_;
     int failureCode_ = 0;
+    bool loaded_ = false;
+    bool endsRunWhenUsedUp_ = true;
 };
 
 }  // namespace Engine

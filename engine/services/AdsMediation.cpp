@@ -323,6 +323,13 @@ void AdsMediation::HideBanner(const std::string& adUnitId) {
     if (it != banners_.end()) it->second.visible = false;
 }
 
+bool AdsMediation::AnyBannerVisible() const {
+    for (const auto& [id, banner] : banners_) {
+        if (banner.visible) return true;
+    }
+    return false;
+}
+
 std::vector<AdsMediation::BannerView> AdsMediation::Banners() const {
     std::vector<BannerView> out;
     for (const auto& [id, banner] : banners_) out.push_back(banner);

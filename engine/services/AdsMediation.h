@@ -143,6 +143,8 @@ public:
     void HideBanner(const std::string& adUnitId);
     /// Every banner created, by unit id order.
     std::vector<BannerView> Banners() const;
+    /// Whether any banner is showing (asked every frame by an overlay; copies nothing).
+    bool AnyBannerVisible() const;
 
     // The ad on screen
     std::optional<AdView> CurrentAd() const;

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <memory>
 
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/BackgroundSync.h"
 #include "engine/core/Exceptions.h"
 #include "engine/services/NdjsonFile.h"
 
@@ -19,6 +21,11 @@ struct AnalyticsState {
     std::deque<std::string> lines;  // serialised, ready to append
     Analytics::Observer observer;
     std::filesystem::path openedFile;
+    /// Syncs the file that was last appended to, off the main thread.
+    std::unique_ptr<BackgroundSync> sync;
+    std::filesystem::path syncedFile;
+    /// A failing file is reported once, not at every flush.
+    bool warned = false;
 };
 
 AnalyticsState& State() {
@@ -81,8 +88,18 @@ void Analytics::Flush() {
         NdjsonFile::AppendLines(path, std::vector<std::string>(s.lines.begin(), s.lines.end()));
         s.lines.clear();
     } catch (const std::exception& e) {
-        spdlog::error("Analytics: {}; {} event(s) kept for the next flush", e.what(), s.lines.size());
+        if (!s.warned) spdlog::warn("Analytics: {}; {} event(s) kept for the next flush", e.what(), s.lines.size());
+        s.warned = true;
+        return;
     }
+    if (s.warned) spdlog::info("Analytics: writing to {} works again", path.string());
+    s.warned = false;
+    if (!s.sync || s.syncedFile != path) {
+        s.sync.reset();  // the previous file's last sync
+        s.syncedFile = path;
+        s.sync = std::make_unique<BackgroundSync>([path] { NdjsonFile::Sync(path); });
+    }
+    s.sync->MarkWritten();
 }
 
 std::size_t Analytics::BufferedCount() { return State().lines.size(); }
@@ -96,6 +113,7 @@ void Analytics::Open(const std::filesystem::path& dataDir) {
 
 void Analytics::Close() {
     Flush();
+    State().sync.reset();
     State().openedFile.clear();
 }
 
@@ -109,6 +127,8 @@ std::filesystem::path Analytics::filePath() {
 
 void Analytics::Reset() {
     AnalyticsState& s = State();
+    s.sync.reset();
+    s.warned = false;
     s.lines.clear();
     s.observer = nullptr;
     s.openedFile.clear();

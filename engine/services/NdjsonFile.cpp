@@ -64,11 +64,19 @@ void NdjsonFile::AppendLines(const std::filesystem::path& path, const std::vecto
         bytes.push_back('\n');
     }
     WriteAll(file.fd, bytes, path);
-    if (::fsync(file.fd) != 0) Fail(path, "cannot sync");
     const int fd = file.fd;
     file.fd = -1;
     if (::close(fd) != 0) Fail(path, "cannot close");
     PersistentFiles::Changed();
+}
+
+void NdjsonFile::Sync(const std::filesystem::path& path) {
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        if (errno == ENOENT) return;
+        Fail(path, "cannot open");
+    }
+    if (::fdatasync(file.fd) != 0) Fail(path, "cannot sync");
 }
 
 NdjsonFile::Contents NdjsonFile::Read(const std::filesystem::path& path) {

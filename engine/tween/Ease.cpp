@@ -112,13 +112,7 @@ constexpr std::array<NamedEase, 31> Names{{
 
 }  // namespace
 
-float EvaluateEase(Ease ease, float t) {
-    // The closed forms of Expo and Elastic only approach the endpoints; pin them so a
-    // finished tween lands exactly on its end value whatever its curve.
-    if (t <= 0.0f) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
-    return Evaluate(ease, t);
-}
+float EvaluateEaseCurve(Ease ease, float t) { return Evaluate(ease, t); }
 
 std::string_view EaseName(Ease ease) {
     for (const auto& entry : Names)

@@ -43,6 +43,23 @@ enum class Ease {
 /// The eased value of progress `t` (0 at the start of a loop, 1 at its end). Every curve
 /// returns exactly 0 at t = 0 and exactly 1 at t = 1.
 float EvaluateEase(Ease ease, float t);
+/// The curve alone, for t strictly between 0 and 1 (EvaluateEase pins the ends).
+float EvaluateEaseCurve(Ease ease, float t);
+
+// Inline because every running tween evaluates one every frame; the common curves stay
+// out of a call.
+inline float EvaluateEase(Ease ease, float t) {
+    // The closed forms of Expo and Elastic only approach the endpoints; pin them so a
+    // finished tween lands exactly on its end value whatever its curve.
+    if (t <= 0.0f) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
+        default: return EvaluateEaseCurve(ease, t);
+    }
+}
 
 /// The enumerator's name as written in code and in settings files ("OutBack").
 std::string_view EaseName(Ease ease);

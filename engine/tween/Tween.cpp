@@ -157,7 +157,24 @@ double Tween::TotalDuration() const {
 
 void Tween::Advance(double dt) {
     if (dt < 0.0) dt = 0.0;
-    MoveTo(elapsed_ + dt);
+    const double time = elapsed_ + dt;
+    // The frame of almost every running tween: started, moving on inside its current loop
+    // and short of its end, so there is nothing to announce, only the value to show. The
+    // same as MoveTo's general path, without its checks for starts, loop ends and the end.
+    if (started_ && !killed_ && !TargetDied() && duration_ > 0.0 && time > elapsed_) {
+        const double loopStart = delay_ + completedLoops_ * duration_;
+        const bool endless = loops_ < 0;
+        if (time < loopStart + duration_ - EndSnap && (endless || time < TotalDuration() - EndSnap)) {
+            const unsigned serial = ++moveSerial_;
+            elapsed_ = time;
+            const double position = time - loopStart;
+            Render(completedLoops_, position < 0.0 ? 0.0 : position);
+            if (Interrupted(serial)) return;
+            if (onUpdate_) onUpdate_();
+            return;
+        }
+    }
+    MoveTo(time);
 }
 
 void Tween::MoveTo(double time) {

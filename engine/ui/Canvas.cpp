@@ -56,6 +56,12 @@ void Canvas::FitToScreen(int width, int height) {
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {
     std::vector<Canvas*> out;
+    ActiveCanvases(out);
+    return out;
+}
+
+void Canvas::ActiveCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     const Scene* scene = Runtime::HasCurrent() ? &Runtime::Current().scene() : nullptr;
     for (Canvas* c : Enabled()) {
         if (c->gameObject().scene() != scene || !c->isActiveAndEnabled()) continue;
@@ -68,7 +74,6 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableSerial_ < b->enableSerial_;
     });
-    return out;
 }
 
 void Canvas::Awake() {

@@ -44,6 +44,8 @@ public:
     /// Root canvases (no canvas above them) of the current scene that are active and
     /// enabled, in drawing order: ascending sortingOrder, then the order they were enabled.
     static std::vector<Canvas*> ActiveCanvases();
+    /// The same into `out` (cleared first), for callers that keep a list every frame.
+    static void ActiveCanvases(std::vector<Canvas*>& out);
 
     // Lifecycle
     void Awake() override;

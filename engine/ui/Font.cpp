@@ -11,6 +11,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/assets/AssetFiles.h"
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
 #include "engine/platform/SystemFont.h"
@@ -37,10 +38,12 @@ namespace {
 constexpr int kPadding = 1;
 constexpr int kMaxPages = 8;
 
-/// Side of an atlas page: room for a few dozen glyphs of the size.
+/// Side of an atlas page: room for a few dozen glyphs of the size (six rows of about ten),
+/// what a screen's texts use; a size that needs more gets another page. Every page is
+/// kept on the CPU and on the GPU, so a page much bigger than its glyphs is memory lost.
 int PageSide(int bakeSize) {
     int side = 256;
-    while (side < bakeSize * 10 && side < 2048) side *= 2;
+    while (side < bakeSize * 6 && side < 2048) side *= 2;
     return side;
 }
 
@@ -56,10 +59,23 @@ std::map<std::string, std::unique_ptr<Font>>& Cache() {
     return cache;
 }
 
-std::filesystem::path Resolve(const std::string& path) {
-    std::filesystem::path p(path.empty() ? Font::DefaultPath() : path);
-    if (p.is_relative()) p = Application::assetsPath() / p;
-    return p;
+// The bytes of the engine's own system font, or of a content font, which must sit inside
+// the assets folder like every other file content names.
+std::vector<unsigned char> ReadFontFile(const std::string& path, std::string& shownName) {
+    if (path.empty() || path == Font::DefaultPath()) {
+        shownName = Font::DefaultPath();
+        std::ifstream in(Font::DefaultPath(), std::ios::binary);
+        if (!in) throw MissingKeyError(std::string("Font file not found: ") + Font::DefaultPath());
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    shownName = path;
+    std::string text;
+    try {
+        text = AssetFiles::ReadText(Application::assetsPath(), path);
+    } catch (const ContentError& e) {
+        throw MissingKeyError(std::string("Font file not usable: ") + e.what());
+    }
+    return {text.begin(), text.end()};
 }
 
 }  // namespace
@@ -106,13 +122,11 @@ Font& Font::Get(const std::string& path) {
 void Font::ClearCache() { Cache().clear(); }
 
 Font::Font(const std::string& path) : path_(path), impl_(std::make_unique<Impl>()) {
-    const std::filesystem::path file = Resolve(path);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw MissingKeyError("Font file not found: " + file.string());
-    impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
-    if (impl_->data.empty() || offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset))
-        throw ContentError("Not a readable TrueType font: " + file.string());
+    std::string file;
+    impl_->data = ReadFontFile(path, file);
+    const int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset))
+        throw ContentError("Not a readable TrueType font: " + file);
     impl_->unitScale = stbtt_ScaleForMappingEmToPixels(&impl_->info, 1.0f);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);

@@ -27,8 +27,9 @@ public:
     /// best match fontconfig finds for it. Throws MissingKeyError when neither exists.
     static std::string DefaultPath();
 
-    /// The font at `path` (absolute, or relative to the assets folder; empty means the
-    /// default), loaded once. Throws MissingKeyError naming the path when it cannot be read.
+    /// The font at `path` inside the assets folder (empty, or DefaultPath, means the
+    /// system default), loaded once. Throws MissingKeyError naming the path when it cannot
+    /// be read or leaves the assets folder.
     static Font& Get(const std::string& path = {});
     /// Drops every loaded font and its atlases (tests). Quads built before are invalid.
     static void ClearCache();

@@ -38,21 +38,43 @@ void VisitNode(RectTransform& node, const Rect& rect, F& visit) {
     }
 }
 
+/// Runs `f(canvases)` with this frame's active canvases, in a list kept from frame to
+/// frame so its storage is reused; a walk started from inside another (a layout callback
+/// asking for a raycast) gets a list of its own.
+template <class F>
+void WithCanvases(F&& f) {
+    thread_local std::vector<Canvas*> list;
+    thread_local int depth = 0;
+    std::vector<Canvas*> nested;
+    std::vector<Canvas*>& canvases = depth > 0 ? nested : list;
+    Canvas::ActiveCanvases(canvases);
+    struct Depth {
+        int& d;
+        explicit Depth(int& value) : d(value) { ++d; }
+        ~Depth() { --d; }
+    } inside(depth);
+    f(canvases);
+}
+
 template <class F>
 void VisitCanvases(F&& visit) {
-    for (Canvas* canvas : Canvas::ActiveCanvases()) {
-        RectTransform* root = canvas->gameObject().rectTransform();
-        if (root) VisitNode(*root, UILayout::LocalRect(*root), visit);
-    }
+    WithCanvases([&](const std::vector<Canvas*>& canvases) {
+        for (Canvas* canvas : canvases) {
+            RectTransform* root = canvas->gameObject().rectTransform();
+            if (root) VisitNode(*root, UILayout::LocalRect(*root), visit);
+        }
+    });
 }
 
 }  // namespace
 
 void UISystem::RefreshLayout(int screenWidth, int screenHeight) {
-    for (Canvas* canvas : Canvas::ActiveCanvases()) {
-        canvas->FitToScreen(screenWidth, screenHeight);
-        UILayout::SyncTree(*canvas->gameObject().rectTransform());
-    }
+    WithCanvases([&](const std::vector<Canvas*>& canvases) {
+        for (Canvas* canvas : canvases) {
+            canvas->FitToScreen(screenWidth, screenHeight);
+            UILayout::SyncTree(*canvas->gameObject().rectTransform());
+        }
+    });
 }
 
 std::vector<Graphic*> UISystem::RaycastAll(const glm::vec2& screenPoint) {
@@ -74,7 +96,15 @@ Graphic* UISystem::Raycast(const glm::vec2& screenPoint) {
 
 std::vector<UiQuad> UISystem::BuildDrawList(int screenWidth, int screenHeight) {
     std::vector<UiQuad> quads;
-    for (Canvas* canvas : Canvas::ActiveCanvases()) canvas->FitToScreen(screenWidth, screenHeight);
+    BuildDrawList(screenWidth, screenHeight, quads);
+    return quads;
+}
+
+void UISystem::BuildDrawList(int screenWidth, int screenHeight, std::vector<UiQuad>& quads) {
+    quads.clear();
+    WithCanvases([&](const std::vector<Canvas*>& canvases) {
+        for (Canvas* canvas : canvases) canvas->FitToScreen(screenWidth, screenHeight);
+    });
     auto visit = [&](Graphic& g, const Rect& rect, const glm::mat4& m) {
         const float pixelsPerUnit = glm::length(glm::vec3(m[1]));
         Scene::Guard("UI draw", &g, [&] { g.Populate(rect, m, pixelsPerUnit, quads); });
@@ -99,14 +129,14 @@ std::vector<UiQuad> UISystem::BuildDrawList(int screenWidth, int screenHeight) {
             Scene::LogCallbackError("GUI label", nullptr, e.what());
         }
     }
-    return quads;
 }
 
 void UISystem::OnFrameStart() { RefreshLayout(Screen::width(), Screen::height()); }
 
 void UISystem::InstallOverlay(Renderer& renderer) {
     renderer.drawOverlay = [this, &renderer](int width, int height) {
-        renderer.DrawQuads(BuildDrawList(width, height));
+        BuildDrawList(width, height, drawList_);
+        renderer.DrawQuads(drawList_);
     };
 }
 

@@ -37,6 +37,8 @@ public:
     /// Lays out for a screen of the given size and returns the quads of every active
     /// canvas (ascending sortingOrder, hierarchy order inside), then this frame's labels.
     std::vector<UiQuad> BuildDrawList(int screenWidth, int screenHeight);
+    /// The same into `out` (cleared first); the overlay keeps one list for every frame.
+    void BuildDrawList(int screenWidth, int screenHeight, std::vector<UiQuad>& out);
 
     /// Makes `renderer` draw this UI as its overlay every frame. The renderer must not
     /// outlive this system (both belong to the same Runtime).
@@ -51,6 +53,7 @@ public:
 
 private:
     std::vector<GUILabel> labels_;
+    std::vector<UiQuad> drawList_;
 };
 
 }  // namespace Engine

@@ -72,9 +72,10 @@ public:
         const std::size_t count = entries_.size();
         for (std::size_t i = count; i-- > 0;) {
             if (entries_[i].removed) continue;
-            // A copy: a handler that subscribes may reallocate the list under us.
-            const CallbackType callback = entries_[i].callback;
-            callback(args...);
+            // Called in place, not copied: a callback reads its target and method before the
+            // handler runs and never touches itself after, so a handler that subscribes (and
+            // so may move the list) is safe; entries removed during a raise stay until it ends.
+            entries_[i].callback(args...);
         }
     }
 

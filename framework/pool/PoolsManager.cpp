@@ -24,7 +24,7 @@ PoolRegistry::Pool& PoolOf(std::type_index type) {
     auto& pools = Registry().pools;
     auto it = pools.find(type);
     if (it == pools.end()) {
-        throw Engine::MissingKeyError(std::string("No pool for type ") + type.name() +
+        throw Engine::MissingKeyError("No pool for type " + Engine::ComponentRegistry::NameOf(type) +
                                       " (no template with exactly this root component type)");
     }
     return it->second;

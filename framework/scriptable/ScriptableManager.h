@@ -5,6 +5,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/assets/AssetRegistry.h"
 #include "engine/core/Exceptions.h"
 #include "framework/core/IAutoLoadable.h"
 #include "framework/scriptable/AutoLoadableScriptable.h"
@@ -23,8 +24,8 @@ public:
         auto& map = Scriptables();
         auto it = map.find(std::type_index(typeid(T)));
         if (it == map.end()) {
-            throw Engine::MissingKeyError(std::string("No settings asset of type ") + typeid(T).name() +
-                                          " is registered");
+            throw Engine::MissingKeyError("No settings asset of type " +
+                                          Engine::AssetRegistry::NameOf(std::type_index(typeid(T))) + " is registered");
         }
         return static_cast<const T&>(*it->second);
     }

@@ -30,8 +30,8 @@ void RegisterFrameworkUiContent() {
     {
         auto builder = ComponentRegistry::Register<ButtonImage>("ButtonImage");
         RegisterButtonFields(builder)
-            .Property("normalImage", &ButtonImage::SetNormalImagePath)
-            .Property("pressedImage", &ButtonImage::SetPressedImagePath);
+            .FileProperty("normalImage", &ButtonImage::SetNormalImagePath)
+            .FileProperty("pressedImage", &ButtonImage::SetPressedImagePath);
     }
     {
         auto builder = ComponentRegistry::Register<ButtonScale>("ButtonScale");

@@ -231,8 +231,8 @@ void Enemy::EnemyState::Move() {
 float Enemy::EnemyStateWalk::GetMovementSpeed() {
     // No clip reported is not the "hit" clip: the enemy walks on.
     if (Engine::Animator* a = host.animator.Get()) {
-        const auto clips = a->GetCurrentAnimatorClipInfo(0);
-        if (!clips.empty() && clips.front().clip && clips.front().clip->name == "hit") return 0.0f;
+        const Engine::AnimationClip* clip = a->GetCurrentClip(0);
+        if (clip && clip->name == "hit") return 0.0f;
     }
     return host.settings->enemyTwoLegsSpeed;
 }

@@ -1,5 +1,6 @@
 #include "game/flow/LevelsManager.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/prefs/PlayerPrefs.h"
@@ -9,15 +10,21 @@ namespace Vandrel {
 
 using Korvask::Events;
 
+namespace {
+// The game never saves a negative count: one read from a hand-edited or damaged file
+// counts as none won.
+int WonLevels() { return std::max(0, Engine::PlayerPrefs::GetInt(LevelsManager::LevelKey, 0)); }
+}  // namespace
+
 int LevelsManager::GetLevel() {
     // A count at the top of the int range (hand-edited or corrupted data) stays the last
     // level instead of wrapping around.
-    const int won = Engine::PlayerPrefs::GetInt(LevelKey, 0);
+    const int won = WonLevels();
     return won == INT_MAX ? INT_MAX : won + 1;
 }
 
 void LevelsManager::OnRequestLevelIncrease() {
-    const int won = Engine::PlayerPrefs::GetInt(LevelKey, 0);
+    const int won = WonLevels();
     if (won == INT_MAX) return;
     Engine::PlayerPrefs::SetInt(LevelKey, won + 1);
 }

@@ -1,5 +1,8 @@
 #include "game/services/AnalyticsManagerBrenmoorGames.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/Analytics.h"
@@ -12,10 +15,15 @@ namespace Vandrel {
 
 using Korvask::Events;
 
-int AnalyticsManagerBrenmoorGames::GetStartLevelCount() { return Engine::PlayerPrefs::GetInt(StartLevelCountKey, 0); }
+int AnalyticsManagerBrenmoorGames::GetStartLevelCount() {
+    // The game never saves a negative count; one read from a damaged file counts as none.
+    return std::max(0, Engine::PlayerPrefs::GetInt(StartLevelCountKey, 0));
+}
 
 void AnalyticsManagerBrenmoorGames::IncreaseStartLevelCount() {
-    Engine::PlayerPrefs::SetInt(StartLevelCountKey, GetStartLevelCount() + 1);
+    // At the top of the int range the count stays there instead of wrapping negative.
+    const int count = GetStartLevelCount();
+    Engine::PlayerPrefs::SetInt(StartLevelCountKey, count == INT_MAX ? INT_MAX : count + 1);
 }
 
 nlohmann::ordered_json AnalyticsManagerBrenmoorGames::GetBaseParameters() {

@@ -1,5 +1,7 @@
 #include "game/ui/ProgressBar.h"
 
+#include <climits>
+
 #include "framework/utils/Extensions.h"
 #include "game/flow/LevelsManager.h"
 #include "game/flow/ProgressManager.h"
@@ -12,7 +14,7 @@ void ProgressBar::Awake() { startPositionY = GetAnchoredPositionY(); }
 void ProgressBar::OnEnable() {
     const int level = LevelsManager::GetLevel();
     if (currentlevelText) currentlevelText->SetText(std::to_string(level));
-    if (nextlevelText) nextlevelText->SetText(std::to_string(level + 1));
+    if (nextlevelText) nextlevelText->SetText(std::to_string(level == INT_MAX ? INT_MAX : level + 1));
     if (progressBar) progressBar->fillAmount = startFillAmount;
     if (animateShow) AnimateShow();
 }

@@ -153,12 +153,12 @@ void RegisterScreensContent() {
             .Field("visualFoldHeight", &Settings::visualFoldHeight)
             .Field("visualUnfoldHeight", &Settings::visualUnfoldHeight)
             .Field("hapticImage", &Settings::hapticImage)
-            .Property("hapticEnabled", &Settings::SetHapticEnabledPath)
-            .Property("hapticDisabled", &Settings::SetHapticDisabledPath)
+            .FileProperty("hapticEnabled", &Settings::SetHapticEnabledPath)
+            .FileProperty("hapticDisabled", &Settings::SetHapticDisabledPath)
             .Field("soundButton", &Settings::soundButton)
             .Field("soundImage", &Settings::soundImage)
-            .Property("soundEnabled", &Settings::SetSoundEnabledPath)
-            .Property("soundDisabled", &Settings::SetSoundDisabledPath);
+            .FileProperty("soundEnabled", &Settings::SetSoundEnabledPath)
+            .FileProperty("soundDisabled", &Settings::SetSoundDisabledPath);
     }
 
     // Tutorial

@@ -34,11 +34,7 @@ void TestAdOverlay::Update() {
     }
     if (rewarded && countdownText) countdownText->SetText(CountdownText(ad->secondsToReward, ad->rewardGranted));
 
-    bool banner = false;
-    if (ads) {
-        for (const auto& b : ads->Banners()) banner = banner || b.visible;
-    }
-    SetActive(bannerPanel, banner);
+    SetActive(bannerPanel, ads && ads->AnyBannerVisible());
 }
 
 void TestAdOverlay::OnCloseClicked() {

@@ -33,7 +33,10 @@ fi
 rss=$(grep "Maximum resident set size" "$work/err.txt" | awk '{print $NF}')
 echo "soak: $levels levels, max RSS ${rss:-?} kB"
 # Keep a generous bound: the game needs about 45 MB; a leak per level would blow past it.
-if [ -n "$rss" ] && [ "$rss" -gt 400000 ]; then
+# AddressSanitizer's shadow memory and quarantine make the same game several times bigger.
+limit=400000
+if ldd "$plunger" 2>/dev/null | grep -q libasan; then limit=$((limit * 5)); fi
+if [ -n "$rss" ] && [ "$rss" -gt "$limit" ]; then
   echo "FAIL: resident set grew to $rss kB"; exit 1
 fi
 echo "results: $(grep -o '"result":"[a-z]*"' "$work/report.ndjson" | sort | uniq -c | tr '\n' ' ')"

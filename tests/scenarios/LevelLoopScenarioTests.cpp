@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -158,9 +159,10 @@ quit
 
 TEST_F(LevelLoopScenario, StoredValuesOutOfRangeAreHandled) {
     // Table: a saved count of won levels -> the level number and template that is built
-    // (fifteen templates, played in a loop).
+    // (fifteen templates, played in a loop). A negative count, which the game never
+    // saves, reads as none won.
     const std::vector<std::pair<int, std::pair<int, int>>> cases{
-        {7, {8, 7}}, {14, {15, 14}}, {15, {16, 0}}, {16, {17, 1}}, {-3, {-2, 12}}};
+        {7, {8, 7}}, {14, {15, 14}}, {15, {16, 0}}, {16, {17, 1}}, {-3, {1, 0}}, {INT_MIN, {1, 0}}};
     for (const auto& [won, build] : cases) {
         SCOPED_TRACE("saved level " + std::to_string(won));
         Save("level", won);

@@ -1,19 +1,24 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/KilledChild.h"
 #include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -224,31 +229,16 @@ TEST_F(PrefsStoreTests, UnwritableLocationFallsBackToMemory) {
 // A process killed right after SetInt returned must not lose the value, even while it is busy
 // writing more.
 TEST_F(PrefsStoreTests, ValueSurvivesSigkillAfterSetReturns) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeEnds[0]);
+    constexpr int acknowledged = 200;
+    Testing::KillAfterAcknowledged(acknowledged, [&](const std::function<void()>& ack) {
         PrefsStore store(File());
         store.SetInt("level", 41);
         for (int i = 1;; ++i) {
             store.SetInt("counter", i);
-            const char ack = 1;  // "set returned"
-            if (write(pipeEnds[1], &ack, 1) != 1) _exit(1);
+            ack();  // "set returned"
         }
-    }
-    close(pipeEnds[1]);
-    constexpr int acknowledged = 200;
-    int received = 0;
-    char byte;
-    while (received < acknowledged && read(pipeEnds[0], &byte, 1) == 1) ++received;
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    close(pipeEnds[0]);
-    ASSERT_EQ(received, acknowledged) << "the child stopped before setting enough values";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    });
+    if (HasFatalFailure()) return;
 
     PrefsStore reopened(File());
     EXPECT_TRUE(reopened.GetMovedAsidePath().empty()) << Log();
@@ -394,3 +384,122 @@ TEST_F(PrefsStoreTests, RepeatedCorruptionKeepsEveryCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- A full disk -----------------------------------------------------------------------
+// A child process whose writes past `limit` bytes into any file fail (EFBIG), as on a
+// full file system: SIGXFSZ is ignored so the writes just fail. `scenario` gets a
+// function that moves the limit and writes its observations to the returned text.
+std::string InFullDiskChild(const std::function<void(const std::function<void(rlim_t)>& limit, std::string& report)>&
+                                scenario) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::string report;
+        scenario(
+            [](rlim_t bytes) {
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = bytes;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            },
+            report);
+        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
+        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += "\nchild failed with status " + std::to_string(status);
+    return report;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(PrefsStoreTests, AFullDiskKeepsTheSessionAndSavesOnceThereIsRoom) {
+    {
+        PrefsStore saved(File());
+        saved.SetInt("level", 3);
+        saved.SetInt("coins", 10);
+    }
+    struct Case {
+        const char* name;
+        bool roomBeforeExit;  // space comes back before the store closes
+        int levelAfter, coinsAfter;
+    };
+    for (const Case& c : {Case{"FullForTheWholeSession", false, 3, 10}, Case{"RoomBeforeExit", true, 9, 42}}) {
+        SCOPED_TRACE(c.name);
+        const std::string report = InFullDiskChild([&](const auto& limit, std::string& out) {
+            limit(0);  // the disk is full from the start
+            {
+                PrefsStore store(File());
+                out += "read level " + std::to_string(store.GetInt("level")) + "\n";  // the file is still read
+                for (int level = 4; level <= 9; ++level) store.SetInt("level", level);
+                store.SetInt("coins", 42);
+                out += "session level " + std::to_string(store.GetInt("level")) + " coins " +
+                       std::to_string(store.GetInt("coins")) + "\n";
+                out += std::string("unsaved ") + (store.HasUnsavedChanges() ? "yes" : "no") + "\n";
+                if (c.roomBeforeExit) limit(RLIM_INFINITY);
+            }
+            out += "log: " + Log();
+        });
+        EXPECT_NE(report.find("read level 3\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("session level 9 coins 42\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("unsaved yes\n"), std::string::npos) << report;
+        EXPECT_EQ(Count(report, "[warning]"), 1u) << report;  // one warning for the whole failure, not one per set
+        EXPECT_EQ(Count(report, "[error]"), 0u) << report;
+        PrefsStore reopened(File());
+        EXPECT_EQ(reopened.GetInt("level"), c.levelAfter);  // saved at exit, or left as it was
+        EXPECT_EQ(reopened.GetInt("coins"), c.coinsAfter);
+        EXPECT_TRUE(reopened.GetMovedAsidePath().empty());
+    }
+}
+
+TEST_F(PrefsStoreTests, AWriteThatFailsMidSessionIsRetriedAtTheNextSet) {
+    const std::string report = InFullDiskChild([&](const auto& limit, std::string& out) {
+        PrefsStore store(File());
+        store.SetInt("level", 1);
+        limit(1);  // no room for the next commit's log pages
+        store.SetInt("level", 2);
+        store.SetInt("vibro", 0);
+        out += std::string("unsaved while full: ") + (store.HasUnsavedChanges() ? "yes" : "no") + "\n";
+        limit(RLIM_INFINITY);
+        store.SetInt("coins", 5);  // the retry writes everything that waited
+        out += std::string("unsaved after: ") + (store.HasUnsavedChanges() ? "yes" : "no") + "\n";
+        // Read by a second store while this one is still open: the retry wrote it already.
+        PrefsStore check(File());
+        out += "file level " + std::to_string(check.GetInt("level")) + " vibro " + std::to_string(check.GetInt("vibro", 1)) +
+               " coins " + std::to_string(check.GetInt("coins")) + "\n";
+    });
+    EXPECT_NE(report.find("unsaved while full: yes\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("unsaved after: no\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("file level 2 vibro 0 coins 5\n"), std::string::npos) << report;
+}
+
+TEST_F(PrefsStoreTests, CommitsAreSyncedOffTheCallingThreadAtMostOnceASecond) {
+    PrefsStore store(File());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 300; ++i) store.SetInt("coins", i);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // However many commits, the background syncs number at most one a second (plus one).
+    EXPECT_LE(store.BackgroundSyncCount(), static_cast<int>(seconds) + 1);
+    // Within about a second of the last change everything is on the disk.
+    for (int waited = 0; waited < 40 && store.BackgroundSyncCount() == 0; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(store.BackgroundSyncCount(), 1);
+}

@@ -2,6 +2,8 @@
 // outward so back-face culling never eats a visible side.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Exceptions.h"
@@ -127,6 +129,46 @@ TEST(MeshTests, ATubeKeepsItsRadiusAroundABentRope) {
     }
     ExpectOutwardWinding(m);
     EXPECT_TRUE(Mesh::Tube({{0, 0, 0}}, 0.1f).indices.empty());
+}
+
+TEST(MeshTests, ARopeTubeIsRebuiltInPlaceAsTheSameMeshAFreshBuildGives) {
+    auto rope = [](float sag) {
+        std::vector<glm::vec3> points;
+        for (int i = 0; i < 16; ++i) points.emplace_back(i * 0.3f, -sag * std::sin(i / 15.0f * 3.14159f), 0.1f * i);
+        return points;
+    };
+    Mesh tube;
+    tube.SetTube(rope(0.5f), 0.04f);
+    const Vertex* vertices = tube.vertices.data();
+    const uint32_t* indices = tube.indices.data();
+    const uint64_t version = tube.version;
+    for (float sag : {0.8f, 0.2f, 1.1f}) {
+        tube.SetTube(rope(sag), 0.04f);
+        // The same storage: nothing was allocated, and the GL copy can be rewritten in place.
+        EXPECT_EQ(tube.vertices.data(), vertices);
+        EXPECT_EQ(tube.indices.data(), indices);
+        const Mesh fresh = Mesh::Tube(rope(sag), 0.04f);
+        ASSERT_EQ(tube.vertices.size(), fresh.vertices.size());
+        EXPECT_EQ(tube.indices, fresh.indices);
+        for (size_t i = 0; i < fresh.vertices.size(); ++i)
+            EXPECT_EQ(tube.vertices[i].position, fresh.vertices[i].position) << "vertex " << i;
+        EXPECT_NEAR(tube.boundsMin().y, fresh.boundsMin().y, 1e-6f);
+    }
+    EXPECT_GT(tube.version, version);
+}
+
+TEST(MeshTests, BoundsFollowTheVerticesOnceTheChangeIsAnnounced) {
+    Mesh m = Mesh::Box();
+    EXPECT_NEAR(m.boundsMax().x, 0.5f, 1e-6f);
+    for (Vertex& v : m.vertices) v.position.x += 2.0f;
+    m.MarkChanged();
+    EXPECT_NEAR(m.boundsMin().x, 1.5f, 1e-6f);
+    EXPECT_NEAR(m.boundsMax().x, 2.5f, 1e-6f);
+    // A vertex added is seen too, as is emptying the mesh.
+    m.vertices.push_back({{0, 7, 0}});
+    EXPECT_NEAR(m.boundsMax().y, 7.0f, 1e-6f);
+    m.vertices.clear();
+    EXPECT_EQ(m.boundsMax(), glm::vec3(0.0f));
 }
 
 TEST(MeshTests, AppendedCopiesMoveAndTheGpuCopyIsNotCopied) {

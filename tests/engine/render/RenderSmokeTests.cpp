@@ -21,6 +21,7 @@
 #include "engine/render/GradientBackdrop.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -212,6 +213,34 @@ TEST(RenderSmokeChild, DrawsTheSceneAndSavesAScreenshot) {
         window.SaveScreenshot(out);
         window.SwapBuffers();
     }
+}
+
+TEST(RenderSmokeChild, DrawsRepeatedShapesTogetherAndSkipsWhatIsOutOfView) {
+    if (!std::getenv(kOutVar)) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0);  // the post-process pass: one triangle of its own
+    GameObject& camGo = GameObject::Create("Camera");
+    auto& cam = camGo.AddComponent<Camera>();
+    cam.fieldOfView = 60.0f;
+    const int fullSphere = static_cast<int>(Mesh::Builtin("sphere")->indices.size() / 3);
+
+    // One big sphere filling much of the view keeps every segment of the built-in mesh.
+    Shape("sphere", {0, 0, 3}, glm::vec3(2.0f), {1, 0, 0, 1});
+    rt.Frame(1.0f / 60.0f);
+    EXPECT_EQ(renderer.trianglesDrawn(), fullSphere + 1);
+    const int oneDraw = renderer.drawCalls();
+
+    // Forty small far spheres of many colours: a few draws (one per level of detail), far
+    // fewer triangles than forty full spheres; twenty behind the camera are not drawn.
+    for (int i = 0; i < 40; ++i)
+        Shape("sphere", {-4.0f + 0.2f * i, 2.0f, 60.0f}, glm::vec3(0.5f), {0.1f * (i % 10), 0.5f, 1.0f - 0.02f * i, 1});
+    for (int i = 0; i < 20; ++i) Shape("sphere", {0.3f * i, 0, -5.0f}, glm::vec3(1.0f), {0, 1, 0, 1});
+    rt.Frame(1.0f / 60.0f);
+    EXPECT_EQ(renderer.culled(), 20);
+    EXPECT_LE(renderer.drawCalls(), oneDraw + 2);
+    EXPECT_LT(renderer.trianglesDrawn() - fullSphere, 40 * fullSphere / 4);
+    EXPECT_GT(renderer.trianglesDrawn() - fullSphere, 40 * 8);
 }
 
 TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {

@@ -160,6 +160,48 @@ TEST_F(RopeTests, AFreeEndHangsBelowThePinnedOne) {
     EXPECT_NEAR(tail.y, 5.0f - 3.0f, 0.05f);
 }
 
+TEST_F(RopeTests, ASettledRopeRestsUntilAnEndMovesOrItsLengthChanges) {
+    rope.SetLength(6.0f);
+    Frames(1200);
+    ASSERT_TRUE(rope.isResting());
+    const std::vector<glm::vec3> settled = rope.particles();
+    const float sag = Lowest();
+    EXPECT_LT(sag, 4.0f);  // resting is hanging, not frozen straight
+    Frames(120);
+    EXPECT_EQ(rope.particles(), settled);  // not simulated: not a hair of drift
+
+    // An end that moves wakes it; the rope swings to the new place and rests again.
+    b.SetPosition({4, 5, 1});
+    Frames(2);
+    EXPECT_FALSE(rope.isResting());
+    EXPECT_NE(Middle(), 0.5f * (settled[7] + settled[8]));
+    Frames(1200);
+    EXPECT_TRUE(rope.isResting());
+    // The span grew from 4 to 4.12: the rope hangs a little higher, not frozen where it was.
+    EXPECT_GT(Lowest(), sag + 0.01f);
+    EXPECT_LT(Lowest(), sag + 0.15f);
+
+    // So does a new length: a shorter rope hangs higher.
+    rope.SetLength(5.0f);
+    Frames(2);
+    EXPECT_FALSE(rope.isResting());
+    Frames(1200);
+    EXPECT_GT(Lowest(), sag + 0.2f);
+}
+
+TEST_F(RopeTests, ConstraintPassesStopOnceNothingIsStretched) {
+    rope.SetLength(6.0f);
+    rope.iterations = 10;
+    rope.ResetParticles();  // straight and slack: every segment is shorter than its rest length
+    rope.Simulate(0.02f);
+    EXPECT_EQ(rope.lastIterations(), 1);
+    // Pulling an end far away stretches the whole chain: every pass is needed.
+    b.SetPosition({9, 5, 0});
+    rope.SetLength(9.5f);
+    rope.Simulate(0.02f);
+    EXPECT_GT(rope.lastIterations(), 1);
+}
+
 TEST_F(RopeTests, LengthAndResolutionChecks) {
     rope.SetLength(2.5f);
     rope.ChangeLength(0.5f);

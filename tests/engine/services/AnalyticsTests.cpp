@@ -6,6 +6,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/NdjsonFile.h"
 #include "tests/engine/services/ServicesTestSupport.h"
+#include "tests/support/KilledChild.h"
 
 using namespace Engine;
 using nlohmann::ordered_json;
@@ -115,4 +116,24 @@ TEST_F(AnalyticsFixture, ABigBurstFlushesByItself) {
     const auto contents = NdjsonFile::Read(file());
     ASSERT_EQ(contents.objects.size(), Analytics::kAutoFlushCount);
     EXPECT_EQ(contents.objects.back()["parameters"]["i"], Analytics::kAutoFlushCount - 1);
+}
+
+// Flushed events are written, not merely buffered, before Flush returns: a process killed at
+// any moment afterwards keeps them, although the sync to the disk runs later, elsewhere.
+TEST_F(AnalyticsFixture, FlushedEventsSurviveAKillRightAfterwards) {
+    constexpr int acknowledged = 150;
+    Testing::KillAfterAcknowledged(acknowledged, [&](const std::function<void()>& ack) {
+        Analytics::Open(dir.path());
+        for (int i = 1;; ++i) {
+            Analytics::LogEvent("coin", Params({{"n", i}}));
+            Analytics::Flush();
+            ack();  // "flush returned"
+        }
+    });
+    if (HasFatalFailure()) return;
+
+    const auto contents = NdjsonFile::Read(file());
+    ASSERT_GE(contents.objects.size(), static_cast<size_t>(acknowledged));
+    for (size_t i = 0; i < contents.objects.size(); ++i)
+        EXPECT_EQ(contents.objects[i]["parameters"]["n"], static_cast<int>(i) + 1);
 }

@@ -36,7 +36,10 @@ TEST_P(LevelsManagerCases, LevelIsWonCountPlusOneAndIncreaseAddsOne) {
 INSTANTIATE_TEST_SUITE_P(Cases, LevelsManagerCases,
                          ::testing::Values(LevelCase{"FreshInstall", false, 0, 1, 1},
                                            LevelCase{"AfterFourWins", true, 4, 5, 5},
-                                           LevelCase{"TopOfTheRangeStaysPut", true, INT_MAX, INT_MAX, INT_MAX}),
+                                           LevelCase{"TopOfTheRangeStaysPut", true, INT_MAX, INT_MAX, INT_MAX},
+                                           // The game never saves a negative count: one reads as none won.
+                                           LevelCase{"NegativeReadsAsNoneWon", true, -3, 1, 1},
+                                           LevelCase{"BottomOfTheRangeReadsAsNoneWon", true, INT_MIN, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelsManagerFixture, LevelsManagerStopsListeningWhenDestroyed) {

@@ -2,6 +2,8 @@
 // progress of a result, and what reaches the analytics file.
 #include "game/services/AnalyticsManagerBrenmoorGames.h"
 
+#include <climits>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/NdjsonFile.h"
 #include "tests/game/services/ServicesFixture.h"
@@ -81,6 +83,31 @@ TEST_F(AnalyticsFixture, StartCountGrowsAtEveryStartAndAFinishRepeatsIt) {
     EXPECT_EQ(finishes[1]["level_count"], 2);
     EXPECT_EQ(starts[1]["level_number"], starts[0]["level_number"]);
     EXPECT_EQ(Engine::PlayerPrefs::GetInt("brenmoorLevelStartCount"), 2);
+}
+
+TEST_F(AnalyticsFixture, SavedCountsAtTheEdgesOfTheRangeNeitherWrapNorGoNegative) {
+    // Table: a saved start count (and level) -> what the next start reports and saves.
+    struct Case {
+        int savedCount, savedLevel;
+        int reportedCount, storedCount, reportedNumber, reportedLoop;
+    };
+    for (const Case& c : {Case{INT_MAX, INT_MAX, INT_MAX, INT_MAX, 7, 214748365},
+                          Case{INT_MAX - 1, 0, INT_MAX, INT_MAX, 1, 1},
+                          Case{-5, -4, 1, 1, 1, 1},  // negative values, which the game never saves, read as 0
+                          Case{INT_MIN, INT_MIN, 1, 1, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.savedCount) + " starts, " + std::to_string(c.savedLevel) + " won");
+        reports.clear();
+        Engine::PlayerPrefs::SetInt("brenmoorLevelStartCount", c.savedCount);
+        Engine::PlayerPrefs::SetInt("level", c.savedLevel);
+        EXPECT_GE(AnalyticsManagerBrenmoorGames::GetStartLevelCount(), 0);
+        Korvask::Events::GameStarted.Call();
+        const auto starts = Params("level_start");
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0]["level_count"], c.reportedCount);
+        EXPECT_EQ(starts[0]["level_number"], c.reportedNumber);
+        EXPECT_EQ(starts[0]["level_loop"], c.reportedLoop);
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt("brenmoorLevelStartCount"), c.storedCount);
+    }
 }
 
 TEST_F(AnalyticsFixture, TimeIsThePlayTimeOfTheWholeRunTruncated) {

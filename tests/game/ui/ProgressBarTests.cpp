@@ -2,6 +2,8 @@
 // a fill that follows the level progress, remapped onto the bar's fills.
 #include "game/ui/ProgressBar.h"
 
+#include <climits>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/spline/SplineFollower.h"
 #include "framework/utils/Extensions.h"
@@ -33,6 +35,26 @@ TEST_F(ProgressBarTest, ShowsTheCurrentAndNextLevelNumbersWhilePlaying) {
     Events::PlayerReachedFinish.Call();
     Seconds(0.5f);
     EXPECT_FALSE(IsUp("Progress"));
+}
+
+TEST_F(ProgressBarTest, LevelNumbersAtTheEdgesOfTheRangeStayInRange) {
+    // Table: the saved count of won levels -> the current and the next level shown.
+    struct Case {
+        int won;
+        const char* current;
+        const char* next;
+    };
+    LoadScene();
+    Events::PlayButtonPressed.Call();
+    for (const Case& c : {Case{INT_MAX, "2147483647", "2147483647"}, Case{INT_MAX - 1, "2147483647", "2147483647"},
+                          Case{INT_MAX - 2, "2147483646", "2147483647"}, Case{-9, "1", "2"}}) {
+        SCOPED_TRACE(c.won);
+        Engine::PlayerPrefs::SetInt(Vandrel::LevelsManager::LevelKey, c.won);
+        bar().gameObject().SetActive(false);
+        bar().gameObject().SetActive(true);  // the numbers are read when the bar is shown
+        EXPECT_EQ(bar().currentlevelText->text, c.current);
+        EXPECT_EQ(bar().nextlevelText->text, c.next);
+    }
 }
 
 TEST_F(ProgressBarTest, FillFollowsTheRideAlongTheTrack) {

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Bad input of every kind ends the run with code 2 and exactly one line on standard error
+# (never a signal, a hang or a second copy from the log), with control characters from
+# the input escaped; a script that simply runs out ends the run with code 0.
+set -u
+plunger="$1"
+assets="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect CODE PATTERN ARGS...: the exit code, one line of output matching PATTERN (none
+# when PATTERN is empty), and no raw control character in it.
+expect() {
+  local code="$1" pattern="$2"
+  shift 2
+  local out rc=0
+  out=$(timeout 60 "$plunger" --headless --data-dir "$work/data" "$@" 2>&1) || rc=$?
+  local lines
+  lines=$(printf '%s' "$out" | grep -c '')
+  local want_lines=1
+  [ -z "$pattern" ] && want_lines=0
+  if [ "$rc" -ne "$code" ] || [ "$lines" -ne "$want_lines" ] || { [ -n "$pattern" ] && ! grep -qE -- "$pattern" <<<"$out"; } ||
+    LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' <<<"$out"; then
+    echo "FAIL: plunger $* -> rc=$rc (want $code), $lines line(s) (want $want_lines):"
+    printf '%s\n' "$out" | head -5 | cat -v
+    failures=$((failures + 1))
+  fi
+}
+
+# --- Options ---------------------------------------------------------------------------
+expect 2 "--resolution 99999x99999 is too large" --resolution 99999x99999 --assets "$assets" --frames 1
+expect 2 "--resolution must look like 540x960, got 'x\\\\x1b\[31m'" --resolution $'x\e[31m' --assets "$assets"
+
+# --- Scripts ---------------------------------------------------------------------------
+script() { printf "$2" >"$work/$1.txt"; }
+script nan 'wait-seconds nan\n'
+script inf 'wait 1\nwait-seconds inf\n'
+script until-nan 'until GameStarted timeout nan\n'
+script until-inf 'until GameStarted timeout inf\n'
+script press-nan 'press nan 10\n'
+script control 'tap 10 10\nbogus\x1b[2J\x07\n'
+script empty ''
+script comments '# nothing to do\n\n   \n# at all\n'
+script no-quit 'wait 5\ntap 270 480\n'
+head -c 3000000 /dev/zero | tr '\0' 'w' >"$work/long.txt"
+
+while read -r code pattern name; do
+  [ "$pattern" = "-" ] && pattern=""
+  expect "$code" "$pattern" --assets "$assets" --script "$work/$name.txt"
+done <<'TABLE'
+2 line.1:.wait-seconds:.'nan'.is.not.a.finite.number nan
+2 line.2:.wait-seconds:.'inf'.is.not.a.finite.number inf
+2 line.1:.until:.'nan'.is.not.a.finite.number until-nan
+2 line.1:.until:.'inf'.is.not.a.finite.number until-inf
+2 line.1:.press:.'nan'.is.not.a.finite.number press-nan
+2 line.2:.unknown.command.'bogus\\x1b\[2J\\x07' control
+2 line.1:.longer.than.4096.characters long
+0 - empty
+0 - comments
+0 - no-quit
+TABLE
+expect 2 "/dev/zero: line 1: longer than 4096 characters" --assets "$assets" --script /dev/zero
+
+# --- Content ---------------------------------------------------------------------------
+# case NAME PATTERN: a copy of the game's content, changed by the commands on stdin (run
+# inside the copy), must stop the run before it starts with one line naming the fault.
+case_content() {
+  local name="$1" pattern="$2"
+  rm -rf "$work/c"
+  cp -r "$assets" "$work/c"
+  (cd "$work/c" && bash -e) || { echo "FAIL: could not prepare $name"; failures=$((failures + 1)); return; }
+  expect 2 "$pattern" --assets "$work/c" --frames 5
+}
+case_content missing-coin 'content error: no template has a "Coin" component on its root object' <<<'rm prefabs/Coin.json'
+case_content empty-coin 'content error: no template has a "Coin" component on its root object' \
+  <<<'echo "{\"template\": {\"name\": \"Coin\"}}" >prefabs/Coin.json'
+case_content missing-explosion 'content error: no template has a "BarrelExplosionParticle" component' \
+  <<<'rm prefabs/BarrelExplosion.json'
+case_content untyped-monetization 'content error: no settings asset of type "MonetizationSettings"' \
+  <<<"sed -i '/\"type\"/d' settings/MonetizationSettings.json"
+case_content deep 'content error: prefabs/Deep.json: /template(/children/0)+/children: nested too deeply' <<'EDIT'
+{ printf '{"template": '; for _ in $(seq 20000); do printf '{"children": ['; done
+  printf '{}'; for _ in $(seq 20000); do printf ']}'; done; printf '}'; } >prefabs/Deep.json
+EDIT
+case_content huge 'content error: prefabs/Huge.json: file too large' \
+  <<<'head -c 50000000 /dev/zero | tr "\0" " " >prefabs/Huge.json'
+case_content sprite-outside 'content error: .*sprite: ui/sprites/../../../outside.png: path leaves the assets folder' \
+  <<<"cp ui/sprites/Coin.png ../outside.png && sed -i 's|\"ui/sprites/Coin.png\"|\"ui/sprites/../../../outside.png\"|' ui/Coins.json"
+case_content sprite-absolute 'content error: .*sprite: .*outside.png: path leaves the assets folder' \
+  <<<"sed -i \"s|\\\"ui/sprites/Coin.png\\\"|\\\"$work/outside.png\\\"|\" ui/Coins.json"
+case_content sprite-link 'content error: .*sprite: ui/sprites/Coin.png: path leaves the assets folder' \
+  <<<'mv ui/sprites/Coin.png ../Coin.png && ln -s "$(cd .. && pwd)/Coin.png" ui/sprites/Coin.png'
+# A key with a bell character in it (written \u0007 in the JSON) is echoed escaped.
+case_content control-key "unknown key '\\\\x07bell'" <<'EDIT'
+sed -i 's|"name": "Coin"|"name": "Coin", "\\u0007bell": 1|' prefabs/Coin.json
+EDIT
+
+# --check-content finds the same gaps without starting the game.
+rm -rf "$work/c" && cp -r "$assets" "$work/c" && rm "$work/c/prefabs/Coin.json"
+out=$("$plunger" --check-content --assets "$work/c" 2>&1)
+rc=$?
+if [ "$rc" -ne 2 ] || ! grep -q 'no template has a "Coin" component' <<<"$out"; then
+  echo "FAIL: --check-content without prefabs/Coin.json -> rc=$rc: $out"
+  failures=$((failures + 1))
+fi
+
+# The windowed size check comes before any display is looked for.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$plunger" --assets "$assets" --data-dir "$work/data" --resolution 99999x99999 2>&1)
+rc=$?
+if [ "$rc" -ne 2 ] || ! grep -q "too large" <<<"$out" || grep -qi "display" <<<"$out"; then
+  echo "FAIL: windowed 99999x99999 -> rc=$rc: $out"
+  failures=$((failures + 1))
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all bad-input checks passed"
