@@ -1,7 +1,9 @@
 #include "engine/core/TransformChanges.h"
 
-#include <memory_resource>
+#include <functional>
 #include <unordered_set>
+
+#include "engine/core/NodePool.h"
 
 namespace Engine::TransformChanges {
 
@@ -9,11 +11,12 @@ namespace {
 struct Record {
     // The sets' nodes come from this pool: cleared every step, they are reused rather than
     // freed and allocated again, so a steady frame does not go to the heap.
-    std::pmr::unsynchronized_pool_resource pool;
+    using Set = std::unordered_set<Transform*, std::hash<Transform*>, std::equal_to<>, PoolAllocator<Transform*>>;
+    NodePool pool;
     int trackers = 0;
     std::vector<Transform*> noted;  // may repeat; Take keeps the first of each
-    std::pmr::unordered_set<Transform*> destroyed{&pool};
-    std::pmr::unordered_set<Transform*> seen{&pool};  // Take's scratch, kept for its storage
+    Set destroyed{Set::allocator_type{pool}};
+    Set seen{Set::allocator_type{pool}};  // Take's scratch, kept for its storage
 };
 Record& State() {
     static Record record;

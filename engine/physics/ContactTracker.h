@@ -9,10 +9,11 @@
 // single lookup to restart.
 #include <array>
 #include <cstdint>
-#include <memory_resource>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/NodePool.h"
 #include "engine/physics/Collision.h"
 
 class btPersistentManifold;
@@ -89,9 +90,11 @@ private:
     // Nodes come from a pool of our own: a pair or manifold never seen before reuses the
     // memory of ones forgotten, and the pool grows in rare, doubling chunks, so stepping a
     // busy stage does not go to the heap.
-    std::pmr::unsynchronized_pool_resource pool_;
-    std::pmr::unordered_map<const btPersistentManifold*, Entry> manifolds_{&pool_};
-    std::pmr::unordered_map<Key, State, KeyHash> pairs_{&pool_};
+    template <typename K, typename V, typename Hash = std::hash<K>>
+    using PooledMap = std::unordered_map<K, V, Hash, std::equal_to<K>, PoolAllocator<std::pair<const K, V>>>;
+    NodePool pool_;
+    PooledMap<const btPersistentManifold*, Entry> manifolds_{PoolAllocator<int>{pool_}};
+    PooledMap<Key, State, KeyHash> pairs_{PoolAllocator<int>{pool_}};
     std::vector<State*> queue_;
     /// The queue being reported; swapped with queue_ so both keep their storage.
     std::vector<State*> changed_;
