@@ -2,11 +2,7 @@
 # An aimed pair of shots (head, then the wall) tears the first enemy off to the wall
 # whatever the frame play was pressed on: a plunger must reach a walking target before it
 # has stepped out of the plunger's path.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 misses=0
 for start in 50 53 56 59 61 62 63 65 68 71 74 77; do
   cat >"$work/aim.txt" <<SCRIPT

@@ -2,12 +2,7 @@
 # Bad input of every kind ends the run with code 2 and exactly one line on standard error
 # (never a signal, a hang or a second copy from the log), with control characters from
 # the input escaped; a script that simply runs out ends the run with code 0.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(dirname "$0")/lib.sh"
 
 # expect CODE PATTERN ARGS...: the exit code, one line of output matching PATTERN (none
 # when PATTERN is empty), and no raw control character in it.
@@ -113,8 +108,4 @@ if [ "$rc" -ne 2 ] || ! grep -q "too large" <<<"$out" || grep -qi "display" <<<"
   failures=$((failures + 1))
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all bad-input checks passed"
+finish "all bad-input checks passed"

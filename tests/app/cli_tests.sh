@@ -1,11 +1,6 @@
 #!/usr/bin/env bash
 # Exit codes and messages of the plunger executable for good and bad input.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(dirname "$0")/lib.sh"
 
 # expect CODE PATTERN -- ARGS...: runs plunger, checks the exit code and that the output matches.
 expect() {
@@ -143,8 +138,4 @@ fi
 # The log lands in the data directory.
 [ -s "$work/d/plunger.log" ] || [ -f "$work/d/plunger.log" ] || { echo "FAIL: no plunger.log in the data dir"; failures=$((failures + 1)); }
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all CLI checks passed"
+finish "all CLI checks passed"

@@ -2,13 +2,7 @@
 # The executable's content tools: --check-content passes the game's own content and, on a
 # broken copy, exits 2 with one line per problem naming the file and the JSON pointer;
 # --dump-track prints a level's track as JSON and refuses a level it cannot read.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib.sh"
 
 out=$("$plunger" --check-content --assets "$assets" 2>&1)
 rc=$?

@@ -1,10 +1,6 @@
 #!/usr/bin/env bash
 # The same seed and script played twice give the same trace and the same state hash.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 cat >"$work/ride.txt" <<'SCRIPT'
 raise RequestForceReset
 wait 5

@@ -5,13 +5,9 @@
 # buttons stand; the failure screen again in a window dragged wide and then tall, where
 # the game keeps its portrait shape between bars; the start caption's contrast at the dim
 # point of its blink. Skipped (77) where xvfb-run is not installed.
-set -u
-plunger="$1"
-assets="$2"
+source "$(dirname "$0")/lib.sh"
+need_xvfb
 check="$3"
-command -v xvfb-run >/dev/null || { echo "xvfb-run not installed: skipped"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 
 run() {  # run NAME ARGS...: a windowed run under its own virtual display
@@ -79,7 +75,6 @@ run aftersplash --screenshot "$work/aftersplash.png"
 run won --autoplay --script "$work/won.txt"
 grep -q '"level":1,"result":"won"' "$work/won.out" || { echo "FAIL: the bot did not report level 1 won"; cat "$work/won.out"; exit 1; }
 
-failures=0
 expect() { "$check" "$@" || failures=$((failures + 1)); }
 # Start: the (pulsing) green play button and the dark settings button in the top-left corner.
 expect "$work/start.png" --expect-size 270x480 --not-blank --any 65,315,30x20~4ddb76/30 --pixel 30,28~3f507d/40

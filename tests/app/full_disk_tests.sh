@@ -4,18 +4,13 @@
 # (kept in memory), the run ends normally with a few warnings at most, and what was saved
 # before stays as it was. Uses a small tmpfs where one can be mounted, else a file-size
 # limit of zero (ulimit -f), which fails every write the same way.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
+source "$(dirname "$0")/lib.sh"
 mounted=""
 cleanup() {
   [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 data="$work/data"
 if mkdir -p "$work/mnt" && mount -t tmpfs -o size=4m tmpfs "$work/mnt" 2>/dev/null; then
@@ -71,8 +66,4 @@ play 1 "$work/after.ndjson" || fail "the run after the full disk exited with $?"
 [ "$(levels_of "$work/after.ndjson")" = "$((won_before + 1)) " ] ||
   fail "after the full disk: level $(levels_of "$work/after.ndjson")reported, want $((won_before + 1)) (before: $before)"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "full disk: levels $(levels_of "$work/full.ndjson")played on, saved values kept"
+finish "full disk: levels $(levels_of "$work/full.ndjson")played on, saved values kept"

@@ -2,13 +2,9 @@
 # Hit feedback in the windowed game under Xvfb: after a head-then-wall kill on the first
 # stage the floating word stands over the fight in the floating text's yellow.
 # Skipped (77) where xvfb-run is not installed.
-set -u
-plunger="$1"
-assets="$2"
+source "$(dirname "$0")/lib.sh"
+need_xvfb
 check="$3"
-command -v xvfb-run >/dev/null || { echo "xvfb-run not installed: skipped"; exit 77; }
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 
 cat >"$work/fight.txt" <<SCRIPT
@@ -35,7 +31,6 @@ for attempt in 1 2 3; do
   sleep $((attempt * 2))
 done
 [ "$rc" -eq 0 ] || { echo "FAIL: the fight run (exit $rc)"; tail -20 "$work/out.txt"; exit 1; }
-failures=0
 expect() { "$check" "$@" || failures=$((failures + 1)); }
 # The word floats over the enemy, below the tutorial hint and above the gun, in the text's yellow.
 word=(--any 40,128,190x110~ffe14d/10)

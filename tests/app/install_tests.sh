@@ -2,12 +2,8 @@
 # cmake --install puts the program in PREFIX/bin and its content in PREFIX/share/plunger;
 # the installed program, started from any folder, plays from that content, also after
 # the whole prefix has moved.
-set -u
+source "$(dirname "$0")/lib.sh"
 build="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; exit 1; }
 for f in bin/plunger share/plunger/scenes/main.json share/plunger/fonts/DejaVuSans-Bold.ttf; do

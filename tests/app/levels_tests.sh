@@ -3,12 +3,8 @@
 # try within 60 s of game time, and each report says how tight the level is: level 1
 # gives at least 10 s at its first stage and never less than 6 s, no stage of any level
 # less than 2.5 s, and on the whole the levels tighten from the second to the fifteenth.
-set -u
-plunger="$1"
-assets="$2"
+source "$(dirname "$0")/lib.sh"
 seed="$3"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 "$plunger" --headless --autoplay --levels 15 --seed "$seed" --assets "$assets" --data-dir "$work/data" \
   >"$work/report.ndjson" 2>"$work/err.txt" || { echo "FAIL: exit $?: $(tail -3 "$work/err.txt")"; exit 1; }
 python3 - "$work/report.ndjson" <<'PY'

@@ -2,11 +2,7 @@
 # The margin the bot reports is what a player who does nothing gets: on level 1 the
 # first enemy reaches a player who stands still at the first stage at least 10 s after
 # the stop, and within a few frames of the time the report gives for that stage.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 printf 'wait 60\ntap-ui PlayButton\nuntil PlayerWaitsForRevive timeout 60\nquit\n' >"$work/idle.txt"
 "$plunger" --headless --seed 5 --assets "$assets" --data-dir "$work/idle" --script "$work/idle.txt" \
   --trace-events "$work/trace.ndjson" >/dev/null 2>"$work/err.txt" || { echo "FAIL: idle run: $(tail -2 "$work/err.txt")"; exit 1; }

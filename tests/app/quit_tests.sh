@@ -3,13 +3,8 @@
 # game's own quit, so a level won just before keeps its place; the log says why the run
 # ended and the exit code is 0. Escape and the window's close button (scripted through
 # SDL's event queue) do the same in a window under Xvfb, when xvfb-run is installed.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib.sh"
+need_xvfb
 
 # The stored number of won levels, read back by the game itself: the first level a run
 # starts reports its number in its analytics (won levels + 1).

@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # Fifty levels in a row by the autoplay bot: every level ends, the run exits by itself,
 # and the process does not grow between the fifth and the fiftieth level.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 levels=50
 # GNU time reports the peak memory; without it the soak still checks every level ends.
 timer=()

@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # The first level's tutorial followed with real aimed shots: the start screen's caption,
 # then the hints of the first two stages in order, each step reached by the shot before it.
-set -u
-plunger="$1"
-assets="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 cat >"$work/tutorial.txt" <<'SCRIPT'
 wait 60
 tap-ui PlayButton
