@@ -7,6 +7,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Printable.h"
+#include "engine/render/Texture.h"
 #include "engine/spline/TrackSpline.h"
 #include "framework/core/RequiredContent.h"
 #include "framework/pool/PoolsManager.h"
@@ -51,6 +52,11 @@ int CheckContent(std::ostream& out, std::ostream& err) {
         Korvask::Scriptable::ScriptableManager::Initialize();
         Korvask::Pool::PoolsManager::CreatePools();
         Korvask::Core::RequiredContent::Check("scenes/main.json");
+        // Images are decoded only when first drawn: a damaged one is found here instead.
+        Engine::Texture::DecodeAllLoaded();
+    } catch (const Engine::MissingKeyError& e) {
+        err << "plunger: content error: " << Engine::Printable(e.what()) << "\n";
+        return 2;
     } catch (const Engine::ContentError& e) {
         err << "plunger: content error: " << Engine::Printable(e.what()) << "\n";
         return 2;

@@ -3,6 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <deque>
 #include <map>
 #include <memory>
@@ -31,8 +33,22 @@ struct PrefabEntry {
     LoadState state = LoadState::Pending;
 };
 
+/// A .json file as the last scan saw it: what it holds and, for a template or settings
+/// asset not read yet, its parsed document (so the read that follows parses nothing).
+struct ScannedFile {
+    std::uintmax_t size = 0;
+    fs::file_time_type written;
+    size_t hash = 0;  // of the text, for files written too recently for their time to tell
+    Resources::ContentKind kind = Resources::ContentKind::Other;
+    std::optional<nlohmann::json> document;
+};
+
 struct Store {
     std::optional<fs::path> root;
+    /// Every .json file a scan parsed, by its key; valid while its size and time stay.
+    /// Scans repeat (every settings lookup is one), parsing is most of a start-up.
+    std::map<std::string, ScannedFile> scanned;
+    fs::path scannedRoot;
     std::map<std::string, PrefabEntry> prefabs;
     std::map<std::string, std::unique_ptr<SettingsAsset>> assets;
     /// Templates being parsed, outermost first: a nested template already on it is a cycle.
@@ -72,6 +88,8 @@ void Resources::Clear() {
     Store& store = TheStore();
     store.prefabs.clear();
     store.assets.clear();
+    store.scanned.clear();
+    store.scannedRoot.clear();
     store.nesting.clear();
     store.queue.clear();
     store.addedPrefabs.clear();
@@ -141,9 +159,49 @@ Resources::ContentKind Resources::KindOf(const nlohmann::json& document) {
     return ContentKind::Other;
 }
 
+namespace {
+
+// File times tick coarsely (a few milliseconds): a file written this recently may have
+// been rewritten since, at the same size and time, so its text decides.
+constexpr auto kFreshFile = std::chrono::seconds(2);
+
+struct FileStamp {
+    bool ok = false;
+    std::uintmax_t size = 0;
+    fs::file_time_type written;
+    bool fresh = true;
+};
+
+FileStamp StampOf(const fs::path& file) {
+    std::error_code sizeError, timeError;
+    FileStamp stamp;
+    stamp.size = fs::file_size(file, sizeError);
+    stamp.written = fs::last_write_time(file, timeError);
+    stamp.ok = !sizeError && !timeError;
+    stamp.fresh = !stamp.ok || fs::file_time_type::clock::now() - stamp.written < kFreshFile;
+    return stamp;
+}
+
+/// Whether `file` still holds what `seen` describes; reads its text into `text` when
+/// the stamp alone cannot tell.
+bool Unchanged(const ScannedFile& seen, const FileStamp& now, const std::function<std::string()>& read,
+               std::optional<std::string>& text) {
+    if (!now.ok || now.size != seen.size || now.written != seen.written) return false;
+    if (!now.fresh) return true;
+    text = read();
+    return std::hash<std::string>{}(*text) == seen.hash;
+}
+
+}  // namespace
+
 std::vector<std::string> Resources::Scan(ContentKind kind) {
     std::vector<std::string> found;
+    Store& store = TheStore();
     const fs::path root = AbsoluteRoot();
+    if (store.scannedRoot != root) {
+        store.scanned.clear();
+        store.scannedRoot = root;
+    }
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return found;  // an empty store is not an error
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
@@ -151,10 +209,39 @@ std::vector<std::string> Resources::Scan(ContentKind kind) {
         if (ec) break;
         if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
         const std::string rel = it->path().lexically_relative(root).generic_string();
-        if (KindOf(ReadJson(rel)) == kind) found.push_back(rel);
+        const FileStamp stamp = StampOf(it->path());
+        std::optional<std::string> text;
+        auto known = store.scanned.find(rel);
+        if (known == store.scanned.end() || !Unchanged(known->second, stamp, [&] { return ReadText(rel); }, text)) {
+            if (!text) text = ReadText(rel);
+            nlohmann::json document = AssetFiles::ParseJson(*text, rel);
+            ScannedFile file{stamp.size, stamp.written, std::hash<std::string>{}(*text), KindOf(document), std::nullopt};
+            const bool unread = (file.kind == ContentKind::Template && !store.prefabs.count(rel)) ||
+                                (file.kind == ContentKind::SettingsAsset && !store.assets.count(rel));
+            if (unread) file.document = std::move(document);
+            if (!stamp.ok) {
+                if (file.kind == kind) found.push_back(rel);
+                continue;
+            }
+            known = store.scanned.insert_or_assign(rel, std::move(file)).first;
+        }
+        if (known->second.kind == kind) found.push_back(rel);
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+nlohmann::json Resources::ReadDocument(const std::string& key) {
+    Store& store = TheStore();
+    auto known = store.scanned.find(key);
+    if (known == store.scanned.end() || !known->second.document || store.scannedRoot != AbsoluteRoot())
+        return ReadJson(key);
+    std::optional<nlohmann::json> document = std::move(known->second.document);
+    known->second.document.reset();
+    std::optional<std::string> text;
+    if (Unchanged(known->second, StampOf(ResolvePath(key)), [&] { return ReadText(key); }, text))
+        return std::move(*document);
+    return text ? AssetFiles::ParseJson(*text, key) : ReadJson(key);
 }
 
 // Templates
@@ -181,7 +268,7 @@ Prefab& Resources::ParsedPrefab(const std::string& key) {
     }
     entry.state = LoadState::Parsing;
     store.nesting.push_back(key);
-    nlohmann::json document = ReadJson(key);
+    nlohmann::json document = ReadDocument(key);
     if (KindOf(document) != ContentKind::Template) {
         throw ContentError(key + ": not a template (a template file is {\"template\": {...}})");
     }
@@ -231,7 +318,7 @@ std::vector<const Prefab*> Resources::AllPrefabs() {
 SettingsAsset& Resources::ParsedAsset(const std::string& key) {
     Store& store = TheStore();
     if (auto it = store.assets.find(key); it != store.assets.end()) return *it->second;
-    const nlohmann::json document = ReadJson(key);
+    const nlohmann::json document = ReadDocument(key);
     ContentContext ctx(key);
     if (!document.is_object()) ctx.Fail("a settings asset is {\"type\": \"TypeName\", ...fields...}");
     auto typeName = document.find("type");

@@ -81,8 +81,12 @@ private:
     friend class ContentContext;
     /// A template named by a field: found now, read before the outermost load returns.
     static const Prefab* ReferencePrefab(const std::string& relPath);
-    /// Paths of every .json file in the store of the given kind, sorted.
+    /// Paths of every .json file in the store of the given kind, sorted. A file is
+    /// parsed again only when its size or time changed since the last scan.
     static std::vector<std::string> Scan(ContentKind kind);
+    /// The file at the normalised path `key` parsed: the document a scan kept when the
+    /// file is unchanged since, else read now.
+    static nlohmann::json ReadDocument(const std::string& key);
     /// The template at the normalised path `key`, parsed now.
     static Prefab& ParsedPrefab(const std::string& key);
     /// The asset at the normalised path `key`, read now (or being read: assets may point

@@ -505,6 +505,8 @@ unsigned Renderer::TextureName(const Texture* texture) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         }
         texture->glVersion = texture->version;
+        // The GPU has its copy: a loaded image's decoded bytes are not kept twice.
+        texture->pixels.ReleaseDecoded();
     }
     return texture->glName;
 }

@@ -1,5 +1,8 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <array>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -19,6 +22,74 @@ std::map<std::string, std::unique_ptr<Texture>>& Cache() {
     return cache;
 }
 
+// The whole file; MissingKeyError when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw MissingKeyError("Texture file unreadable: " + path.string() + " (cannot be read)");
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw MissingKeyError("Texture file unreadable: " + path.string() + " (cannot be read)");
+    // No image worth decoding is larger, compressed, than the biggest one allowed decoded.
+    constexpr std::streamoff kMaxBytes = std::streamoff(AssetFiles::kMaxImageSide) * AssetFiles::kMaxImageSide * 4;
+    if (size > kMaxBytes)
+        throw ContentError("Texture too large: " + path.string() + " has " + std::to_string(size) + " bytes");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+std::string Why() {
+    const char* why = stbi_failure_reason();
+    return why ? why : "unknown";
+}
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool IsPng(const std::vector<uint8_t>& file) {
+    return file.size() >= sizeof kPngSignature && std::equal(std::begin(kPngSignature), std::end(kPngSignature), file.begin());
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// What is wrong with a PNG's chunk structure (empty when nothing is): the header first,
+// image data, the end chunk, every chunk whole and matching its checksum. This finds a
+// cut-short or damaged file without decoding it.
+std::string PngProblem(const std::vector<uint8_t>& file) {
+    size_t at = sizeof kPngSignature;
+    bool first = true, sawData = false;
+    while (true) {
+        if (file.size() - at < 12) return "truncated: no end chunk";
+        const uint32_t length = BigEndian32(&file[at]);
+        if (length > file.size() - at - 12) return "truncated: a chunk runs past the end of the file";
+        const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+        if (Crc32(&file[at + 4], length + 4) != BigEndian32(&file[at + 8 + length]))
+            return "damaged: the " + type + " chunk does not match its checksum";
+        if (first && (type != "IHDR" || length != 13)) return "no image header";
+        first = false;
+        if (type == "IDAT") sawData = true;
+        at += 12 + length;
+        if (type == "IEND") return sawData ? "" : "no image data";
+    }
+}
+
 }  // namespace
 
 Texture::~Texture() {
@@ -26,29 +97,59 @@ Texture::~Texture() {
 }
 
 std::unique_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {
-    int w = 0, h = 0, channels = 0;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw MissingKeyError("Texture file not found: " + path.string());
+    auto encoded = std::make_shared<std::vector<uint8_t>>(ReadFileBytes(path));
+    const auto unreadable = [&](const std::string& why) {
+        return MissingKeyError("Texture file unreadable: " + path.string() + " (" + why + ")");
+    };
+    int w = 0, h = 0, channels = 0;
     // A small file may declare a huge image: refuse it before decoding allocates it.
-    if (stbi_info(path.string().c_str(), &w, &h, &channels) &&
+    if (stbi_info_from_memory(encoded->data(), static_cast<int>(encoded->size()), &w, &h, &channels) &&
         (w > AssetFiles::kMaxImageSide || h > AssetFiles::kMaxImageSide)) {
         throw ContentError("Texture too large: " + path.string() + " is " + std::to_string(w) + "x" +
                            std::to_string(h) + " (at most " + std::to_string(AssetFiles::kMaxImageSide) +
                            " on each side)");
     }
-    stbi_uc* data = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
-    if (data == nullptr) {
-        const char* why = stbi_failure_reason();
-        throw MissingKeyError("Texture file unreadable: " + path.string() + " (" + (why ? why : "unknown") + ")");
-    }
     auto tex = std::make_unique<Texture>();
+    tex->name = path.string();
+    if (IsPng(*encoded)) {
+        if (const std::string problem = PngProblem(*encoded); !problem.empty()) throw unreadable(problem);
+        if (w <= 0 || h <= 0) throw unreadable(Why());
+        tex->width = w;
+        tex->height = h;
+        const std::string file = path.string();
+        tex->pixels = TexturePixels::Deferred(
+            [encoded, file, w, h] {
+                int dw = 0, dh = 0, dc = 0;
+                stbi_uc* data = stbi_load_from_memory(encoded->data(), static_cast<int>(encoded->size()), &dw, &dh, &dc, 4);
+                if (data == nullptr || dw != w || dh != h) {
+                    if (data) stbi_image_free(data);
+                    throw MissingKeyError("Texture file unreadable: " + file + " (" + Why() + ")");
+                }
+                std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
+                stbi_image_free(data);
+                return rgba;
+            },
+            static_cast<size_t>(w) * h * 4);
+        return tex;
+    }
+    stbi_uc* data = stbi_load_from_memory(encoded->data(), static_cast<int>(encoded->size()), &w, &h, &channels, 4);
+    if (data == nullptr) throw unreadable(Why());
     tex->width = w;
     tex->height = h;
-    tex->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
-    tex->name = path.string();
+    tex->pixels = std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h * 4);
     stbi_image_free(data);
     return tex;
+}
+
+void Texture::DecodeAllLoaded() {
+    for (const auto& [path, texture] : Cache()) {
+        if (texture->pixels.decoded()) continue;
+        texture->pixels.bytes();
+        texture->pixels.ReleaseDecoded();
+    }
 }
 
 const Texture& Texture::Load(const std::string& relPath) {
@@ -97,15 +198,16 @@ uint32_t Texture::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
         throw OutOfRangeError("Texture::PixelAt(" + std::to_string(x) + ", " + std::to_string(y) + ") outside " +
                               name);
-    const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    const uint8_t* p = &pixels.bytes()[(static_cast<size_t>(y) * width + x) * 4];
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
 bool Texture::hasAlpha() const {
     if (alphaScanVersion_ != version) {
         hasAlpha_ = false;
-        for (size_t i = 3; i < pixels.size(); i += 4) {
-            if (pixels[i] != 255) {
+        const std::vector<uint8_t>& px = pixels.bytes();
+        for (size_t i = 3; i < px.size(); i += 4) {
+            if (px[i] != 255) {
                 hasAlpha_ = true;
                 break;
             }

@@ -3,11 +3,19 @@
 // owned by a process-wide cache keyed by asset path; textures made from pixels are owned
 // by whoever made them. The renderer uploads (and re-uploads) the GL copy lazily, keyed
 // by `version`, so everything here works without a GL context.
+//
+// A PNG is checked whole when it is loaded (signature, header, every chunk present with
+// its checksum, the size limit), so a broken file fails there, but its pixels are decoded
+// only when first read: a run without a window never decodes any. Once uploaded, the
+// renderer drops the decoded copy of a loaded image (the GPU has its own); reading the
+// pixels again decodes them again.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/render/TexturePixels.h"
 
 namespace Engine {
 
@@ -31,13 +39,16 @@ public:
     static const Texture& White();
     /// Drops every cached loaded texture (tests, asset reloads).
     static void ClearCache();
+    /// Decodes every cached loaded texture not decoded yet, so an image whose compressed
+    /// data is broken fails now (content checks); throws as Load would.
+    static void DecodeAllLoaded();
 
     /// Width in pixels.
     int width = 0;
     /// Height in pixels.
     int height = 0;
     /// RGBA8, row 0 is the top row of the image as stored in the file.
-    std::vector<uint8_t> pixels;
+    TexturePixels pixels;
     /// Bumped by MarkChanged(); the renderer re-uploads when it differs from what it last sent.
     uint64_t version = 1;
     /// Asset path or a label, for messages.

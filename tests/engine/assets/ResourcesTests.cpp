@@ -155,6 +155,39 @@ TEST_F(ResourcesTests, ClearForgetsWhatWasRead) {
     EXPECT_EQ(Resources::LoadPrefab("a.json")->name(), "After");
 }
 
+// Listings remember what each file holds; a file added, rewritten or broken since the
+// last listing must still be seen as it is now, however quickly it was rewritten.
+TEST_F(ResourcesTests, ListingsSeeFilesAsTheyAreNow) {
+    folder.Write("one.json", R"({"type": "TuningSettings", "coins": 1, "title": "a", "tint": "#000000"})");
+    folder.Write("t.json", R"({"template": {"name": "T"}})");
+    ASSERT_EQ(Resources::AllAssets().size(), 1u);
+    EXPECT_THAT(PathsOf(Resources::AllPrefabs()), ElementsAre("t.json"));
+
+    folder.Write("two.json", R"({"type": "TuningSettings", "coins": 2, "title": "b", "tint": "#ffffff"})");
+    EXPECT_EQ(Resources::AllAssets().size(), 2u);
+    // The same size, written within the file clock's tick: a template now.
+    folder.Write("two.json", R"({"template": {"name": "Twooooooooooooooooooooooooooooooooooooooooooo"}})");
+    EXPECT_EQ(Resources::AllAssets().size(), 1u);
+    EXPECT_THAT(PathsOf(Resources::AllPrefabs()), ElementsAre("t.json", "two.json"));
+    folder.Write("late.json", "{\"template\": {]}");
+    EXPECT_THAT([] { Resources::AllAssets(); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr("late.json: line 1, column")));
+    folder.Write("late.json", R"({"template": {"name": "Late"}})");
+    EXPECT_THAT(PathsOf(Resources::AllPrefabs()), ElementsAre("late.json", "t.json", "two.json"));
+}
+
+// A listing keeps the documents of templates it found for the load that follows; the
+// load must read the file as it is by then.
+TEST_F(ResourcesTests, ALoadAfterAListingReadsTheFileAsItIsNow) {
+    folder.Write("a.json", R"({"template": {"name": "Before"}})");
+    folder.Write("b.json", R"({"template": {"name": "Bbbbbb"}})");
+    EXPECT_TRUE(Resources::AllAssets().empty());
+    folder.Write("a.json", R"({"template": {"name": "Later"}})");
+    folder.Write("b.json", R"({"template": {"name": "Second"}})");  // same size
+    EXPECT_EQ(Resources::LoadPrefab("a.json")->name(), "Later");
+    EXPECT_EQ(Resources::LoadPrefab("b.json")->name(), "Second");
+}
+
 // Paths that leave the assets folder are refused by every entry point.
 struct EscapingPath {
     const char* label;

@@ -88,6 +88,99 @@ TEST_F(TextureTests, FromPixelsChecksTheSizeAndChangesBumpTheVersion) {
     EXPECT_THROW(t->SetPixels(3, 3, {}), InvalidArgumentError);
 }
 
+// A PNG cut short or with a damaged byte must fail when it is loaded (at start-up, where
+// the field naming it is known), though its pixels are decoded only when first read.
+TEST_F(TextureTests, ABrokenPngFailsAtLoadNotAtFirstDraw) {
+    WritePng("textures/Good.png", 6, 4);
+    std::ifstream in(dir_ / "textures/Good.png", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t idat = good.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[idat + 6] = static_cast<char>(flipped[idat + 6] ^ 0x10);  // inside the compressed data
+    const std::vector<Case> cases = {
+        {"Cut.png", good.substr(0, good.size() - 20)},    // the end chunk is gone
+        {"Half.png", good.substr(0, idat + 8)},           // the image data runs past the end
+        {"Flipped.png", flipped},                         // the data no longer matches its checksum
+        {"HeaderOnly.png", good.substr(0, 33)},           // signature and header, nothing else
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "textures" / c.name, std::ios::binary) << c.bytes;
+        try {
+            Texture::Load(std::string("textures/") + c.name);
+            ADD_FAILURE() << c.name << " loaded";
+        } catch (const MissingKeyError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(TextureTests, PixelsOfALoadedPngAreDecodedOnFirstReadAndAgainAfterARelease) {
+    WritePng("textures/Lazy.png", 5, 3);
+    const Texture& t = Texture::Load("textures/Lazy.png");
+    EXPECT_FALSE(t.pixels.decoded());
+    EXPECT_EQ(t.pixels.size(), 5u * 3u * 4u);  // known from the header alone
+    EXPECT_FALSE(t.pixels.decoded());
+    const std::vector<uint8_t> first = t.pixels;
+    EXPECT_TRUE(t.pixels.decoded());
+    EXPECT_EQ(first[4 * 4], 40);  // pixel (4, 0): red = x * 10
+    t.pixels.ReleaseDecoded();
+    EXPECT_FALSE(t.pixels.decoded());
+    EXPECT_EQ(t.PixelAt(4, 2), (40u << 24) | (20u << 16) | (7u << 8) | 251u);
+    EXPECT_TRUE(t.pixels == first);
+    // The file may be gone by then: the encoded bytes were kept.
+    t.pixels.ReleaseDecoded();
+    std::filesystem::remove(dir_ / "textures/Lazy.png");
+    EXPECT_TRUE(t.pixels == first);
+    EXPECT_TRUE(t.hasAlpha());
+}
+
+TEST_F(TextureTests, PixelsWrittenByTheirOwnerAreNeverReleased) {
+    WritePng("textures/Edit.png", 2, 2);
+    auto t = Texture::LoadFile(dir_ / "textures/Edit.png");
+    t->pixels[0] = 99;
+    t->MarkChanged();
+    t->pixels.ReleaseDecoded();
+    EXPECT_TRUE(t->pixels.decoded());
+    EXPECT_EQ(t->PixelAt(0, 0) >> 24, 99u);
+    auto made = Texture::FromPixels(1, 1, {1, 2, 3, 4});
+    made->pixels.ReleaseDecoded();
+    EXPECT_EQ(made->PixelAt(0, 0), 0x01020304u);
+}
+
+TEST_F(TextureTests, DecodeAllLoadedFindsDataThatPassesItsChecksumsButDoesNotDecode) {
+    // Valid chunk structure and checksums around compressed data that is not zlib.
+    WritePng("textures/Fine.png", 2, 2);
+    std::ifstream in(dir_ / "textures/Fine.png", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t idat = good.find("IDAT") - 4;
+    const uint32_t length = (uint32_t(uint8_t(good[idat])) << 24) | (uint32_t(uint8_t(good[idat + 1])) << 16) |
+                            (uint32_t(uint8_t(good[idat + 2])) << 8) | uint32_t(uint8_t(good[idat + 3]));
+    std::string bad = good;
+    for (uint32_t i = 0; i < length; ++i) bad[idat + 8 + i] = static_cast<char>(0xFF);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint32_t i = 0; i < length + 4; ++i) {
+        crc ^= uint8_t(bad[idat + 4 + i]);
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int k = 0; k < 4; ++k) bad[idat + 8 + length + k] = static_cast<char>(crc >> (24 - 8 * k));
+    std::ofstream(dir_ / "textures/NotZlib.png", std::ios::binary) << bad;
+    Texture::Load("textures/Fine.png");
+    const Texture& t = Texture::Load("textures/NotZlib.png");
+    try {
+        Texture::DecodeAllLoaded();
+        FAIL() << "expected MissingKeyError";
+    } catch (const MissingKeyError& e) {
+        EXPECT_NE(std::string(e.what()).find("NotZlib.png"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(t.PixelAt(0, 0), MissingKeyError);
+}
+
 TEST_F(TextureTests, WhiteIsOneOpaqueWhitePixel) {
     const Texture& w = Texture::White();
     EXPECT_EQ(w.width, 1);
