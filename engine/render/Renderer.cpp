@@ -24,6 +24,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneTarget.h"
 #include "engine/render/Screen.h"
@@ -478,6 +479,22 @@ void Renderer::Upload(const Mesh& mesh) {
     }
 }
 
+namespace {
+
+/// Levels 1.. of the bound texture's chain, from its pixels.
+void UploadMipLevels(const Texture& texture) {
+    int w = texture.width, h = texture.height;
+    std::vector<uint8_t> scratch[2];
+    const std::vector<uint8_t>* level = &texture.pixels.bytes();
+    for (int i = 1; w > 1 || h > 1; ++i) {
+        MipChain::Halve(*level, w, h, scratch[i % 2]);
+        level = &scratch[i % 2];
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level->data());
+    }
+}
+
+}  // namespace
+
 unsigned Renderer::TextureName(const Texture* texture) {
     if (texture == nullptr || texture->width <= 0 || texture->height <= 0) texture = &Texture::White();
     if (texture->glContext != generation_) {
@@ -497,7 +514,7 @@ unsigned Renderer::TextureName(const Texture* texture) {
         // A one-texel image looks the same however it is filtered; nearest without mipmaps
         // is the cheapest lookup a software rasteriser can run per pixel.
         if (texture->linearFilter && (texture->width > 1 || texture->height > 1)) {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            UploadMipLevels(*texture);  // not glGenerateMipmap: see MipChain
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {
