@@ -89,6 +89,8 @@ public:
     mutable uint64_t glVersion = 0;
     mutable uint64_t glContext = 0;
     mutable size_t glVertexCapacity = 0, glIndexCapacity = 0;
+    /// Every triangle flat (its vertex normals agree), found at upload: lit per vertex.
+    mutable bool glFaceted = false;
     /// The renderer's frame in which this mesh was first drawn, and its place in that frame.
     mutable uint64_t drawFrame = 0;
     mutable uint32_t drawOrder = 0;

@@ -38,9 +38,50 @@ namespace {
 // Shaders ---------------------------------------------------------------------------
 // Written for both GLSL 3.30 core and GLSL ES 3.00: GlProgram adds the #version line.
 
-// Lit surfaces are drawn instanced: each instance brings its model matrix, the matrix
-// for its normals and its colour.
-const char* kLitVertex = R"(
+// Surfaces are drawn instanced: each instance brings its model matrix, the matrix for
+// its normals and its colour. One source, compiled in a few forms (see SurfaceDefines):
+// software rasterisers run every branch of a shader for every pixel, so each form holds
+// only what its surfaces need.
+//
+// The look: soft wrapped lambert with a sky/ground ambient, a faint rim and a small
+// highlight: bright, readable shapes without harsh dark sides. On flat-faced surfaces
+// (ground, road, walls, boxes) the normal does not change across a face, so the part of
+// the light that depends on it alone (the lambert and ambient) is worked out per vertex
+// and only the view-dependent rim and highlight per pixel: the same picture for less
+// per-pixel work. Round surfaces are lit wholly per pixel.
+const char* kSurfaceLighting = R"(
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPos;
+// What multiplies the base colour: ambient and wrapped lambert.
+vec3 Diffuse(vec3 n) {
+    float wrap = max((dot(n, -normalize(uLightDir)) + 0.45) / 1.45, 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    return ambient + uLightColor * wrap * 0.45;
+}
+// What is added: the rim and the highlight, seen from the camera.
+vec3 ViewTerms(vec3 n, vec3 world) {
+    vec3 toEye = normalize(uCameraPos - world);
+    // Powers by multiplication: the same values as pow() at a fraction of its cost.
+    float facing = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = facing * facing * facing;
+    float h = max(dot(n, normalize(toEye - normalize(uLightDir))), 0.0);
+    float h2 = h * h;
+    float h8 = h2 * h2 * h2 * h2;
+    float h32 = h8 * h8 * h8 * h8;
+    float specular = h32 * h8;
+    return vec3(rim * 0.2 + specular * 0.15);
+}
+// A touch more colour, as casual games like it.
+vec3 Saturate(vec3 rgb) {
+    float luma = dot(rgb, vec3(0.299, 0.587, 0.114));
+    return mix(vec3(luma), rgb, 1.12);
+}
+)";
+
+const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -60,62 +101,54 @@ out vec4 vColor;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv;
     vColor = aColor;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+#ifdef VERTEX_LIT
+    // Culling leaves only front faces, so the normal needs no flip.
+    vNormal = normalize(vNormal);
+    vColor.rgb = aColor.rgb * Diffuse(vNormal);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-// Soft wrapped lambert with a sky/ground ambient, a faint rim and a small highlight:
-// bright, readable shapes without harsh dark sides. Mode 1 is unlit, mode 2 a shadow blob.
-const char* kLitFragment = R"(
+// Mode 1 is unlit, mode 2 a shadow blob.
+const char* kSurfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uMode;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uCameraPos;
 uniform vec4 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    if (uMode == 2) {
-        float d = length(vUv - vec2(0.5)) * 2.0;
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.15, 1.0, d)));
-        return;
-    }
+#ifdef BLOB
+    float d = length(vUv - vec2(0.5)) * 2.0;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.15, 1.0, d)));
+#else
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+#else
+    vec4 base = vColor;
+#endif
     vec3 rgb = base.rgb;
-    if (uMode == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 toLight = -normalize(uLightDir);
-        vec3 toEye = normalize(uCameraPos - vWorld);
-        float wrap = max((dot(n, toLight) + 0.45) / 1.45, 0.0);
-        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        // Powers by multiplication: the same values as pow() at a fraction of its cost.
-        float facing = 1.0 - max(dot(n, toEye), 0.0);
-        float rim = facing * facing * facing;
-        float h = max(dot(n, normalize(toLight + toEye)), 0.0);
-        float h2 = h * h;
-        float h8 = h2 * h2 * h2 * h2;
-        float h32 = h8 * h8 * h8 * h8;
-        float specular = h32 * h8;
-        rgb = base.rgb * (ambient + uLightColor * wrap * 0.45) + vec3(rim * 0.2 + specular * 0.15);
-        float luma = dot(rgb, vec3(0.299, 0.587, 0.114));
-        rgb = mix(vec3(luma), rgb, 1.12);  // a touch more colour, as casual games like it
-    }
-    if (uFogRange.y > uFogRange.x) {
-        float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-        rgb = mix(rgb, uFogColor.rgb, f * uFogColor.a);
-    }
+#ifdef PIXEL_LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    rgb = Saturate(base.rgb * Diffuse(n) + ViewTerms(n, vWorld));
+#endif
+#ifdef VERTEX_LIT
+    // The normals of a flat face agree, so their blend is already of unit length.
+    rgb = Saturate(base.rgb + ViewTerms(vNormal, vWorld));
+#endif
+#ifdef FOG
+    float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    rgb = mix(rgb, uFogColor.rgb, f * uFogColor.a);
+#endif
     fragColor = vec4(rgb, base.a);
+#endif
 }
 )";
 
@@ -133,7 +166,9 @@ void main() {
 }
 )";
 
-// A little noise keeps the wide, gentle gradient free of visible 8-bit bands.
+// A little noise keeps the wide, gentle gradient free of visible 8-bit bands. It is
+// interleaved gradient noise: a few multiply-adds, where a sine costs a software
+// rasteriser dozens of operations per pixel.
 const char* kGradientFragment = R"(
 in vec2 vUv;
 uniform vec4 uTop;
@@ -141,7 +176,7 @@ uniform vec4 uBottom;
 out vec4 fragColor;
 void main() {
     float t = smoothstep(0.0, 1.0, clamp(vUv.y, 0.0, 1.0));
-    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
     fragColor = mix(uBottom, uTop, t) + vec4(vec3(noise / 255.0), 0.0);
 }
 )";
@@ -262,6 +297,20 @@ void Stream(size_t& capacity, const void* data, size_t bytes) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+/// Whether every triangle of `mesh` is flat: its three vertex normals agree (within a
+/// few degrees), as on boxes, the ground, roads and walls, and unlike round shapes.
+bool Faceted(const Mesh& mesh) {
+    const auto& v = mesh.vertices;
+    const auto& idx = mesh.indices;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) return false;
+        const glm::vec3 a = v[idx[i]].normal, b = v[idx[i + 1]].normal, c = v[idx[i + 2]].normal;
+        const float cosLimit = 0.995f * glm::length(a) * glm::length(b);
+        if (glm::dot(a, b) < cosLimit || glm::dot(a, c) < 0.995f * glm::length(a) * glm::length(c)) return false;
+    }
+    return !idx.empty();
+}
+
 float MaxScale(const glm::mat4& model) {
     return std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
@@ -363,16 +412,70 @@ struct Renderer::Lod {
     std::vector<std::pair<float, std::unique_ptr<Mesh>>> levels;
 };
 
+/// One compiled form of the surface shader and its uniform locations.
+struct Renderer::SurfaceProgram {
+    std::unique_ptr<GlProgram> program;
+    int viewProj = -1, texture = -1, lightDir = -1, lightColor = -1, skyAmbient = -1, groundAmbient = -1,
+        cameraPos = -1, fogColor = -1, fogRange = -1;
+    /// The lighting it was last given (Renderer::lightingStamp_).
+    uint64_t stamp = 0;
+};
+
+int Renderer::SurfaceVariant(Shading shading, bool textured, bool fog) {
+    return static_cast<int>(shading) * 4 + (textured ? 2 : 0) + (fog ? 1 : 0);
+}
+
+const Renderer::SurfaceProgram& Renderer::UseSurface(int variant) {
+    std::unique_ptr<SurfaceProgram>& slot = surfaces_[static_cast<size_t>(variant)];
+    if (!slot) {
+        // Compiled when first needed: most games use a few of the forms.
+        static const char* kShadingDefine[] = {"#define PIXEL_LIT\n", "#define VERTEX_LIT\n", "", "#define BLOB\n"};
+        std::string defines = kShadingDefine[variant / 4];
+        if (variant & 2) defines += "#define TEXTURED\n";
+        if (variant & 1) defines += "#define FOG\n";
+        const std::string vertex = defines + kSurfaceLighting + kSurfaceVertex;
+        const std::string fragment = defines + kSurfaceLighting + kSurfaceFragment;
+        auto made = std::make_unique<SurfaceProgram>();
+        made->program = std::make_unique<GlProgram>("surface " + std::to_string(variant), vertex.c_str(), fragment.c_str());
+        const GlProgram& p = *made->program;
+        made->viewProj = p.Location("uViewProj");
+        made->texture = p.Location("uTexture");
+        made->lightDir = p.Location("uLightDir");
+        made->lightColor = p.Location("uLightColor");
+        made->skyAmbient = p.Location("uSkyAmbient");
+        made->groundAmbient = p.Location("uGroundAmbient");
+        made->cameraPos = p.Location("uCameraPos");
+        made->fogColor = p.Location("uFogColor");
+        made->fogRange = p.Location("uFogRange");
+        slot = std::move(made);
+    }
+    SurfaceProgram& s = *slot;
+    s.program->Use();
+    if (s.stamp != lightingStamp_) {
+        s.stamp = lightingStamp_;
+        const FrameLighting& l = lighting_;
+        glUniformMatrix4fv(s.viewProj, 1, GL_FALSE, glm::value_ptr(l.viewProj));
+        glUniform3fv(s.lightDir, 1, glm::value_ptr(l.dir));
+        glUniform3fv(s.lightColor, 1, glm::value_ptr(l.color));
+        glUniform3fv(s.skyAmbient, 1, glm::value_ptr(l.sky));
+        glUniform3fv(s.groundAmbient, 1, glm::value_ptr(l.ground));
+        glUniform3fv(s.cameraPos, 1, glm::value_ptr(l.eye));
+        glUniform4fv(s.fogColor, 1, glm::value_ptr(l.fogColor));
+        glUniform2fv(s.fogRange, 1, glm::value_ptr(l.fogRange));
+        glUniform1i(s.texture, 0);
+    }
+    return s;
+}
+
+void Renderer::PrepareSurfacePrograms() {
+    for (int v = 0; v < kSurfaceVariants; ++v) UseSurface(v);
+}
+
 Renderer::Renderer(int msaaSamples) : generation_(GpuResources::Generation()), requestedSamples_(msaaSamples) {
-    lit_ = std::make_unique<GlProgram>("lit", kLitVertex, kLitFragment);
     gradient_ = std::make_unique<GlProgram>("gradient", kGradientVertex, kGradientFragment);
     particles_ = std::make_unique<GlProgram>("particles", kQuadVertex, kParticleFragment);
     ui_ = std::make_unique<GlProgram>("ui", kQuadVertex, kUiFragment);
     post_ = std::make_unique<GlProgram>("post", kPostVertex, kPostFragment);
-    litU_ = {lit_->Location("uViewProj"),    lit_->Location("uMode"),       lit_->Location("uTexture"),
-             lit_->Location("uLightDir"),    lit_->Location("uLightColor"), lit_->Location("uSkyAmbient"),
-             lit_->Location("uGroundAmbient"), lit_->Location("uCameraPos"), lit_->Location("uFogColor"),
-             lit_->Location("uFogRange")};
     particleStream_ = std::make_unique<StreamBuffer>();
     uiStream_ = std::make_unique<StreamBuffer>();
     glGenBuffers(1, &instanceBuffer_);
@@ -397,7 +500,9 @@ Renderer::~Renderer() {
     // With the window already gone every GL name is dead: forget them instead.
     const bool alive = generation_ == GpuResources::Generation();
     if (!alive) {
-        lit_->Abandon();
+        for (auto& s : surfaces_) {
+            if (s) s->program->Abandon();
+        }
         gradient_->Abandon();
         particles_->Abandon();
         ui_->Abandon();
@@ -476,6 +581,7 @@ void Renderer::Upload(const Mesh& mesh) {
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mesh.indices.data());
         }
         mesh.glVersion = mesh.version;
+        mesh.glFaceted = Faceted(mesh);
     }
 }
 
@@ -692,7 +798,6 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     // end of the depth range, they colour only the pixels nothing else covers, instead of
     // the whole view.
     DrawBackdrops(viewProj);
-    lit_->Use();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -725,7 +830,6 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     }
     if (transparentEnd < batches_.size()) {
         glDisable(GL_DEPTH_TEST);
-        lit_->Use();
         DrawBatches(transparentEnd, batches_.size());
         glEnable(GL_DEPTH_TEST);
     }
@@ -878,53 +982,55 @@ void Renderer::UploadInstances() {
 }
 
 void Renderer::SetLighting(const Camera& camera, const glm::mat4& viewProj) {
-    glm::vec3 dir = glm::normalize(glm::vec3(-0.35f, -0.8f, 0.5f));
-    glm::vec3 color(1.0f, 0.97f, 0.92f);
-    glm::vec3 sky(0.60f, 0.63f, 0.72f), ground(0.50f, 0.46f, 0.48f);
+    FrameLighting& l = lighting_;
+    l.dir = glm::normalize(glm::vec3(-0.35f, -0.8f, 0.5f));
+    l.color = glm::vec3(1.0f, 0.97f, 0.92f);
+    l.sky = glm::vec3(0.60f, 0.63f, 0.72f);
+    l.ground = glm::vec3(0.50f, 0.46f, 0.48f);
     if (const Light* light = Light::main()) {
-        dir = glm::normalize(light->direction());
-        color = glm::vec3(light->color) * light->intensity;
-        sky = glm::vec3(light->ambient);
-        ground = glm::vec3(light->groundAmbient);
+        l.dir = glm::normalize(light->direction());
+        l.color = glm::vec3(light->color) * light->intensity;
+        l.sky = glm::vec3(light->ambient);
+        l.ground = glm::vec3(light->groundAmbient);
     }
-    lit_->Use();
-    const glm::vec3 eye = camera.transform().position();
-    const glm::vec2 fog(fogStart, fogEnd);
-    glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(litU_.lightDir, 1, glm::value_ptr(dir));
-    glUniform3fv(litU_.lightColor, 1, glm::value_ptr(color));
-    glUniform3fv(litU_.skyAmbient, 1, glm::value_ptr(sky));
-    glUniform3fv(litU_.groundAmbient, 1, glm::value_ptr(ground));
-    glUniform3fv(litU_.cameraPos, 1, glm::value_ptr(eye));
-    glUniform4fv(litU_.fogColor, 1, glm::value_ptr(fogColor));
-    glUniform2fv(litU_.fogRange, 1, glm::value_ptr(fog));
-    glUniform1i(litU_.texture, 0);
+    l.viewProj = viewProj;
+    l.eye = camera.transform().position();
+    l.fogColor = fogColor;
+    l.fogRange = glm::vec2(fogStart, fogEnd);
+    l.fog = fogEnd > fogStart;
+    ++lightingStamp_;
 }
 
 void Renderer::DrawBatches(size_t first, size_t end) {
     if (first >= end) return;
-    int mode = -1;
+    int variant = -1;
     const Texture* texture = nullptr;
     bool textureBound = false;
     GLenum front = GL_CCW;
     for (size_t b = first; b < end; ++b) {
         const Batch& batch = batches_[b];
         const DrawKey& key = batch.key;
-        if (key.mode != mode) {
-            mode = key.mode;
-            glUniform1i(litU_.mode, mode);
+        Upload(*key.mesh);
+        const Shading shading = key.mode == 2   ? Shading::Blob
+                                : key.mode == 1 ? Shading::Unlit
+                                : key.mesh->glFaceted ? Shading::Vertex
+                                                      : Shading::Pixel;
+        const int wanted = SurfaceVariant(shading, key.texture != nullptr && shading != Shading::Blob,
+                                          lighting_.fog && shading != Shading::Blob);
+        if (wanted != variant) {
+            variant = wanted;
+            UseSurface(variant);
         }
         if (!textureBound || key.texture != texture) {
             texture = key.texture;
             textureBound = true;
             TextureName(texture);
         }
-        const GLenum wanted = key.mirrored ? GL_CW : GL_CCW;
-        if (wanted != front) {
-            front = wanted;
+        const GLenum winding = key.mirrored ? GL_CW : GL_CCW;
+        if (winding != front) {
+            front = winding;
             glFrontFace(front);
         }
-        Upload(*key.mesh);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const size_t base = batch.first * sizeof(Instance);
         auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };

@@ -10,8 +10,11 @@
 // share a mesh, texture and mode go out as one instanced draw (opaque ones sorted into
 // such runs), built-in round shapes drop to fewer segments when small on screen (never
 // by more than half a pixel of outline), the rope's tube is rewritten in place, and a
-// frame allocates nothing once its buffers have grown. Edges are smoothed by
+// frame allocates nothing once its buffers have grown. The surface shader comes in
+// branch-free forms (software rasterisers run every branch for every pixel), and
+// flat-faced surfaces get the normal-only part of their light per vertex. Edges are smoothed by
 // multisampling the 3D view, or on software rasterisers by a cheaper post-process pass.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +80,9 @@ public:
 
     /// Draws the scene as seen by `camera` into the current framebuffer.
     void RenderCamera(const Camera& camera, bool clearColor);
+    /// Compiles every form of the surface shader now (they are otherwise compiled when a
+    /// frame first needs them); throws std::runtime_error when the driver rejects one.
+    void PrepareSurfacePrograms();
 
 private:
     struct DrawKey;
@@ -87,6 +93,13 @@ private:
     struct Instance;
     struct ParticleSprite;
     struct QuadVertex;
+    struct SurfaceProgram;
+    /// Where a surface's light is worked out.
+    enum class Shading { Pixel, Vertex, Unlit, Blob };
+    static constexpr int kSurfaceVariants = 16;
+    static int SurfaceVariant(Shading shading, bool textured, bool fog);
+    /// Compiles the form on first use, makes it current and gives it this camera's lighting.
+    const SurfaceProgram& UseSurface(int variant);
 
     void CollectItems(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProj);
     void CollectParticles(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProj);
@@ -105,7 +118,7 @@ private:
     void ChooseAntiAliasing();
     void Present();
 
-    std::unique_ptr<GlProgram> lit_, gradient_, particles_, ui_, post_;
+    std::unique_ptr<GlProgram> gradient_, particles_, ui_, post_;
     std::unique_ptr<StreamBuffer> particleStream_, uiStream_;
     std::unique_ptr<Mesh> disc_, quad_;
     std::unique_ptr<SceneTarget> target_;
@@ -133,10 +146,16 @@ private:
     std::vector<Instance> instances_;
     std::vector<ParticleSprite> sprites_;
     std::vector<QuadVertex> quadVertices_;
-    /// Uniform locations of the lit program.
-    struct LitUniforms {
-        int viewProj, mode, texture, lightDir, lightColor, skyAmbient, groundAmbient, cameraPos, fogColor, fogRange;
-    } litU_{};
+    std::array<std::unique_ptr<SurfaceProgram>, kSurfaceVariants> surfaces_;
+    /// What the surface programs are lit with under the current camera.
+    struct FrameLighting {
+        glm::mat4 viewProj{1.0f};
+        glm::vec3 dir{0.0f}, color{0.0f}, sky{0.0f}, ground{0.0f}, eye{0.0f};
+        glm::vec4 fogColor{0.0f};
+        glm::vec2 fogRange{0.0f};
+        bool fog = false;
+    } lighting_;
+    uint64_t lightingStamp_ = 0;
 };
 
 }  // namespace Engine

@@ -243,6 +243,60 @@ TEST(RenderSmokeChild, DrawsRepeatedShapesTogetherAndSkipsWhatIsOutOfView) {
     EXPECT_GT(renderer.trianglesDrawn() - fullSphere, 40 * 8);
 }
 
+// Flat-faced surfaces are lit partly per vertex; the picture must be the one the
+// per-pixel lighting gives. The same box is drawn twice, once as it is and once with a
+// degenerate triangle of bent normals added (which sends it down the per-pixel path).
+TEST(RenderSmokeChild, FlatFacesLookTheSameLitPerVertexAsPerPixel) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0);
+    // Every form of the surface shader (with fog, textures, per pixel, per vertex) builds.
+    EXPECT_NO_THROW(renderer.PrepareSurfacePrograms());
+    GameObject& camGo = GameObject::Create("Camera");
+    camGo.transform().SetPosition({0, 1.5f, -3.0f});
+    camGo.transform().SetRotation(Math::Euler({25, 0, 0}));
+    camGo.AddComponent<Camera>().fieldOfView = 60.0f;
+    GameObject& sun = GameObject::Create("Sun");
+    sun.transform().SetRotation(Math::Euler({40, 150, 0}));  // facing the camera: a highlight on the box
+    sun.AddComponent<Light>();
+    MeshRenderer& box = Shape("box", {0, 0, 0}, {2.0f, 1.0f, 1.5f}, {0.3f, 0.8f, 0.4f, 1});
+    box.transform().SetRotation(Math::Euler({0, 30, 0}));
+
+    auto shoot = [&](const std::string& name) {
+        rt.Frame(1.0f / 60.0f);
+        const std::string path = std::string(out) + "." + name + ".png";
+        window.SaveScreenshot(path);
+        window.SwapBuffers();
+        int w = 0, h = 0, n = 0;
+        stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+        std::vector<uint8_t> pixels(px, px + static_cast<size_t>(w) * h * 3);
+        stbi_image_free(px);
+        return pixels;
+    };
+    const std::vector<uint8_t> perVertex = shoot("faceted");
+    auto bent = std::make_shared<Mesh>(*Mesh::Builtin("box"));
+    const auto first = static_cast<uint32_t>(bent->vertices.size());
+    bent->vertices.push_back({{0, 0, 0}, {1, 0, 0}, {0, 0}});
+    bent->vertices.push_back({{0, 0, 0}, {0, 1, 0}, {0, 0}});
+    bent->vertices.push_back({{0, 0, 0}, {0, 0, 1}, {0, 0}});
+    bent->indices.insert(bent->indices.end(), {first, first + 1, first + 2});
+    bent->MarkChanged();
+    box.SetMesh(bent);
+    const std::vector<uint8_t> perPixel = shoot("smooth");
+
+    ASSERT_EQ(perVertex.size(), perPixel.size());
+    int worst = 0;
+    size_t boxPixels = 0;
+    for (size_t i = 0; i < perVertex.size(); ++i) {
+        worst = std::max(worst, std::abs(int(perVertex[i]) - int(perPixel[i])));
+        if (i % 3 == 1 && perVertex[i] > perVertex[i - 1] + 60) ++boxPixels;  // green: the box
+    }
+    EXPECT_GT(boxPixels, 20000u);
+    EXPECT_LE(worst, 2);
+}
+
 TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     if (std::getenv(kOutVar)) GTEST_SKIP() << "already the child";
