@@ -78,7 +78,9 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(Mixer& mixer, std::string& 
     if (out->device_ == 0) {
         failure = std::string("SDL audio: ") + SDL_GetError();
         out->mixer_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The subsystem stays up (idle) rather than being quit here: quitting waits for
+        // its device-watching thread to wake from a sleep of up to 100 ms, which on a
+        // machine without sound was the longest single wait of a windowed start.
         return nullptr;
     }
     out->bufferFrames_ = got.samples;

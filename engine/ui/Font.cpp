@@ -40,18 +40,35 @@ constexpr int kMaxPages = 8;
 
 /// Side of an atlas page: room for a few dozen glyphs of the size (six rows of about ten),
 /// what a screen's texts use; a size that needs more gets another page. Every page is
-/// kept on the CPU and on the GPU, so a page much bigger than its glyphs is memory lost.
+/// kept on the GPU (its coverage on the CPU too), so a page much bigger than its glyphs is memory lost.
 int PageSide(int bakeSize) {
     int side = 256;
     while (side < bakeSize * 6 && side < 2048) side *= 2;
     return side;
 }
 
-std::unique_ptr<Texture> NewPage(int side, const std::string& name) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * 4, 0);
-    // Colour channels are white once and for all; glyphs only write coverage into alpha.
-    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-    return Texture::FromPixels(side, side, std::move(pixels), name);
+/// A page's pixels made from its glyph coverage when read: white, with the coverage as
+/// alpha. Only the coverage stays on the CPU (a quarter of the bytes); the renderer drops
+/// the RGBA copy once uploaded, and a new glyph makes it anew.
+TexturePixels PagePixels(std::shared_ptr<const std::vector<uint8_t>> coverage) {
+    const size_t size = coverage->size() * 4;
+    return TexturePixels::Deferred(
+        [coverage] {
+            std::vector<uint8_t> rgba(coverage->size() * 4, 255);
+            for (size_t i = 0; i < coverage->size(); ++i) rgba[i * 4 + 3] = (*coverage)[i];
+            return rgba;
+        },
+        size);
+}
+
+std::unique_ptr<Texture> NewPage(int side, const std::string& name, std::shared_ptr<std::vector<uint8_t>>& coverage) {
+    coverage = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(side) * side, 0);
+    auto page = Texture::FromPixels(1, 1, {255, 255, 255, 0}, name);
+    page->width = side;
+    page->height = side;
+    page->pixels = PagePixels(coverage);
+    page->MarkChanged();
+    return page;
 }
 
 std::map<std::string, std::unique_ptr<Font>>& Cache() {
@@ -106,6 +123,7 @@ struct Font::Impl {
 
 struct Font::SizeAtlas {
     std::vector<std::unique_ptr<Texture>> pages;
+    std::vector<std::shared_ptr<std::vector<uint8_t>>> coverage;  // one per page, side x side
     int side = 256;
     int penX = kPadding, penY = kPadding, rowHeight = 0;
     std::unordered_map<char32_t, Glyph> glyphs;
@@ -182,7 +200,8 @@ Font::SizeAtlas& Font::AtlasFor(int bakeSize) {
     if (it != atlases_.end()) return *it->second;
     auto atlas = std::make_unique<SizeAtlas>();
     atlas->side = PageSide(bakeSize);
-    atlas->pages.push_back(NewPage(atlas->side, path_ + "@" + std::to_string(bakeSize) + "#0"));
+    atlas->coverage.emplace_back();
+    atlas->pages.push_back(NewPage(atlas->side, path_ + "@" + std::to_string(bakeSize) + "#0", atlas->coverage.back()));
     return *atlases_.emplace(bakeSize, std::move(atlas)).first->second;
 }
 
@@ -214,8 +233,9 @@ const Font::Glyph& Font::GlyphAt(char32_t code, int bakeSize) {
             atlas.rowHeight = 0;
         }
         if (atlas.penY + h + kPadding > side && static_cast<int>(atlas.pages.size()) < kMaxPages) {
+            atlas.coverage.emplace_back();
             atlas.pages.push_back(NewPage(side, path_ + "@" + std::to_string(bakeSize) + "#" +
-                                                    std::to_string(atlas.pages.size())));
+                                                    std::to_string(atlas.pages.size()), atlas.coverage.back()));
             atlas.penX = atlas.penY = kPadding;
             atlas.rowHeight = 0;
         }
@@ -224,14 +244,10 @@ const Font::Glyph& Font::GlyphAt(char32_t code, int bakeSize) {
                          static_cast<unsigned>(code));
         } else {
             Texture& tex = *atlas.pages.back();
-            std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
-            stbtt_MakeGlyphBitmap(&impl_->info, coverage.data(), w, h, w, scale, scale, index);
-            for (int row = 0; row < h; ++row) {
-                for (int col = 0; col < w; ++col) {
-                    const size_t dst = (static_cast<size_t>(atlas.penY + row) * side + atlas.penX + col) * 4;
-                    tex.pixels[dst + 3] = coverage[static_cast<size_t>(row) * w + col];
-                }
-            }
+            std::vector<uint8_t>& page = *atlas.coverage.back();
+            stbtt_MakeGlyphBitmap(&impl_->info, &page[static_cast<size_t>(atlas.penY) * side + atlas.penX], w, h, side,
+                                  scale, scale, index);
+            tex.pixels = PagePixels(atlas.coverage.back());
             tex.MarkChanged();
             glyph.page = static_cast<int>(atlas.pages.size()) - 1;
             glyph.atlasX = atlas.penX;

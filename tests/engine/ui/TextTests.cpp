@@ -174,4 +174,37 @@ TEST_F(TextTest, GlyphsAreBakedNearTheirDrawnSize) {
     (void)t;
 }
 
+// An atlas page keeps only glyph coverage on the CPU and makes its RGBA pixels when read;
+// what it reads must be what the glyphs baked, before and after the renderer drops the
+// RGBA copy, and a glyph added later must show up.
+TEST_F(TextTest, AtlasPagesReadAsWhiteWithTheGlyphCoverageAsAlpha) {
+    MakeText("I", 60.0f);
+    auto quads = Draw();
+    ASSERT_EQ(quads.size(), 1u);
+    const Texture& page = *quads[0].texture;
+    // Inside the bar of the "I" (centre of its atlas box) the glyph is solid; the corner
+    // of the page is empty.
+    const int cx = static_cast<int>((quads[0].uv.x + quads[0].uv.z) / 2 * static_cast<float>(page.width));
+    const int cy = static_cast<int>((quads[0].uv.y + quads[0].uv.w) / 2 * static_cast<float>(page.height));
+    EXPECT_EQ(page.PixelAt(cx, cy), 0xFFFFFFFFu);
+    EXPECT_EQ(page.PixelAt(0, 0), 0xFFFFFF00u);
+    const std::vector<uint8_t> before = page.pixels;
+    page.pixels.ReleaseDecoded();
+    EXPECT_TRUE(page.pixels == before);
+
+    const uint64_t version = page.version;
+    MakeText("II", 60.0f);  // same glyph, same page: nothing new
+    Draw();
+    EXPECT_EQ(page.version, version);
+    MakeText("W", 60.0f);
+    quads = Draw();
+    EXPECT_GT(page.version, version);
+    const std::vector<uint8_t> after = page.pixels;
+    ASSERT_EQ(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t i = 3; i < after.size(); i += 4) changed += after[i] != before[i];
+    EXPECT_GT(changed, 50u);  // the W's coverage
+    for (size_t i = 0; i < after.size(); i += 4) ASSERT_EQ(after[i] & after[i + 1] & after[i + 2], 255) << i;
+}
+
 }  // namespace
