@@ -113,7 +113,31 @@ nlohmann::json AssetFiles::ParseJson(const std::string& text, const std::string&
     return document;
 }
 
+namespace {
+
+// The deepest nesting of arrays and objects in `document` (a scalar is 0), without
+// recursion and without building any pointer text.
+int NestingDepth(const nlohmann::json& document) {
+    int deepest = 0;
+    std::vector<std::pair<const nlohmann::json*, int>> pending{{&document, 0}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) continue;
+        deepest = std::max(deepest, depth + 1);
+        for (const nlohmann::json& child : *value) {
+            if (child.is_structured()) pending.emplace_back(&child, depth + 1);
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
 void AssetFiles::CheckDepth(const nlohmann::json& document, const std::string& file) {
+    // Every file is checked: the quick count first, the pointer of the offending value
+    // only for a file that fails.
+    if (NestingDepth(document) <= kMaxJsonDepth) return;
     // Depth-first with an explicit stack; each entry remembers how it was reached, so the
     // pointer of the offending value can be written out.
     struct Entry {

@@ -52,35 +52,51 @@ void AudioSystem::LoadContent(const std::string& folder) {
         }
     }
     std::sort(recipes.begin(), recipes.end());
+    const bool now = rendering();
     for (const std::string& path : recipes) {
         const std::string name = fs::path(path).stem().string();
-        AddSound(name, SoundRecipe::Load(path).MakeClip(name));
+        SoundRecipe recipe = SoundRecipe::Load(path);
+        if (now) {
+            AddSound(name, recipe.MakeClip(name));
+        } else {
+            sounds_.erase(name);
+            recipes_.insert_or_assign(name, std::move(recipe));
+        }
     }
     synthesisSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    spdlog::debug("Audio: synthesised {} sounds in {:.1f} ms", recipes.size(), synthesisSeconds_ * 1000.0);
+    spdlog::debug("Audio: {} {} sounds in {:.1f} ms", now ? "synthesised" : "read (synthesised on first use)",
+                  recipes.size(), synthesisSeconds_ * 1000.0);
 
     const std::string tableFile = folder + "/SoundTable.json";
     if (Resources::Exists(tableFile)) SetTable(SoundTable::Parse(Resources::ReadJson(tableFile), tableFile), tableFile);
 }
 
 void AudioSystem::AddSound(const std::string& name, std::shared_ptr<const SoundClip> clip) {
+    recipes_.erase(name);
     sounds_[name] = std::move(clip);
 }
 
 std::shared_ptr<const SoundClip> AudioSystem::FindSound(const std::string& name) const {
-    auto it = sounds_.find(name);
-    return it == sounds_.end() ? nullptr : it->second;
+    if (auto it = sounds_.find(name); it != sounds_.end()) return it->second;
+    auto recipe = recipes_.find(name);
+    if (recipe == recipes_.end()) return nullptr;
+    auto clip = recipe->second.MakeClip(name);
+    recipes_.erase(recipe);
+    sounds_.emplace(name, clip);
+    return clip;
 }
 
 std::vector<std::string> AudioSystem::SoundNames() const {
     std::vector<std::string> names;
     for (const auto& [name, clip] : sounds_) names.push_back(name);
+    for (const auto& [name, recipe] : recipes_) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
 void AudioSystem::SetTable(SoundTable table, const std::string& file) {
     auto check = [&](const std::string& where, const std::string& sound) {
-        if (!sounds_.count(sound)) {
+        if (!sounds_.count(sound) && !recipes_.count(sound)) {
             throw ContentError(file + ": " + where + ": no sound '" + sound + "' (no " + kContentFolder + "/effects/" +
                                sound + ".json)");
         }

@@ -21,6 +21,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSink.h"
 #include "engine/audio/Mixer.h"
+#include "engine/audio/SoundRecipe.h"
 #include "engine/audio/SoundTable.h"
 #include "engine/core/Subsystem.h"
 
@@ -49,9 +50,10 @@ public:
     ~AudioSystem() override;
 
     // Content
-    /// Synthesises every recipe under `folder`/effects and reads `folder`/SoundTable.json
-    /// (if present). ContentError (file and JSON pointer) for a bad recipe, a bad table or
-    /// a table row naming a sound that does not exist.
+    /// Reads every recipe under `folder`/effects and `folder`/SoundTable.json (if
+    /// present). ContentError (file and JSON pointer) for a bad recipe, a bad table or a
+    /// table row naming a sound that does not exist. The recipes are synthesised now when
+    /// the mix goes somewhere, else on first use (a silent run never needs the samples).
     void LoadContent(const std::string& folder = kContentFolder);
     void AddSound(const std::string& name, std::shared_ptr<const SoundClip> clip);
     /// The sound of that name, or null.
@@ -100,7 +102,9 @@ private:
     Mixer mixer_;
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<AudioSink> sink_;
-    std::map<std::string, std::shared_ptr<const SoundClip>> sounds_;
+    mutable std::map<std::string, std::shared_ptr<const SoundClip>> sounds_;
+    /// Recipes read but not synthesised yet (FindSound makes them).
+    mutable std::map<std::string, SoundRecipe> recipes_;
     SoundTable table_;
     struct RowState {
         double last = -1e9;

@@ -297,6 +297,36 @@ TEST(AudioSystemTests, LoadContentSynthesisesEveryRecipeAndChecksTheTable) {
     }
 }
 
+// A silent run never needs the samples, so it synthesises nothing up front; a sound
+// asked for later is made then and is the same sound a run with output makes at once.
+TEST(AudioSystemTests, ASilentRunSynthesisesOnFirstUseTheSameSoundsAsARunWithOutput) {
+    AssetsTesting::ContentFolder folder;
+    folder.Write("audio/effects/Beep.json",
+                 R"({"length": 0.1, "layers": [{"wave": "sine", "frequency": 880}, {"wave": "noise", "gain": 0.2}]})");
+    folder.Write("audio/SoundTable.json", R"({"moments": {"Ping": {"sound": "Beep"}}})");
+    Engine::Runtime silentRuntime;
+    auto& silent = silentRuntime.AddSubsystem<AudioSystem>();
+    silent.LoadContent();
+    std::vector<std::int16_t> mixed;
+    Engine::Runtime loudRuntime;
+    auto& loud = loudRuntime.AddSubsystem<AudioSystem>();
+    loud.SetSink(std::make_unique<VectorSink>(mixed));
+    loud.LoadContent();
+
+    EXPECT_EQ(silent.SoundNames(), (std::vector<std::string>{"Beep"}));
+    const auto late = silent.FindSound("Beep");
+    const auto early = loud.FindSound("Beep");
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(late->samples(), early->samples());
+    EXPECT_EQ(silent.FindSound("Beep"), late);  // made once
+    EXPECT_EQ(silent.FindSound("Boop"), nullptr);
+    // A sound replaced by hand is not overwritten by its recipe later.
+    silent.LoadContent();
+    silent.AddSound("Beep", Tone(1000, 0.5f, kRate / 20, "Beep"));
+    EXPECT_EQ(silent.FindSound("Beep")->frames(), kRate / 20);
+}
+
 TEST(AudioSystemTests, AnUnwritableCaptureFileIsRefused) {
     Engine::Runtime runtime;
     Engine::AudioSystemSettings settings;
