@@ -143,7 +143,19 @@ bool Resources::Exists(const std::string& relPath) {
 std::string Resources::ReadText(const std::string& relPath) { return AssetFiles::ReadText(AbsoluteRoot(), relPath); }
 
 nlohmann::json Resources::ReadJson(const std::string& relPath) {
-    return AssetFiles::ParseJson(ReadText(relPath), relPath);
+    std::string key;
+    try {
+        key = NormaliseKey(relPath);
+    } catch (const ContentError&) {
+        // ReadText reports the path as it was given.
+    }
+    if (!key.empty()) {
+        if (std::optional<nlohmann::json> scanned = TakeScanned(key)) return std::move(*scanned);
+    }
+    const std::string text = ReadText(relPath);
+    nlohmann::json document = AssetFiles::ParseJson(text, relPath);
+    if (!key.empty()) Remember(key, text, document);
+    return document;
 }
 
 Resources::ContentKind Resources::KindOf(const nlohmann::json& document) {
@@ -216,9 +228,9 @@ std::vector<std::string> Resources::Scan(ContentKind kind) {
             if (!text) text = ReadText(rel);
             nlohmann::json document = AssetFiles::ParseJson(*text, rel);
             ScannedFile file{stamp.size, stamp.written, std::hash<std::string>{}(*text), KindOf(document), std::nullopt};
-            const bool unread = (file.kind == ContentKind::Template && !store.prefabs.count(rel)) ||
-                                (file.kind == ContentKind::SettingsAsset && !store.assets.count(rel));
-            if (unread) file.document = std::move(document);
+            const bool loaded = (file.kind == ContentKind::Template && store.prefabs.count(rel)) ||
+                                (file.kind == ContentKind::SettingsAsset && store.assets.count(rel));
+            if (!loaded) file.document = std::move(document);
             if (!stamp.ok) {
                 if (file.kind == kind) found.push_back(rel);
                 continue;
@@ -231,17 +243,29 @@ std::vector<std::string> Resources::Scan(ContentKind kind) {
     return found;
 }
 
-nlohmann::json Resources::ReadDocument(const std::string& key) {
+std::optional<nlohmann::json> Resources::TakeScanned(const std::string& key) {
     Store& store = TheStore();
     auto known = store.scanned.find(key);
     if (known == store.scanned.end() || !known->second.document || store.scannedRoot != AbsoluteRoot())
-        return ReadJson(key);
+        return std::nullopt;
     std::optional<nlohmann::json> document = std::move(known->second.document);
     known->second.document.reset();
     std::optional<std::string> text;
-    if (Unchanged(known->second, StampOf(ResolvePath(key)), [&] { return ReadText(key); }, text))
-        return std::move(*document);
-    return text ? AssetFiles::ParseJson(*text, key) : ReadJson(key);
+    if (!Unchanged(known->second, StampOf(ResolvePath(key)), [&] { return ReadText(key); }, text)) return std::nullopt;
+    return document;
+}
+
+void Resources::Remember(const std::string& key, const std::string& text, const nlohmann::json& document) {
+    Store& store = TheStore();
+    const fs::path root = AbsoluteRoot();
+    if (store.scannedRoot != root) {
+        store.scanned.clear();
+        store.scannedRoot = root;
+    }
+    const FileStamp stamp = StampOf(ResolvePath(key));
+    if (!stamp.ok) return;
+    store.scanned.insert_or_assign(
+        key, ScannedFile{stamp.size, stamp.written, std::hash<std::string>{}(text), KindOf(document), std::nullopt});
 }
 
 // Templates
@@ -268,7 +292,7 @@ Prefab& Resources::ParsedPrefab(const std::string& key) {
     }
     entry.state = LoadState::Parsing;
     store.nesting.push_back(key);
-    nlohmann::json document = ReadDocument(key);
+    nlohmann::json document = ReadJson(key);
     if (KindOf(document) != ContentKind::Template) {
         throw ContentError(key + ": not a template (a template file is {\"template\": {...}})");
     }
@@ -318,7 +342,7 @@ std::vector<const Prefab*> Resources::AllPrefabs() {
 SettingsAsset& Resources::ParsedAsset(const std::string& key) {
     Store& store = TheStore();
     if (auto it = store.assets.find(key); it != store.assets.end()) return *it->second;
-    const nlohmann::json document = ReadDocument(key);
+    const nlohmann::json document = ReadJson(key);
     ContentContext ctx(key);
     if (!document.is_object()) ctx.Fail("a settings asset is {\"type\": \"TypeName\", ...fields...}");
     auto typeName = document.find("type");

@@ -17,6 +17,7 @@
 // a missing file are ContentErrors naming the path.
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -48,6 +49,7 @@ public:
     /// The whole file as text; ContentError when missing.
     static std::string ReadText(const std::string& relPath);
     /// The file parsed as JSON; malformed JSON is a ContentError with line and column.
+    /// Each file is parsed once for a listing and the read that follows it.
     static nlohmann::json ReadJson(const std::string& relPath);
 
     // Templates
@@ -84,9 +86,11 @@ private:
     /// Paths of every .json file in the store of the given kind, sorted. A file is
     /// parsed again only when its size or time changed since the last scan.
     static std::vector<std::string> Scan(ContentKind kind);
-    /// The file at the normalised path `key` parsed: the document a scan kept when the
-    /// file is unchanged since, else read now.
-    static nlohmann::json ReadDocument(const std::string& key);
+    /// The document a scan kept of the file at the normalised path `key`, if the file is
+    /// unchanged since (each kept document is handed out once).
+    static std::optional<nlohmann::json> TakeScanned(const std::string& key);
+    /// Notes what a file just read holds, so the next scan need not parse it again.
+    static void Remember(const std::string& key, const std::string& text, const nlohmann::json& document);
     /// The template at the normalised path `key`, parsed now.
     static Prefab& ParsedPrefab(const std::string& key);
     /// The asset at the normalised path `key`, read now (or being read: assets may point

@@ -188,6 +188,25 @@ TEST_F(ResourcesTests, ALoadAfterAListingReadsTheFileAsItIsNow) {
     EXPECT_EQ(Resources::LoadPrefab("b.json")->name(), "Second");
 }
 
+// Reads and listings share what they parsed; neither may hand out a file as it was.
+TEST_F(ResourcesTests, ReadsAndListingsSeeFilesChangedBetweenThem) {
+    folder.Write("data/x.json", R"({"value": 1})");
+    EXPECT_EQ(Resources::ReadJson("data/x.json")["value"], 1);
+    folder.Write("data/x.json", R"({"template": {}})");  // same size, now a template
+    EXPECT_THAT(PathsOf(Resources::AllPrefabs()), ElementsAre("data/x.json"));
+
+    folder.Write("data/y.json", R"({"value": 2})");
+    EXPECT_TRUE(Resources::AllAssets().empty());  // the listing parsed y.json and kept it
+    folder.Write("data/y.json", R"({"value": 3})");
+    EXPECT_EQ(Resources::ReadJson("data/y.json")["value"], 3);
+    EXPECT_EQ(Resources::ReadJson("./data/y.json")["value"], 3);  // again, by another spelling
+
+    folder.Write("data/z.json", R"({"value": 4})");
+    EXPECT_TRUE(Resources::AllAssets().empty());
+    EXPECT_EQ(Resources::ReadJson("data/z.json")["value"], 4);
+    EXPECT_EQ(Resources::ReadJson("data/z.json")["value"], 4);
+}
+
 // Paths that leave the assets folder are refused by every entry point.
 struct EscapingPath {
     const char* label;
