@@ -126,7 +126,8 @@ std::unique_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {
                 stbi_uc* data = stbi_load_from_memory(encoded->data(), static_cast<int>(encoded->size()), &dw, &dh, &dc, 4);
                 if (data == nullptr || dw != w || dh != h) {
                     if (data) stbi_image_free(data);
-                    throw MissingKeyError("Texture file unreadable: " + file + " (" + Why() + ")");
+                    // A content fault found late (at first draw or by a content check).
+                    throw ContentError("Texture file unreadable: " + file + " (" + Why() + ")");
                 }
                 std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
                 stbi_image_free(data);

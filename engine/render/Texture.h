@@ -40,7 +40,8 @@ public:
     /// Drops every cached loaded texture (tests, asset reloads).
     static void ClearCache();
     /// Decodes every cached loaded texture not decoded yet, so an image whose compressed
-    /// data is broken fails now (content checks); throws as Load would.
+    /// data is broken fails now (content checks): ContentError naming the file, as a
+    /// first read of such pixels throws.
     static void DecodeAllLoaded();
 
     /// Width in pixels.

@@ -45,6 +45,8 @@ public:
         *this = std::vector<uint8_t>(first, last);
     }
     void resize(size_t n) { edit().resize(n); }
+    void clear() { edit().clear(); }
+    void push_back(uint8_t value) { edit().push_back(value); }
 
     /// Whether the decoded bytes are in memory now.
     bool decoded() const { return !decoder_ || decodedNow_; }

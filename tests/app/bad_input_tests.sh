@@ -86,6 +86,10 @@ case_content sprite-absolute 'content error: .*sprite: .*outside.png: path leave
   <<<"sed -i \"s|\\\"ui/sprites/Coin.png\\\"|\\\"$work/outside.png\\\"|\" ui/Coins.json"
 case_content sprite-link 'content error: .*sprite: ui/sprites/Coin.png: path leaves the assets folder' \
   <<<'mv ui/sprites/Coin.png ../Coin.png && ln -s "$(cd .. && pwd)/Coin.png" ui/sprites/Coin.png'
+# A cut-short image fails where the field naming it is read, though images are decoded
+# only when first drawn.
+case_content sprite-cut 'content error: ui/CoinImage.json: /template/components/0/sprite: .*Coin.png \(truncated' \
+  <<<'head -c 2000 ui/sprites/Coin.png >cut.png && mv cut.png ui/sprites/Coin.png'
 # A key with a bell character in it (written \u0007 in the JSON) is echoed escaped.
 case_content control-key "unknown key '\\\\x07bell'" <<'EDIT'
 sed -i 's|"name": "Coin"|"name": "Coin", "\\u0007bell": 1|' prefabs/Coin.json
@@ -97,6 +101,29 @@ out=$("$plunger" --check-content --assets "$work/c" 2>&1)
 rc=$?
 if [ "$rc" -ne 2 ] || ! grep -q 'no template has a "Coin" component' <<<"$out"; then
   echo "FAIL: --check-content without prefabs/Coin.json -> rc=$rc: $out"
+  failures=$((failures + 1))
+fi
+
+# An image whose chunks and checksums are whole but whose data does not inflate is found
+# by --check-content, which decodes every image it loads.
+rm -rf "$work/c" && cp -r "$assets" "$work/c"
+python3 - "$work/c/textures/FaceSmile1.png" <<'PY'
+import struct, sys, zlib
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+at = 8
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    if kind == b"IDAT":
+        data[at + 8:at + 8 + length] = b"\xff" * length
+        data[at + 8 + length:at + 12 + length] = struct.pack(">I", zlib.crc32(bytes(data[at + 4:at + 8 + length])))
+    at += 12 + length
+open(path, "wb").write(data)
+PY
+out=$("$plunger" --check-content --assets "$work/c" 2>&1)
+rc=$?
+if [ "$rc" -ne 2 ] || ! grep -q 'content error: Texture file unreadable: .*FaceSmile1.png' <<<"$out"; then
+  echo "FAIL: --check-content with an undecodable textures/FaceSmile1.png -> rc=$rc: $out"
   failures=$((failures + 1))
 fi
 

@@ -174,11 +174,11 @@ TEST_F(TextureTests, DecodeAllLoadedFindsDataThatPassesItsChecksumsButDoesNotDec
     const Texture& t = Texture::Load("textures/NotZlib.png");
     try {
         Texture::DecodeAllLoaded();
-        FAIL() << "expected MissingKeyError";
-    } catch (const MissingKeyError& e) {
+        FAIL() << "expected ContentError";
+    } catch (const ContentError& e) {
         EXPECT_NE(std::string(e.what()).find("NotZlib.png"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(t.PixelAt(0, 0), MissingKeyError);
+    EXPECT_THROW(t.PixelAt(0, 0), ContentError);
 }
 
 TEST_F(TextureTests, WhiteIsOneOpaqueWhitePixel) {
