@@ -4,14 +4,15 @@
 # libraries we do not own (lsan.supp), any report fails the test. Settings already in the
 # environment come last and so win.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-unwind=""
-# Leaks inside the dlopen()ed GL driver only match their suppressions with full stacks,
-# which the fast unwinder cannot give there; full unwinding is slow, so only the tests
-# that open a window pay for it.
+leaks=1
+# A run with a window loads Mesa's software GL driver, whose JIT-compiled code has no frame
+# pointers: the fast unwinder cannot say where its allocations came from, so its one-time
+# leaks match no suppression, and full unwinding makes the run hang in the driver. Those runs
+# check memory errors and undefined behaviour only; every headless test checks leaks too.
 case "$*" in
-  *RenderSmoke* | *smoke_test.sh* | *e2e_tests.sh* | *hit_feedback_tests.sh*) unwind=":fast_unwind_on_malloc=0" ;;
+  *RenderSmoke* | *smoke_test.sh* | *e2e_tests.sh* | *hit_feedback_tests.sh* | *quit_tests.sh*) leaks=0 ;;
 esac
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0$unwind${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export ASAN_OPTIONS="detect_leaks=1$unwind${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export ASAN_OPTIONS="detect_leaks=$leaks${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 exec "$@"
