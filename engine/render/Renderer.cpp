@@ -216,6 +216,16 @@ void main() {
 }
 )";
 
+// Plain panels (no image) skip the texture lookup, the dearest part of a UI pixel on a
+// software rasteriser.
+const char* kUiPlainFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 // One triangle over the whole window, no vertex data.
 const char* kPostVertex = R"(
 void main() {
@@ -228,31 +238,28 @@ void main() {
 // where the centre differs sharply from its four neighbours it is blended toward the
 // neighbour across the edge, by how much it stands out (the sub-pixel term of FXAA), so
 // stair steps soften into a ramp. Flat areas (most of the picture) keep the centre.
+// Written without branches (a software rasteriser runs both sides of every branch for
+// every pixel anyway), with green standing in for luma as FXAA's fast path does.
 const char* kPostFragment = R"(
 uniform sampler2D uScene;
 uniform vec2 uOrigin;
 out vec4 fragColor;
-float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    ivec2 size = textureSize(uScene, 0);
+    ivec2 hi2 = textureSize(uScene, 0) - 1;
     ivec2 p = ivec2(gl_FragCoord.xy - uOrigin);
-    ivec2 lo2 = ivec2(0), hi2 = size - 1;
     vec3 c = texelFetch(uScene, p, 0).rgb;
-    vec3 n = texelFetch(uScene, clamp(p + ivec2(0, 1), lo2, hi2), 0).rgb;
-    vec3 s = texelFetch(uScene, clamp(p - ivec2(0, 1), lo2, hi2), 0).rgb;
-    vec3 e = texelFetch(uScene, clamp(p + ivec2(1, 0), lo2, hi2), 0).rgb;
-    vec3 w = texelFetch(uScene, clamp(p - ivec2(1, 0), lo2, hi2), 0).rgb;
-    float lc = Luma(c), ln = Luma(n), ls = Luma(s), le = Luma(e), lw = Luma(w);
+    vec3 n = texelFetch(uScene, ivec2(p.x, min(p.y + 1, hi2.y)), 0).rgb;
+    vec3 s = texelFetch(uScene, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
+    vec3 e = texelFetch(uScene, ivec2(min(p.x + 1, hi2.x), p.y), 0).rgb;
+    vec3 w = texelFetch(uScene, ivec2(max(p.x - 1, 0), p.y), 0).rgb;
+    float lc = c.g, ln = n.g, ls = s.g, le = e.g, lw = w.g;
     float lo = min(lc, min(min(ln, ls), min(le, lw)));
     float hi = max(lc, max(max(ln, ls), max(le, lw)));
     float range = hi - lo;
-    if (range < max(0.0312, hi * 0.125)) {
-        fragColor = vec4(c, 1.0);
-        return;
-    }
-    float stands = clamp(abs((ln + ls + le + lw) * 0.25 - lc) / range, 0.0, 1.0);
-    float blend = smoothstep(0.0, 1.0, stands);
-    blend = blend * blend * 0.75;
+    float stands = clamp(abs((ln + ls + le + lw) * 0.25 - lc) / max(range, 1e-4), 0.0, 1.0);
+    float blend = stands * stands * (3.0 - 2.0 * stands);
+    // Only real edges: a contrast under the threshold keeps the centre as it is.
+    blend = blend * blend * 0.75 * step(max(0.0312, hi * 0.125), range);
     // A horizontal edge changes luma vertically: blend with the steeper of north and south.
     bool horizontal = abs(ln + ls - 2.0 * lc) >= abs(le + lw - 2.0 * lc);
     vec3 across = horizontal ? (abs(ln - lc) >= abs(ls - lc) ? n : s) : (abs(le - lc) >= abs(lw - lc) ? e : w);
@@ -475,6 +482,7 @@ Renderer::Renderer(int msaaSamples) : generation_(GpuResources::Generation()), r
     gradient_ = std::make_unique<GlProgram>("gradient", kGradientVertex, kGradientFragment);
     particles_ = std::make_unique<GlProgram>("particles", kQuadVertex, kParticleFragment);
     ui_ = std::make_unique<GlProgram>("ui", kQuadVertex, kUiFragment);
+    uiPlain_ = std::make_unique<GlProgram>("ui plain", kQuadVertex, kUiPlainFragment);
     post_ = std::make_unique<GlProgram>("post", kPostVertex, kPostFragment);
     particleStream_ = std::make_unique<StreamBuffer>();
     uiStream_ = std::make_unique<StreamBuffer>();
@@ -484,11 +492,11 @@ Renderer::Renderer(int msaaSamples) : generation_(GpuResources::Generation()), r
     quad_ = std::make_unique<Mesh>(Mesh::Quad());
     target_ = std::make_unique<SceneTarget>();
 
-    // Coarser built-in round shapes: 32 segments around (the built-in mesh) down to 8.
+    // Coarser built-in round shapes: 32 segments around (the built-in mesh) down to 6.
     auto add = [&](const char* name, auto build) {
         Lod lod;
         lod.full = Mesh::Builtin(name).get();
-        for (int segments : {8, 12, 16, 24}) lod.levels.emplace_back(FaithfulRadius(segments), build(segments));
+        for (int segments : {6, 8, 12, 16, 24}) lod.levels.emplace_back(FaithfulRadius(segments), build(segments));
         lods_.push_back(std::move(lod));
     };
     add("sphere", [](int n) { return std::make_unique<Mesh>(Mesh::Sphere(n, std::max(4, n * 5 / 8))); });
@@ -506,6 +514,7 @@ Renderer::~Renderer() {
         gradient_->Abandon();
         particles_->Abandon();
         ui_->Abandon();
+        uiPlain_->Abandon();
         post_->Abandon();
         target_->Abandon();
     } else {
@@ -1077,9 +1086,13 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
+    const glm::mat4 toClip = glm::orthoLH_NO(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f);
+    uiPlain_->Use();
+    uiPlain_->Set("uViewProj", toClip);
     ui_->Use();
-    ui_->Set("uViewProj", glm::orthoLH_NO(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f));
+    ui_->Set("uViewProj", toClip);
     ui_->Set("uTexture", 0);
+    const GlProgram* current = ui_.get();
 
     quadVertices_.clear();
     for (const UiQuad& q : quads) {
@@ -1096,7 +1109,13 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
         const glm::vec4 clip = quads[start].clip;
         size_t end = start + 1;
         while (end < quads.size() && quads[end].texture == tex && quads[end].clip == clip) ++end;
-        TextureName(tex);
+        const bool plain = tex == nullptr || tex->width <= 0 || tex->height <= 0;
+        const GlProgram* wanted = plain ? uiPlain_.get() : ui_.get();
+        if (wanted != current) {
+            current = wanted;
+            current->Use();
+        }
+        if (!plain) TextureName(tex);
         if (clip.z > clip.x && clip.w > clip.y) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(Screen::viewportX() + static_cast<GLint>(clip.x), Screen::viewportY() + static_cast<GLint>(clip.y),

@@ -118,7 +118,7 @@ private:
     void ChooseAntiAliasing();
     void Present();
 
-    std::unique_ptr<GlProgram> gradient_, particles_, ui_, post_;
+    std::unique_ptr<GlProgram> gradient_, particles_, ui_, uiPlain_, post_;
     std::unique_ptr<StreamBuffer> particleStream_, uiStream_;
     std::unique_ptr<Mesh> disc_, quad_;
     std::unique_ptr<SceneTarget> target_;
