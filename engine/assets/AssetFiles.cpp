@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/assets/JsonPointer.h"
 #include "engine/core/Exceptions.h"
 
 namespace fs = std::filesystem;
@@ -35,16 +36,6 @@ std::string ParseErrorMessage(const std::string& file, const std::string& text, 
     return file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": malformed JSON: " + what;
 }
 
-// "~" and "/" inside a key are written "~0" and "~1" in a JSON pointer.
-std::string PointerSegment(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -167,7 +158,7 @@ void AssetFiles::CheckDepth(const nlohmann::json& document, const std::string& f
         if (value.is_object()) {
             for (auto it = value.begin(); it != value.end(); ++it) {
                 if (!it->is_structured()) continue;
-                visited.push_back({&*it, depth, at, PointerSegment(it.key())});
+                visited.push_back({&*it, depth, at, JsonPointerSegment(it.key())});
                 pending.push_back(visited.size() - 1);
             }
         } else {

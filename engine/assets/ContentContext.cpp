@@ -1,26 +1,9 @@
 #include "engine/assets/ContentContext.h"
 
+#include "engine/assets/JsonPointer.h"
 #include "engine/assets/Resources.h"
 
 namespace Engine {
-
-namespace {
-// JSON pointer escaping: '~' and '/' inside a key.
-std::string EscapeSegment(const std::string& segment) {
-    std::string out;
-    out.reserve(segment.size());
-    for (char c : segment) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-}  // namespace
 
 ContentContext::ContentContext(std::string file, std::string basePath)
     : file_(std::move(file)), path_(std::move(basePath)) {}
@@ -28,7 +11,7 @@ ContentContext::ContentContext(std::string file, std::string basePath)
 void ContentContext::Push(const std::string& segment) {
     marks_.push_back(path_.size());
     path_ += '/';
-    path_ += EscapeSegment(segment);
+    path_ += JsonPointerSegment(segment);
 }
 
 void ContentContext::Pop() {

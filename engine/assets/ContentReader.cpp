@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/assets/JsonPointer.h"
 #include "engine/core/Exceptions.h"
 
 namespace Engine {
@@ -23,17 +24,8 @@ std::string Shown(float v) {
 std::string ContentReader::pointer() const {
     std::string where;
     for (const std::string& segment : path_) {
-        // JSON pointer escapes: '~' is "~0", '/' is "~1".
         where += '/';
-        for (char c : segment) {
-            if (c == '~') {
-                where += "~0";
-            } else if (c == '/') {
-                where += "~1";
-            } else {
-                where += c;
-            }
-        }
+        where += JsonPointerSegment(segment);
     }
     return where.empty() ? "/" : where;
 }
