@@ -33,6 +33,17 @@ struct PlayerFixture : GameFixture {
         for (int i = 0; i < 600 && player().GetStageIndex() < stage; ++i) Frames(1);
         ASSERT_EQ(player().GetStageIndex(), stage);
     }
+    /// Play from the start to the first stage, where one enemy waits.
+    void StopAtFirstStage() {
+        Korvask::Events::EnemySpawned.Call(FakeEnemy(0), 0);
+        Raise("PlayButtonPressed");
+        RideToStage(0);
+    }
+    /// As StopAtFirstStage, then the enemy touches the player.
+    void CaughtAtFirstStage() {
+        StopAtFirstStage();
+        player().OnEnemyTouchPlayer(nullptr);
+    }
     Loop loop;
 };
 
@@ -128,10 +139,7 @@ TEST_F(PlayerFixture, EnemyTouchWhileRidingWaitsForReviveWithoutStopping) {
 }
 
 TEST_F(PlayerFixture, DeclinedReviveKillsAndLaterDecisionsAreIgnored) {
-    Korvask::Events::EnemySpawned.Call(FakeEnemy(0), 0);
-    Raise("PlayButtonPressed");
-    RideToStage(0);
-    player().OnEnemyTouchPlayer(nullptr);
+    CaughtAtFirstStage();
     auto& rec = Record();
     Raise("ReviveDeclined");
     EXPECT_EQ(player().GetCurrentState(), player().StateKilled());
@@ -143,10 +151,7 @@ TEST_F(PlayerFixture, DeclinedReviveKillsAndLaterDecisionsAreIgnored) {
 }
 
 TEST_F(PlayerFixture, AcceptedReviveRidesOnAfterTheDelay) {
-    Korvask::Events::EnemySpawned.Call(FakeEnemy(0), 0);
-    Raise("PlayButtonPressed");
-    RideToStage(0);
-    player().OnEnemyTouchPlayer(nullptr);
+    CaughtAtFirstStage();
     Raise("PostReviveAccepted");
     EXPECT_TRUE(player().IsMoving());
     EXPECT_FALSE(following());  // the start delay applies after a revive
@@ -156,9 +161,7 @@ TEST_F(PlayerFixture, AcceptedReviveRidesOnAfterTheDelay) {
 
 TEST_F(PlayerFixture, ResetAlwaysEndsStandingAtTheStart) {
     // Whatever the previous level ended in (here: a ride still waiting for its delay).
-    Korvask::Events::EnemySpawned.Call(FakeEnemy(0), 0);
-    Raise("PlayButtonPressed");
-    RideToStage(0);
+    StopAtFirstStage();
     Korvask::Events::EnemyKilled.Call(FakeEnemy(0), 0);
     ASSERT_TRUE(player().IsMoving());
     Raise("RequestForceReset");
@@ -181,10 +184,7 @@ struct LateClearCase {
 class PlayerLateClearTests : public PlayerFixture, public ::testing::WithParamInterface<LateClearCase> {};
 
 TEST_P(PlayerLateClearTests, ACaughtPlayerStaysCaught) {
-    Korvask::Events::EnemySpawned.Call(FakeEnemy(0), 0);
-    Raise("PlayButtonPressed");
-    RideToStage(0);
-    player().OnEnemyTouchPlayer(nullptr);
+    CaughtAtFirstStage();
     if (GetParam().declined) Raise("ReviveDeclined");
     Vandrel::PlayerState* caught = player().GetCurrentState();
     const float at = player().GetSplinePercentage();
@@ -240,10 +240,7 @@ TEST_F(PlayerFixture, OneEndOfTrackListenerWhateverTheNumberOfResets) {
 }
 
 TEST_F(PlayerFixture, AReviveWatchedAfterADeclinedOneRidesOn) {
-    Korvask::Events::EnemySpawned.Call(FakeEnemy(0), 0);
-    Raise("PlayButtonPressed");
-    RideToStage(0);
-    player().OnEnemyTouchPlayer(nullptr);
+    CaughtAtFirstStage();
     Raise("ReviveDeclined");
     ASSERT_EQ(player().GetCurrentState(), player().StateKilled());
     // The failure screen still offers the revive; this time the advertisement is watched:
