@@ -12,6 +12,7 @@
 #include "framework/ui/FrameworkUiContent.h"
 #include "framework/ui/UIAction.h"
 #include "tests/framework/ui/UiFixture.h"
+#include "tests/support/ScratchDir.h"
 // Our types first: they bring in Component before the registry needs it complete.
 #include "engine/assets/ComponentRegistry.h"
 
@@ -27,19 +28,19 @@ public:
 };
 
 struct UIActionTest : UiTest::UiFixture {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "plunger-uiaction-tests";
+    // Its own folder: ctest runs each of these tests in a process of its own, side by side.
+    Testing::ScratchDir scratch;
+    const std::filesystem::path& root = scratch.path();
 
     UIActionTest() {
         Engine::RegisterUiContent();
         Korvask::RegisterFrameworkUiContent();
         Engine::ComponentRegistry::Register<Counter>("TestCounter");
         UIActions::Register<Counter>("TestCounter.OnPressed", &Counter::OnPressed);
-        std::filesystem::create_directories(root);
         Engine::Resources::SetRoot(root);
     }
     ~UIActionTest() override {
         Engine::Resources::Clear();
-        std::filesystem::remove_all(root);
     }
     void Write(const std::string& file, const std::string& method) {
         std::ofstream(root / file) << R"({"template": {"name": "Panel", "layer": "UI", "rectTransform": {},
