@@ -37,12 +37,14 @@ double Quantile(std::vector<double> values, double q) {
 FrameStats::FrameStats() {
     frameMs_.reserve(4096);
     cpuMs_.reserve(4096);
+    processCpuMs_.reserve(4096);
 }
 
 void FrameStats::BeginFrame() {
     frameStart_ = Now(CLOCK_MONOTONIC);
     cpuStart_ = Now(CLOCK_THREAD_CPUTIME_ID);
     cpuBeforeSwap_ = cpuStart_;
+    processCpuStart_ = Now(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 void FrameStats::BeforeSwap() { cpuBeforeSwap_ = Now(CLOCK_THREAD_CPUTIME_ID); }
@@ -55,6 +57,7 @@ void FrameStats::EndFrame() {
     }
     frameMs_.push_back(Ms(now - frameStart_));
     cpuMs_.push_back(Ms(cpuBeforeSwap_ - cpuStart_));
+    processCpuMs_.push_back(Ms(Now(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart_));
 }
 
 double FrameStats::Median(std::vector<double> values) {
@@ -79,11 +82,13 @@ void FrameStats::Write(const std::filesystem::path& path) const {
     nlohmann::ordered_json out{{"frames", frameMs_.size()},
                                {"frameMs", summary(frameMs_)},
                                {"cpuMs", summary(cpuMs_)},
+                               {"processCpuMs", summary(processCpuMs_)},
                                {"startMs", startMs_},
                                {"firstFrameMonotonicNs", firstFrameMonotonic_},
                                {"peakRssKb", usage.ru_maxrss},
                                {"frameTimesMs", frameMs_},
-                               {"cpuTimesMs", cpuMs_}};
+                               {"cpuTimesMs", cpuMs_},
+                               {"processCpuTimesMs", processCpuMs_}};
     std::ofstream file(path);
     file << out.dump() << "\n";
     if (!file) throw std::runtime_error("Cannot write frame stats to " + path.string());

@@ -1,7 +1,9 @@
 #pragma once
 // Timings of one run for --frame-stats: every frame's wall time (from its start to the
 // frame shown, the pacing sleep left out) and the main thread's CPU time before the
-// swap; how long the start took to the first frame shown; the process's peak memory.
+// swap, and the whole process's CPU time over the frame (every thread: a software
+// rasteriser's threads included, so it is the work a frame costs, steadier than wall time
+// on a busy machine); how long the start took to the first frame shown; the process's peak memory.
 // Written as one JSON object at exit. Owned by GameApp.
 #include <cstdint>
 #include <filesystem>
@@ -23,12 +25,13 @@ public:
     /// Median of `values` (0 for none).
     static double Median(std::vector<double> values);
     /// Writes {"frames", "frameMs": {median, p90, max, over16_7}, "cpuMs": {...},
-    /// "startMs", "firstFrameMonotonicNs", "peakRssKb", "frameTimesMs": [...], "cpuTimesMs": [...]}.
+    /// "processCpuMs": {...}, "startMs", "firstFrameMonotonicNs", "peakRssKb", "frameTimesMs": [...],
+    /// "cpuTimesMs": [...], "processCpuTimesMs": [...]}.
     void Write(const std::filesystem::path& path) const;
 
 private:
-    std::vector<double> frameMs_, cpuMs_;
-    int64_t frameStart_ = 0, cpuStart_ = 0, cpuBeforeSwap_ = 0;
+    std::vector<double> frameMs_, cpuMs_, processCpuMs_;
+    int64_t frameStart_ = 0, cpuStart_ = 0, cpuBeforeSwap_ = 0, processCpuStart_ = 0;
     double startMs_ = -1.0;
     int64_t firstFrameMonotonic_ = 0;
 };
