@@ -312,7 +312,7 @@ void GameApp::AddSubsystems() {
     audio.seed = seed_;
     runtime_->AddSubsystem<Engine::AudioSystem>(audio).LoadContent();
     if (window_) {
-        auto& renderer = runtime_->AddSubsystem<Engine::Renderer>(options_.msaa);
+        auto& renderer = runtime_->AddSubsystem<Engine::Renderer>(options_.msaa, options_.renderScale);
         ui.InstallOverlay(renderer);
     }
     Engine::RegisterInputScriptCommands(script);

@@ -132,6 +132,11 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "(default: 4 on GPUs, the post pass on software rasterisers)")
         ->check(CLI::Range(0, 16))
         ->type_name("N");
+    cli.add_option("--render-scale", o.renderScale,
+                   "Draw the 3D view at S times the window's width and height, stretched over it; the UI stays "
+                   "sharp (default: 1 on GPUs; on software rasterisers less on windows over 540x960 pixels)")
+        ->check(CLI::Range(0.25f, 1.0f))
+        ->type_name("S");
     cli.add_option("--frame-stats", o.frameStats,
                    "At exit write frame timings, start-up time and peak memory to FILE as JSON")
         ->type_name("FILE");

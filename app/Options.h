@@ -38,6 +38,9 @@ struct Options {
     /// Anti-aliasing of the 3D view: N > 0 multisamples, 0 uses the post-process pass,
     /// -1 (default) picks 4 samples on hardware and the post pass on software rasterisers.
     int msaa = -1;
+    /// Fraction of the window's width and height the 3D view is drawn at (0.25 to 1);
+    /// -1 (default): 1 on hardware, on software rasterisers less on large windows.
+    float renderScale = -1.0f;
     /// Where to write frame timings at exit (JSON); empty for none.
     std::string frameStats;
 };

@@ -478,7 +478,8 @@ void Renderer::PrepareSurfacePrograms() {
     for (int v = 0; v < kSurfaceVariants; ++v) UseSurface(v);
 }
 
-Renderer::Renderer(int msaaSamples) : generation_(GpuResources::Generation()), requestedSamples_(msaaSamples) {
+Renderer::Renderer(int msaaSamples, float renderScale)
+    : generation_(GpuResources::Generation()), requestedSamples_(msaaSamples), requestedScale_(renderScale) {
     gradient_ = std::make_unique<GlProgram>("gradient", kGradientVertex, kGradientFragment);
     particles_ = std::make_unique<GlProgram>("particles", kQuadVertex, kParticleFragment);
     ui_ = std::make_unique<GlProgram>("ui", kQuadVertex, kUiFragment);
@@ -491,6 +492,7 @@ Renderer::Renderer(int msaaSamples) : generation_(GpuResources::Generation()), r
     disc_ = std::make_unique<Mesh>(Mesh::Disc(40));
     quad_ = std::make_unique<Mesh>(Mesh::Quad());
     target_ = std::make_unique<SceneTarget>();
+    stretch_ = std::make_unique<SceneTarget>();
 
     // Coarser built-in round shapes: 32 segments around (the built-in mesh) down to 6.
     auto add = [&](const char* name, auto build) {
@@ -517,6 +519,7 @@ Renderer::~Renderer() {
         uiPlain_->Abandon();
         post_->Abandon();
         target_->Abandon();
+        stretch_->Abandon();
     } else {
         glDeleteBuffers(1, &instanceBuffer_);
         glDeleteVertexArrays(1, &postVao_);
@@ -534,14 +537,19 @@ bool Renderer::IsSoftwareRenderer(const std::string& glRenderer) {
     return false;
 }
 
+float Renderer::SoftwareRenderScale(int width, int height) {
+    const double pixels = double(std::max(width, 1)) * double(std::max(height, 1));
+    if (pixels <= double(kSoftwareViewPixels)) return 1.0f;
+    return std::max(kMinRenderScale, float(std::sqrt(double(kSoftwareViewPixels) / pixels)));
+}
+
 void Renderer::ChooseAntiAliasing() {
     if (chosen_) return;
     chosen_ = true;
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = IsSoftwareRenderer(name ? name : "");
     int samples = requestedSamples_;
-    if (samples < 0) {
-        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        samples = IsSoftwareRenderer(name ? name : "") ? 0 : 4;
-    }
+    if (samples < 0) samples = software_ ? 0 : 4;
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples_ = std::clamp(samples, 0, std::max(0, static_cast<int>(most)));
@@ -688,10 +696,22 @@ void Renderer::OnRender() {
 
     // The 3D view goes to its own buffer (multisampled, or read by the post pass), which
     // then reaches the game's area of the window; the UI is drawn over it at the window's
-    // full resolution.
+    // full resolution. At a reduced render scale the view is smaller than that area and
+    // is stretched over it.
     const int w = Screen::width(), h = Screen::height();
-    viewWidth_ = w;
-    viewHeight_ = h;
+    scale_ = requestedScale_ > 0.0f ? std::clamp(requestedScale_, kMinRenderScale, 1.0f)
+             : software_            ? SoftwareRenderScale(w, h)
+                                    : 1.0f;
+    viewWidth_ = std::max(1, static_cast<int>(std::lround(float(w) * scale_)));
+    viewHeight_ = std::max(1, static_cast<int>(std::lround(float(h) * scale_)));
+    const bool scaled = viewWidth_ != w || viewHeight_ != h;
+    if (scaled && !(target_->Prepare(viewWidth_, viewHeight_, samples_) &&
+                    stretch_->Prepare(viewWidth_, viewHeight_, 0, false))) {
+        // A driver that refuses the buffers gets the view at full size.
+        viewWidth_ = w;
+        viewHeight_ = h;
+        scale_ = 1.0f;
+    }
     const bool offscreen = target_->Prepare(viewWidth_, viewHeight_, samples_);
     if (offscreen) {
         target_->Bind();
@@ -702,8 +722,8 @@ void Renderer::OnRender() {
     }
     if (cameras_.empty()) {
         // Clears are held to the game's area.
-        glViewport(viewX_, viewY_, w, h);
-        glScissor(viewX_, viewY_, w, h);
+        glViewport(viewX_, viewY_, viewWidth_, viewHeight_);
+        glScissor(viewX_, viewY_, viewWidth_, viewHeight_);
         glEnable(GL_SCISSOR_TEST);
         glClearColor(0.62f, 0.80f, 0.95f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -732,21 +752,36 @@ void Renderer::Present() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    const int x = Screen::viewportX(), y = Screen::viewportY(), w = Screen::width(), h = Screen::height();
+    const bool scaled = viewWidth_ != w || viewHeight_ != h;
     if (target_->samples() > 0) {
-        target_->BlitToWindow(Screen::viewportX(), Screen::viewportY());
+        if (!scaled) {
+            target_->BlitToWindow(x, y, w, h);
+            return;
+        }
+        // Samples resolve only at their own size: into the stretch buffer first.
+        target_->BlitTo(*stretch_);
+        stretch_->BlitToWindow(x, y, w, h);
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(Screen::viewportX(), Screen::viewportY(), Screen::width(), Screen::height());
+    // Anti-aliased at the size the view was drawn at: straight into the window, or into
+    // the stretch buffer, which then covers the game's area with linear filtering.
+    if (scaled) {
+        stretch_->Bind();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(x, y, w, h);
+    }
     post_->Use();
     post_->Set("uScene", 0);
-    post_->Set("uOrigin", glm::vec2(float(Screen::viewportX()), float(Screen::viewportY())));
+    post_->Set("uOrigin", scaled ? glm::vec2(0.0f) : glm::vec2(float(x), float(y)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, target_->colorTexture());
     glBindVertexArray(postVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
     triangles_ += 1;
+    if (scaled) stretch_->BlitToWindow(x, y, w, h);
 }
 
 void Renderer::RenderCamera(const Camera& camera, bool clearColor) {

@@ -13,7 +13,9 @@
 // frame allocates nothing once its buffers have grown. The surface shader comes in
 // branch-free forms (software rasterisers run every branch for every pixel), and
 // flat-faced surfaces get the normal-only part of their light per vertex. Edges are smoothed by
-// multisampling the 3D view, or on software rasterisers by a cheaper post-process pass.
+// multisampling the 3D view, or on software rasterisers by a cheaper post-process pass;
+// there, on large windows, the 3D view is also drawn at a reduced render scale and
+// stretched over the window (the UI stays at the window's full resolution).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -44,13 +46,28 @@ public:
     /// `msaaSamples` > 0 multisamples the 3D view with that many samples (clamped to what
     /// the driver offers), 0 smooths its edges with the post-process pass instead, and
     /// AutoAntiAliasing picks 4 on hardware and the post pass on software rasterisers.
-    explicit Renderer(int msaaSamples = AutoAntiAliasing);
+    /// `renderScale` in (0, 1] draws the 3D view at that fraction of the window's width
+    /// and height; AutoRenderScale uses 1 on hardware and SoftwareRenderScale on software
+    /// rasterisers.
+    explicit Renderer(int msaaSamples = AutoAntiAliasing, float renderScale = AutoRenderScale);
     static constexpr int AutoAntiAliasing = -1;
+    static constexpr float AutoRenderScale = -1.0f;
+    /// Smallest render scale the renderer draws with.
+    static constexpr float kMinRenderScale = 0.25f;
+    /// Pixels of 3D view a software rasteriser is given per frame (a 540 x 960 window).
+    static constexpr int kSoftwareViewPixels = 540 * 960;
+    /// The render scale a software rasteriser draws a `width` x `height` view with: 1 up to
+    /// kSoftwareViewPixels, less on larger windows so the view keeps to that many pixels.
+    static float SoftwareRenderScale(int width, int height);
     /// Whether a GL_RENDERER string names a software rasteriser (llvmpipe, softpipe,
     /// SwiftShader, ...), where multisampling costs most and helps least.
     static bool IsSoftwareRenderer(const std::string& glRenderer);
     /// Samples the 3D view is drawn with (0: the post-process pass smooths it).
     int msaaSamples() const { return samples_; }
+    /// Fraction of the window's width and height the 3D view was drawn at last frame.
+    float renderScale() const { return scale_; }
+    /// The scale to draw the next frames at, as the constructor takes it.
+    void SetRenderScale(float scale) { requestedScale_ = scale; }
     ~Renderer() override;
     /// Draws after every other subsystem has moved things.
     int order() const override { return 1000; }
@@ -122,11 +139,16 @@ private:
     std::unique_ptr<StreamBuffer> particleStream_, uiStream_;
     std::unique_ptr<Mesh> disc_, quad_;
     std::unique_ptr<SceneTarget> target_;
+    /// The anti-aliased view at its reduced size, before it is stretched over the window.
+    std::unique_ptr<SceneTarget> stretch_;
     std::vector<Lod> lods_;
     std::unordered_map<const MeshRenderer*, std::unique_ptr<Mesh>> ropeMeshes_;
     uint64_t generation_ = 0;
     int requestedSamples_ = AutoAntiAliasing;
     int samples_ = 0;
+    float requestedScale_ = AutoRenderScale;
+    float scale_ = 1.0f;
+    bool software_ = false;
     bool chosen_ = false;
     int viewWidth_ = 0, viewHeight_ = 0;
     /// Where the 3D view starts in the framebuffer drawn into (0 in the off-screen buffer).

@@ -24,6 +24,9 @@ expect 2 "assets folder not found" -- --headless --assets "$work/none" --data-di
 expect 2 "see --help" -- --headless --no-such-option
 expect 2 "msaa" -- --headless --msaa 99 --data-dir "$work/d"
 expect 2 "msaa" -- --headless --msaa -2 --data-dir "$work/d"
+expect 2 "render-scale" -- --headless --render-scale 0.1 --data-dir "$work/d"
+expect 2 "render-scale" -- --headless --render-scale 1.5 --data-dir "$work/d"
+expect 2 "render-scale" -- --headless --render-scale half --data-dir "$work/d"
 
 # A windowed run without a display says so in one line and suggests the ways out.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$plunger" --assets "$assets" --data-dir "$work/nodisplay" --frames 3 2>&1)

@@ -243,6 +243,59 @@ TEST(RenderSmokeChild, DrawsRepeatedShapesTogetherAndSkipsWhatIsOutOfView) {
     EXPECT_GT(renderer.trianglesDrawn() - fullSphere, 40 * 8);
 }
 
+/// Draws a frame and reads the window back as RGB.
+std::vector<uint8_t> Shoot(Runtime& rt, Window& window, const std::string& path) {
+    rt.Frame(1.0f / 60.0f);
+    window.SaveScreenshot(path);
+    window.SwapBuffers();
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+    if (!px) return {};
+    std::vector<uint8_t> pixels(px, px + static_cast<size_t>(w) * h * 3);
+    stbi_image_free(px);
+    return pixels;
+}
+
+// A reduced render scale draws the 3D view smaller and stretches it over the whole
+// window: the same picture, only softer at edges; with either kind of anti-aliasing.
+TEST(RenderSmokeChild, AReducedRenderScaleStillCoversTheWindowWithTheSamePicture) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    for (int samples : {0, 4}) {
+        SCOPED_TRACE("samples " + std::to_string(samples));
+        Runtime rt;
+        auto& renderer = rt.AddSubsystem<Renderer>(samples, 1.0f);
+        auto face = FaceTexture();
+        BuildScene(*face);
+        const std::string path = std::string(out) + ".scale" + std::to_string(samples) + ".png";
+        const std::vector<uint8_t> full = Shoot(rt, window, path);
+        EXPECT_FLOAT_EQ(renderer.renderScale(), 1.0f);
+        renderer.SetRenderScale(0.5f);
+        const std::vector<uint8_t> half = Shoot(rt, window, path);
+        EXPECT_FLOAT_EQ(renderer.renderScale(), 0.5f);
+        ASSERT_EQ(full.size(), half.size());
+        ASSERT_FALSE(full.empty());
+        long total = 0;
+        size_t far = 0, changed = 0;
+        for (size_t i = 0; i < full.size(); ++i) {
+            const int d = std::abs(int(full[i]) - int(half[i]));
+            total += d;
+            if (d > 0) ++changed;
+            if (d > 64) ++far;
+        }
+        // Drawn smaller for real (edges differ), yet the same scene over the whole window:
+        // a view left in one corner, or not stretched, would differ almost everywhere.
+        EXPECT_GT(changed, full.size() / 100);
+        EXPECT_LT(double(total) / double(full.size()), 2.5);
+        EXPECT_LT(far, full.size() / 100);
+        // Auto: a software rasteriser keeps this 540x960 window at full size.
+        renderer.SetRenderScale(Renderer::AutoRenderScale);
+        rt.Frame(1.0f / 60.0f);
+        EXPECT_FLOAT_EQ(renderer.renderScale(), 1.0f);
+    }
+}
+
 // Flat-faced surfaces are lit partly per vertex; the picture must be the one the
 // per-pixel lighting gives. The same box is drawn twice, once as it is and once with a
 // degenerate triangle of bent normals added (which sends it down the per-pixel path).

@@ -1,6 +1,9 @@
 // The renderer's choice of anti-aliasing by the GL_RENDERER string: software rasterisers
-// get the cheap post-process pass, GPUs multisampling. (Drawing itself is checked on a
-// real context in RenderSmokeTests.)
+// get the cheap post-process pass, GPUs multisampling; and the render scale a software
+// rasteriser draws a window's 3D view at. (Drawing itself is checked on a real context
+// in RenderSmokeTests.)
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/Renderer.h"
@@ -29,5 +32,32 @@ INSTANTIATE_TEST_SUITE_P(
                       RendererName{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
                       RendererName{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
                       RendererName{"Adreno (TM) 610", false}, RendererName{"Mali-G52", false}, RendererName{"", false}));
+
+struct ScaleCase {
+    int width, height;
+    float scale;
+};
+
+class SoftwareRenderScaleTests : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(SoftwareRenderScaleTests, KeepsTheViewToItsPixelBudget) {
+    const ScaleCase c = GetParam();
+    const float scale = Renderer::SoftwareRenderScale(c.width, c.height);
+    EXPECT_NEAR(scale, c.scale, 0.002f) << c.width << "x" << c.height;
+    // Never more pixels than the budget, never a smaller view than the budget needs
+    // (beyond the smallest scale).
+    const double pixels = double(c.width) * c.height * scale * scale;
+    EXPECT_LE(pixels, Renderer::kSoftwareViewPixels * 1.001);
+    if (scale < 1.0f && scale > Renderer::kMinRenderScale) {
+        EXPECT_GE(pixels, Renderer::kSoftwareViewPixels * 0.999);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SoftwareRenderScaleTests,
+    ::testing::Values(ScaleCase{540, 960, 1.0f}, ScaleCase{360, 640, 1.0f}, ScaleCase{960, 540, 1.0f},
+                      ScaleCase{1080, 1920, 0.5f}, ScaleCase{1920, 1080, 0.5f}, ScaleCase{720, 1280, 0.75f},
+                      ScaleCase{1082, 2402, float(std::sqrt(540.0 * 960.0 / (1082.0 * 2402.0)))},
+                      ScaleCase{7680, 4320, Renderer::kMinRenderScale}, ScaleCase{0, 0, 1.0f}));
 
 }  // namespace
