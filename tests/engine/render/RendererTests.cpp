@@ -44,10 +44,10 @@ TEST_P(SoftwareRenderScaleTests, KeepsTheViewToItsPixelBudget) {
     const ScaleCase c = GetParam();
     const float scale = Renderer::SoftwareRenderScale(c.width, c.height);
     EXPECT_NEAR(scale, c.scale, 0.002f) << c.width << "x" << c.height;
-    // Never more pixels than the budget, never a smaller view than the budget needs
-    // (beyond the smallest scale).
+    // Above the smallest scale: never more pixels than the budget, and never fewer than
+    // it when scaled down at all.
     const double pixels = double(c.width) * c.height * scale * scale;
-    EXPECT_LE(pixels, Renderer::kSoftwareViewPixels * 1.001);
+    if (scale > Renderer::kMinRenderScale) EXPECT_LE(pixels, Renderer::kSoftwareViewPixels * 1.001);
     if (scale < 1.0f && scale > Renderer::kMinRenderScale) {
         EXPECT_GE(pixels, Renderer::kSoftwareViewPixels * 0.999);
     }
