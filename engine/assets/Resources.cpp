@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/assets/ContentContext.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Application.h"
+#include "engine/core/Parallel.h"
 
 namespace fs = std::filesystem;
 
@@ -216,28 +218,60 @@ std::vector<std::string> Resources::Scan(ContentKind kind) {
     }
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return found;  // an empty store is not an error
+
+    // The files in directory order; those not seen yet (or changed) are read and parsed
+    // side by side, then taken in that order, so the first broken file is the one
+    // reported, as when they were parsed one by one.
+    struct Entry {
+        std::string rel;
+        FileStamp stamp;
+        std::optional<std::string> text;  // read already (a fresh file's stamp could not tell)
+        bool parse = false;
+        nlohmann::json document;
+        std::exception_ptr failure;
+    };
+    std::vector<Entry> entries;
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
         if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
-        const std::string rel = it->path().lexically_relative(root).generic_string();
-        const FileStamp stamp = StampOf(it->path());
-        std::optional<std::string> text;
-        auto known = store.scanned.find(rel);
-        if (known == store.scanned.end() || !Unchanged(known->second, stamp, [&] { return ReadText(rel); }, text)) {
-            if (!text) text = ReadText(rel);
-            nlohmann::json document = AssetFiles::ParseJson(*text, rel);
-            ScannedFile file{stamp.size, stamp.written, std::hash<std::string>{}(*text), KindOf(document), std::nullopt};
-            const bool loaded = (file.kind == ContentKind::Template && store.prefabs.count(rel)) ||
-                                (file.kind == ContentKind::SettingsAsset && store.assets.count(rel));
-            if (!loaded) file.document = std::move(document);
-            if (!stamp.ok) {
-                if (file.kind == kind) found.push_back(rel);
+        Entry entry;
+        entry.rel = it->path().lexically_relative(root).generic_string();
+        entry.stamp = StampOf(it->path());
+        auto known = store.scanned.find(entry.rel);
+        entry.parse = known == store.scanned.end() ||
+                      !Unchanged(known->second, entry.stamp, [&] { return ReadText(entry.rel); }, entry.text);
+        entries.push_back(std::move(entry));
+    }
+    std::vector<Entry*> toParse;
+    for (Entry& entry : entries)
+        if (entry.parse) toParse.push_back(&entry);
+    Parallel::For(toParse.size(), [&](size_t i) {
+        Entry& entry = *toParse[i];
+        try {
+            if (!entry.text) entry.text = AssetFiles::ReadText(root, entry.rel);
+            entry.document = AssetFiles::ParseJson(*entry.text, entry.rel);
+        } catch (...) {
+            entry.failure = std::current_exception();
+        }
+    });
+
+    for (Entry& entry : entries) {
+        auto known = store.scanned.find(entry.rel);
+        if (entry.parse) {
+            if (entry.failure) std::rethrow_exception(entry.failure);
+            ScannedFile file{entry.stamp.size, entry.stamp.written, std::hash<std::string>{}(*entry.text),
+                             KindOf(entry.document), std::nullopt};
+            const bool loaded = (file.kind == ContentKind::Template && store.prefabs.count(entry.rel)) ||
+                                (file.kind == ContentKind::SettingsAsset && store.assets.count(entry.rel));
+            if (!loaded) file.document = std::move(entry.document);
+            if (!entry.stamp.ok) {
+                if (file.kind == kind) found.push_back(entry.rel);
                 continue;
             }
-            known = store.scanned.insert_or_assign(rel, std::move(file)).first;
+            known = store.scanned.insert_or_assign(entry.rel, std::move(file)).first;
         }
-        if (known->second.kind == kind) found.push_back(rel);
+        if (known->second.kind == kind) found.push_back(entry.rel);
     }
     std::sort(found.begin(), found.end());
     return found;

@@ -2,17 +2,15 @@
 
 #include <unistd.h>
 
+#include "engine/core/Parallel.h"
+
 namespace Engine {
 
 namespace {
 
 // A browser page without worker threads cannot start one; there the "disk" is memory that
 // the platform pushes to the page's store on every change, so syncing at once costs nothing.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kHasThreads = false;
-#else
-constexpr bool kHasThreads = true;
-#endif
+constexpr bool kHasThreads = Parallel::kHasThreads;
 
 }  // namespace
 

@@ -263,6 +263,28 @@ TEST_F(ResourcesTests, AMalformedFileAnywhereFailsTheWholeListing) {
                 ::testing::ThrowsMessage<ContentError>(HasSubstr("deep/bad.json: line 1, column")));
 }
 
+// Files are parsed side by side: the file reported is still the first broken one in the
+// order the folder lists them, and a listing after the fix sees every file.
+TEST_F(ResourcesTests, AmongManyFilesTheFirstBrokenOneIsReported) {
+    for (int i = 0; i < 40; ++i) folder.Write("t/" + std::to_string(i) + ".json", R"({"template": {}})");
+    folder.Write("t/7.json", "{\"template\": {]}");
+    folder.Write("t/31.json", "{\"template\": ");
+    std::string first;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.root())) {
+        const std::string name = entry.path().filename().string();
+        if (first.empty() && (name == "7.json" || name == "31.json")) first = "t/" + name;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_THAT([] { Resources::AllPrefabs(); },
+                    ::testing::ThrowsMessage<ContentError>(HasSubstr(first + ": line 1, column")));
+    }
+    folder.Write("t/7.json", R"({"template": {"name": "Seven"}})");
+    folder.Write("t/31.json", R"({"template": {}})");
+    const std::vector<const Prefab*> all = Resources::AllPrefabs();
+    ASSERT_EQ(all.size(), 40u);
+    EXPECT_EQ(Resources::LoadPrefab("t/7.json")->name(), "Seven");
+}
+
 // Settings assets are complete records of a registered type.
 struct BadAsset {
     const char* label;
