@@ -7,3 +7,13 @@
 #else
 #include <epoxy/gl.h>
 #endif
+
+namespace Engine {
+/// Whether textures can be sampled through a channel swizzle (GL_TEXTURE_SWIZZLE_*):
+/// OpenGL 3.3 and ES 3.0 have it, WebGL2 does not.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kGlTextureSwizzle = false;
+#else
+inline constexpr bool kGlTextureSwizzle = true;
+#endif
+}  // namespace Engine

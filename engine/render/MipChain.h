@@ -10,9 +10,10 @@ namespace Engine {
 
 class MipChain {
 public:
-    /// The next level of an RGBA8 image of w x h: max(1, w/2) x max(1, h/2), each texel
-    /// the rounded mean of the (up to) 2x2 texels it covers. `w`, `h` become its size.
-    static void Halve(const std::vector<uint8_t>& rgba, int& w, int& h, std::vector<uint8_t>& out);
+    /// The next level of a w x h image of `channels` bytes a texel (4: RGBA8, 1: coverage):
+    /// max(1, w/2) x max(1, h/2), each byte the rounded mean of the (up to) 2x2 it covers.
+    /// `w`, `h` become its size.
+    static void Halve(const std::vector<uint8_t>& image, int& w, int& h, std::vector<uint8_t>& out, int channels = 4);
 };
 
 }  // namespace Engine

@@ -24,11 +24,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/MipChain.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneTarget.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureUpload.h"
 #include "engine/rope/Rope.h"
 
 namespace Engine {
@@ -602,22 +602,6 @@ void Renderer::Upload(const Mesh& mesh) {
     }
 }
 
-namespace {
-
-/// Levels 1.. of the bound texture's chain, from its pixels.
-void UploadMipLevels(const Texture& texture) {
-    int w = texture.width, h = texture.height;
-    std::vector<uint8_t> scratch[2];
-    const std::vector<uint8_t>* level = &texture.pixels.bytes();
-    for (int i = 1; w > 1 || h > 1; ++i) {
-        MipChain::Halve(*level, w, h, scratch[i % 2]);
-        level = &scratch[i % 2];
-        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level->data());
-    }
-}
-
-}  // namespace
-
 unsigned Renderer::TextureName(const Texture* texture) {
     if (texture == nullptr || texture->width <= 0 || texture->height <= 0) texture = &Texture::White();
     if (texture->glContext != generation_) {
@@ -628,16 +612,14 @@ unsigned Renderer::TextureName(const Texture* texture) {
     if (texture->glName == 0) glGenTextures(1, &texture->glName);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     if (texture->glVersion != texture->version) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->pixels.data());
+        // A one-texel image looks the same however it is filtered; nearest without mipmaps
+        // is the cheapest lookup a software rasteriser can run per pixel.
+        const bool mipmaps = texture->linearFilter && (texture->width > 1 || texture->height > 1);
+        TextureUpload::Send(*texture, mipmaps);  // not glGenerateMipmap: see MipChain
         const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        // A one-texel image looks the same however it is filtered; nearest without mipmaps
-        // is the cheapest lookup a software rasteriser can run per pixel.
-        if (texture->linearFilter && (texture->width > 1 || texture->height > 1)) {
-            UploadMipLevels(*texture);  // not glGenerateMipmap: see MipChain
+        if (mipmaps) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {

@@ -192,6 +192,7 @@ void Texture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {
     width = w;
     height = h;
     pixels = std::move(rgba);
+    coverage.reset();
     MarkChanged();
 }
 

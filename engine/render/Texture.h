@@ -50,6 +50,11 @@ public:
     int height = 0;
     /// RGBA8, row 0 is the top row of the image as stored in the file.
     TexturePixels pixels;
+    /// For an image that is white with only its alpha varying (font atlas pages): that
+    /// alpha, one byte a texel in the order of `pixels`, which must read as white with it.
+    /// The GPU copy is then made from these bytes (a quarter of the memory) and `pixels` is
+    /// not read to upload. SetPixels clears it.
+    std::shared_ptr<const std::vector<uint8_t>> coverage;
     /// Bumped by MarkChanged(); the renderer re-uploads when it differs from what it last sent.
     uint64_t version = 1;
     /// Asset path or a label, for messages.

@@ -48,8 +48,9 @@ int PageSide(int bakeSize) {
 }
 
 /// A page's pixels made from its glyph coverage when read: white, with the coverage as
-/// alpha. Only the coverage stays on the CPU (a quarter of the bytes); the renderer drops
-/// the RGBA copy once uploaded, and a new glyph makes it anew.
+/// alpha. Only the coverage stays on the CPU (a quarter of the bytes), and the GPU copy is
+/// made from it (Texture::coverage); where it cannot be, the renderer drops the RGBA copy
+/// once uploaded, and a new glyph makes it anew.
 TexturePixels PagePixels(std::shared_ptr<const std::vector<uint8_t>> coverage) {
     const size_t size = coverage->size() * 4;
     return TexturePixels::Deferred(
@@ -67,6 +68,7 @@ std::unique_ptr<Texture> NewPage(int side, const std::string& name, std::shared_
     page->width = side;
     page->height = side;
     page->pixels = PagePixels(coverage);
+    page->coverage = coverage;  // what the GPU copy is made from
     page->MarkChanged();
     return page;
 }

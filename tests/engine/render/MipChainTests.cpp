@@ -1,6 +1,7 @@
 // Mip levels made on the CPU: the size each level takes and which texels each averages.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/render/MipChain.h"
@@ -73,6 +74,34 @@ TEST(MipChain, HalvingDownToOneTexelTakesLog2Levels) {
     EXPECT_EQ(levels, 4);
     ASSERT_EQ(level.size(), 4u);
     EXPECT_EQ(level[0], 128);  // a checkerboard averages to mid grey ((0 + 255 + 255 + 0 + 2) / 4 = 128)
+}
+
+// One-channel images (font coverage) halve byte for byte as the alpha of the white RGBA
+// image they stand for, so both upload the same mip levels.
+TEST(MipChain, OneChannelHalvesAsTheAlphaOfItsWhiteImage) {
+    for (auto [w, h] : {std::pair{7, 5}, std::pair{16, 16}, std::pair{1, 9}}) {
+        std::vector<uint8_t> alpha, rgba;
+        for (int i = 0; i < w * h; ++i) {
+            const auto a = static_cast<uint8_t>((i * 37 + i / w * 91) % 256);
+            alpha.push_back(a);
+            rgba.insert(rgba.end(), {255, 255, 255, a});
+        }
+        int w1 = w, h1 = h, w4 = w, h4 = h;
+        while (w1 > 1 || h1 > 1) {
+            std::vector<uint8_t> nextAlpha, nextRgba;
+            MipChain::Halve(alpha, w1, h1, nextAlpha, 1);
+            MipChain::Halve(rgba, w4, h4, nextRgba, 4);
+            ASSERT_EQ(w1, w4);
+            ASSERT_EQ(h1, h4);
+            ASSERT_EQ(nextAlpha.size(), static_cast<size_t>(w1) * h1);
+            for (size_t i = 0; i < nextAlpha.size(); ++i) {
+                ASSERT_EQ(nextAlpha[i], nextRgba[i * 4 + 3]) << w << "x" << h << " level " << w1 << "x" << h1;
+                ASSERT_EQ(nextRgba[i * 4], 255);
+            }
+            alpha.swap(nextAlpha);
+            rgba.swap(nextRgba);
+        }
+    }
 }
 
 }  // namespace

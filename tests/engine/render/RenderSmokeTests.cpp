@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include <SDL.h>
 #include <stb_image.h>
@@ -348,6 +350,69 @@ TEST(RenderSmokeChild, FlatFacesLookTheSameLitPerVertexAsPerPixel) {
     }
     EXPECT_GT(boxPixels, 20000u);
     EXPECT_LE(worst, 2);
+}
+
+// A one-channel coverage texture (font pages) must look like the white image it stands
+// for: at its size, magnified and minified (its mip levels). Its RGBA pixels are made
+// black here, so a picture from them (not from the coverage) shows.
+TEST(RenderSmokeChild, CoverageTexturesLookLikeTheWhiteImageTheyStandFor) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0);
+    constexpr int kSide = 64;
+    std::vector<uint8_t> white, black;
+    auto alpha = std::make_shared<std::vector<uint8_t>>();
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            // Rings and a checker: edges at every scale, so each mip level differs.
+            const int ring = ((x - 20) * (x - 20) + (y - 30) * (y - 30)) / 40 % 2;
+            const auto a = static_cast<uint8_t>(ring ? 255 : ((x / 4 + y / 4) % 2 ? 90 : x * 3));
+            alpha->push_back(a);
+            white.insert(white.end(), {255, 255, 255, a});
+            black.insert(black.end(), {0, 0, 0, 255});
+        }
+    auto plain = Texture::FromPixels(kSide, kSide, white, "white");
+    auto coverage = Texture::FromPixels(kSide, kSide, black, "coverage");
+    coverage->coverage = alpha;
+    constexpr float kShift = 270.0f;
+    renderer.drawOverlay = [&](int, int) {
+        std::vector<UiQuad> quads;
+        for (const Texture* t : {plain.get(), coverage.get()}) {
+            const float dx = t == plain.get() ? 0.0f : kShift;
+            for (auto [y, size] : {std::pair{100.0f, 64.0f}, std::pair{200.0f, 200.0f}, std::pair{450.0f, 19.0f},
+                                   std::pair{500.0f, 37.0f}}) {
+                UiQuad q;
+                q.min = {20.0f + dx, y};
+                q.max = {20.0f + dx + size, y + size};
+                q.color = {1.0f, 0.6f, 0.2f, 0.9f};
+                q.texture = t;
+                quads.push_back(q);
+            }
+        }
+        renderer.DrawQuads(quads);
+    };
+    rt.Frame(1.0f / 60.0f);
+    const std::string path = std::string(out) + ".coverage.png";
+    window.SaveScreenshot(path);
+    window.SwapBuffers();
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    int worst = 0;
+    size_t inked = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x + static_cast<int>(kShift) < w && x < 240; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int left = px[(static_cast<size_t>(y) * w + x) * 3 + c];
+                const int right = px[(static_cast<size_t>(y) * w + x + static_cast<int>(kShift)) * 3 + c];
+                worst = std::max(worst, std::abs(left - right));
+                inked += c == 0 && left > 200 && px[(static_cast<size_t>(y) * w + x) * 3 + 2] < 120;
+            }
+    stbi_image_free(px);
+    EXPECT_GT(inked, 3000u);  // the tinted image is there
+    EXPECT_LE(worst, 1);
 }
 
 TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {

@@ -189,6 +189,10 @@ TEST_F(TextTest, AtlasPagesReadAsWhiteWithTheGlyphCoverageAsAlpha) {
     EXPECT_EQ(page.PixelAt(cx, cy), 0xFFFFFFFFu);
     EXPECT_EQ(page.PixelAt(0, 0), 0xFFFFFF00u);
     const std::vector<uint8_t> before = page.pixels;
+    // The GPU copy is made from the coverage: it must be the alpha the page reads as.
+    ASSERT_TRUE(page.coverage);
+    ASSERT_EQ(page.coverage->size() * 4, before.size());
+    for (size_t i = 0; i < page.coverage->size(); ++i) ASSERT_EQ((*page.coverage)[i], before[i * 4 + 3]) << i;
     page.pixels.ReleaseDecoded();
     EXPECT_TRUE(page.pixels == before);
 
@@ -204,6 +208,7 @@ TEST_F(TextTest, AtlasPagesReadAsWhiteWithTheGlyphCoverageAsAlpha) {
     size_t changed = 0;
     for (size_t i = 3; i < after.size(); i += 4) changed += after[i] != before[i];
     EXPECT_GT(changed, 50u);  // the W's coverage
+    for (size_t i = 0; i < page.coverage->size(); ++i) ASSERT_EQ((*page.coverage)[i], after[i * 4 + 3]) << i;
     for (size_t i = 0; i < after.size(); i += 4) ASSERT_EQ(after[i] & after[i + 1] & after[i + 2], 255) << i;
 }
 
