@@ -53,6 +53,8 @@ constexpr float kMinScale = 1e-4f;
 constexpr float kMaxRay = 1e6f;
 // How close to a surface the start of a solid line test counts as touching it.
 constexpr btScalar kTouchDistance = btScalar(1e-3);
+// Contact manifolds and pair algorithms kept ready in Bullet's pools (see PhysicsWorld()).
+constexpr int kContactPool = 1024;
 
 // Core shape of a body without solid colliders; its pairs are filtered out.
 btCollisionShape* PlaceholderShape() {
@@ -129,7 +131,13 @@ struct PhysicsWorld::Filter : public btOverlapFilterCallback {
 
 PhysicsWorld::PhysicsWorld() {
     layerMasks_.fill(0xFFFFFFFFu);
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms,
+    // 4.4 MB made and touched up front; the busiest level has about 500 of each. Past the
+    // pools Bullet takes them from the heap, so a bigger world still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

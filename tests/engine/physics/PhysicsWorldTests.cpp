@@ -57,6 +57,25 @@ TEST_F(PhysicsWorldTests, ContactBeginFiresOncePerNewContactOnBothSides) {
     EXPECT_EQ(floorLog.collisions.size(), 2u);
 }
 
+// Bullet keeps contact manifolds in a pool sized for this game's levels; a world with more
+// touching pairs than that still reports and resolves every one.
+TEST_F(PhysicsWorldTests, MoreContactsThanThePoolHoldsAreAllReportedAndResolved) {
+    Floor();
+    std::vector<ContactRecorder*> logs;
+    std::vector<GameObject*> balls;
+    for (int x = 0; x < 36; ++x)
+        for (int z = 0; z < 36; ++z) {  // 1,296 balls, each touching the floor
+            GameObject& ball = Ball("Ball", {-17.5f + x, 0.5f, -17.5f + z}, 0.25f);
+            logs.push_back(&ball.AddComponent<ContactRecorder>());
+            balls.push_back(&ball);
+        }
+    Step(60);
+    for (size_t i = 0; i < balls.size(); ++i) {
+        ASSERT_EQ(logs[i]->collisions.size(), 1u) << "ball " << i;
+        ASSERT_NEAR(Y(*balls[i]), 0.25f, 0.02f) << "ball " << i;  // resting on the floor, not through it
+    }
+}
+
 TEST_F(PhysicsWorldTests, OnlyContactsWithASimulatedBodyAreReported) {
     Floor();
     GameObject& kinematic = Ball("Kinematic", {0, 0.4f, 0}, 0.5f, true);  // sunk into the floor
