@@ -239,6 +239,9 @@ bool GameApp::Prepare() {
     Engine::Application::ResetQuit();
     Engine::Application::SetDebugOverlay(options_.debugOverlay);
     Engine::Resources::SetRoot(std::filesystem::absolute(assets));
+    // Content files are parsed on other threads while the window, the subsystems and the
+    // saved values are set up; the first listing of content takes them from there.
+    Engine::Resources::Prefetch();
     seed_ = options_.seed.value_or(static_cast<unsigned>(std::random_device{}()));
     Engine::Random::InitState(seed_);
     Engine::Screen::SetResolution(options_.width, options_.height);

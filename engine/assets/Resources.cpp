@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <deque>
 #include <exception>
 #include <map>
@@ -45,8 +46,26 @@ struct ScannedFile {
     std::optional<nlohmann::json> document;
 };
 
+/// A .json file as a prefetch found it: its stamp and either its document or what went
+/// wrong reading it.
+struct PrefetchedFile {
+    std::uintmax_t size = 0;
+    fs::file_time_type written;
+    bool stampOk = false;  // the stamp can vouch for the text read
+    size_t hash = 0;
+    nlohmann::json document;
+    std::exception_ptr failure;
+};
+
+struct PendingPrefetch {
+    fs::path root;
+    std::future<std::map<std::string, PrefetchedFile>> files;
+};
+
 struct Store {
     std::optional<fs::path> root;
+    /// The parse started by Prefetch, taken by the first scan of the same root.
+    std::optional<PendingPrefetch> prefetch;
     /// Every .json file a scan parsed, by its key; valid while its size and time stay.
     /// Scans repeat (every settings lookup is one), parsing is most of a start-up.
     std::map<std::string, ScannedFile> scanned;
@@ -88,6 +107,7 @@ fs::path Resources::root() {
 
 void Resources::Clear() {
     Store& store = TheStore();
+    store.prefetch.reset();  // waits for its threads
     store.prefabs.clear();
     store.assets.clear();
     store.scanned.clear();
@@ -208,6 +228,45 @@ bool Unchanged(const ScannedFile& seen, const FileStamp& now, const std::functio
 
 }  // namespace
 
+void Resources::Prefetch() {
+    if (!Parallel::kHasThreads) return;
+    Store& store = TheStore();
+    const fs::path root = AbsoluteRoot();
+    store.prefetch.reset();
+    store.prefetch.emplace();
+    store.prefetch->root = root;
+    store.prefetch->files = std::async(std::launch::async, [root] {
+        std::map<std::string, PrefetchedFile> files;
+        std::vector<std::pair<std::string, PrefetchedFile*>> list;
+        std::error_code ec;
+        if (!fs::is_directory(root, ec)) return files;
+        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
+            const std::string rel = it->path().lexically_relative(root).generic_string();
+            list.emplace_back(rel, &files[rel]);
+        }
+        Parallel::For(list.size(), [&](size_t i) {
+            const auto& [rel, file] = list[i];
+            // The stamp before the read, and only of a file not written in the last seconds:
+            // one rewritten since then has another stamp at the listing.
+            const FileStamp stamp = StampOf(root / rel);
+            file->size = stamp.size;
+            file->written = stamp.written;
+            file->stampOk = stamp.ok && !stamp.fresh;
+            try {
+                const std::string text = AssetFiles::ReadText(root, rel);
+                file->hash = std::hash<std::string>{}(text);
+                file->document = AssetFiles::ParseJson(text, rel);
+            } catch (...) {
+                file->failure = std::current_exception();
+            }
+        });
+        return files;
+    });
+}
+
 std::vector<std::string> Resources::Scan(ContentKind kind) {
     std::vector<std::string> found;
     Store& store = TheStore();
@@ -227,6 +286,7 @@ std::vector<std::string> Resources::Scan(ContentKind kind) {
         FileStamp stamp;
         std::optional<std::string> text;  // read already (a fresh file's stamp could not tell)
         bool parse = false;
+        size_t hash = 0;
         nlohmann::json document;
         std::exception_ptr failure;
     };
@@ -243,13 +303,29 @@ std::vector<std::string> Resources::Scan(ContentKind kind) {
                       !Unchanged(known->second, entry.stamp, [&] { return ReadText(entry.rel); }, entry.text);
         entries.push_back(std::move(entry));
     }
+    std::map<std::string, PrefetchedFile> prefetched;
+    if (store.prefetch && store.prefetch->root == root) prefetched = store.prefetch->files.get();
+    store.prefetch.reset();
     std::vector<Entry*> toParse;
-    for (Entry& entry : entries)
-        if (entry.parse) toParse.push_back(&entry);
+    for (Entry& entry : entries) {
+        if (!entry.parse) continue;
+        // Taken only when the stamp says for sure it is the same file (not written in the
+        // last seconds, same size and time).
+        auto early = prefetched.find(entry.rel);
+        if (early != prefetched.end() && early->second.stampOk && entry.stamp.ok && !entry.stamp.fresh &&
+            !entry.text && early->second.size == entry.stamp.size && early->second.written == entry.stamp.written) {
+            entry.document = std::move(early->second.document);
+            entry.failure = early->second.failure;
+            entry.hash = early->second.hash;
+            continue;
+        }
+        toParse.push_back(&entry);
+    }
     Parallel::For(toParse.size(), [&](size_t i) {
         Entry& entry = *toParse[i];
         try {
             if (!entry.text) entry.text = AssetFiles::ReadText(root, entry.rel);
+            entry.hash = std::hash<std::string>{}(*entry.text);
             entry.document = AssetFiles::ParseJson(*entry.text, entry.rel);
         } catch (...) {
             entry.failure = std::current_exception();
@@ -260,8 +336,7 @@ std::vector<std::string> Resources::Scan(ContentKind kind) {
         auto known = store.scanned.find(entry.rel);
         if (entry.parse) {
             if (entry.failure) std::rethrow_exception(entry.failure);
-            ScannedFile file{entry.stamp.size, entry.stamp.written, std::hash<std::string>{}(*entry.text),
-                             KindOf(entry.document), std::nullopt};
+            ScannedFile file{entry.stamp.size, entry.stamp.written, entry.hash, KindOf(entry.document), std::nullopt};
             const bool loaded = (file.kind == ContentKind::Template && store.prefabs.count(entry.rel)) ||
                                 (file.kind == ContentKind::SettingsAsset && store.assets.count(entry.rel));
             if (!loaded) file.document = std::move(entry.document);

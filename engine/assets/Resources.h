@@ -40,6 +40,13 @@ public:
     /// Forgets every loaded template and asset and any root given to SetRoot (tests).
     /// Pointers handed out earlier dangle afterwards.
     static void Clear();
+    /// Starts reading and parsing every .json file of the store on other threads, so the
+    /// first listing (AllPrefabs, AllAssets, ...) finds them parsed instead of parsing them
+    /// itself; start-up calls it before the work that does not need content (the window).
+    /// What a file turns out to hold, and any error in it, is taken up by that listing
+    /// exactly as if it had read the file itself; a file changed since is read again.
+    /// Does nothing in a build without threads.
+    static void Prefetch();
 
     // Files
     /// The absolute path of `relPath` inside the store; ContentError if it leaves the folder.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -205,6 +206,45 @@ TEST_F(ResourcesTests, ReadsAndListingsSeeFilesChangedBetweenThem) {
     EXPECT_TRUE(Resources::AllAssets().empty());
     EXPECT_EQ(Resources::ReadJson("data/z.json")["value"], 4);
     EXPECT_EQ(Resources::ReadJson("data/z.json")["value"], 4);
+}
+
+// A prefetch parses ahead; the listing takes what it parsed only for files unchanged
+// since, and reports a broken file as it would have itself.
+TEST_F(ResourcesTests, APrefetchedListingSeesFilesAsTheyAreNow) {
+    const auto age = [&](const std::string& rel) {
+        std::filesystem::last_write_time(folder.root() / rel,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    folder.Write("a.json", R"({"template": {"name": "Before"}})");
+    folder.Write("b.json", R"({"template": {"name": "Bee"}})");
+    folder.Write("c.json", R"({"type": "TuningSettings", "coins": 3, "title": "c", "tint": "#000000"})");
+    folder.Write("late.json", R"({"template": {"name": "Late"}})");
+    for (const char* rel : {"a.json", "b.json", "c.json", "late.json"}) age(rel);
+    Resources::Prefetch();
+    folder.Write("a.json", R"({"template": {"name": "Changed since"}})");  // another size, fresh
+    folder.Write("late.json", "{\"template\": {]}");
+    folder.Write("new.json", R"({"template": {"name": "New"}})");
+    EXPECT_THAT([] { Resources::AllPrefabs(); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr("late.json: line 1, column")));
+    folder.Write("late.json", R"({"template": {"name": "Late"}})");
+    EXPECT_THAT(PathsOf(Resources::AllPrefabs()), ElementsAre("a.json", "b.json", "late.json", "new.json"));
+    EXPECT_EQ(Resources::LoadPrefab("a.json")->name(), "Changed since");
+    EXPECT_EQ(Resources::LoadPrefab("b.json")->name(), "Bee");
+    ASSERT_EQ(Resources::AllAssets().size(), 1u);
+
+    // A broken file the prefetch parsed is reported by the listing, naming it.
+    folder.Write("b.json", "{\"template\": [}");
+    age("b.json");
+    Resources::SetRoot(folder.root());
+    Resources::Prefetch();
+    EXPECT_THAT([] { Resources::AllAssets(); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr("b.json: line 1, column")));
+    // Forgetting the store while a prefetch runs waits for it; nothing of it is left.
+    Resources::Prefetch();
+    Resources::Clear();
+    Resources::SetRoot(folder.root());
+    folder.Write("b.json", R"({"template": {"name": "Fixed"}})");
+    EXPECT_EQ(Resources::LoadPrefab("b.json")->name(), "Fixed");
 }
 
 // Paths that leave the assets folder are refused by every entry point.
