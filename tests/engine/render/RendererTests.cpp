@@ -47,7 +47,9 @@ TEST_P(SoftwareRenderScaleTests, KeepsTheViewToItsPixelBudget) {
     // Above the smallest scale: never more pixels than the budget, and never fewer than
     // it when scaled down at all.
     const double pixels = double(c.width) * c.height * scale * scale;
-    if (scale > Renderer::kMinRenderScale) EXPECT_LE(pixels, Renderer::kSoftwareViewPixels * 1.001);
+    if (scale > Renderer::kMinRenderScale) {
+        EXPECT_LE(pixels, Renderer::kSoftwareViewPixels * 1.001);
+    }
     if (scale < 1.0f && scale > Renderer::kMinRenderScale) {
         EXPECT_GE(pixels, Renderer::kSoftwareViewPixels * 0.999);
     }
