@@ -234,8 +234,9 @@ void main() {
 }
 )";
 
-// Cheap edge anti-aliasing for software rasterisers, five unfiltered reads a pixel:
-// where the centre differs sharply from its four neighbours it is blended toward the
+// Cheap edge anti-aliasing for software rasterisers, unfiltered reads only (the centre,
+// green of its four neighbours, then the one across the edge in full, which costs a
+// software rasteriser less than keeping all four whole): where the centre differs sharply from its four neighbours it is blended toward the
 // neighbour across the edge, by how much it stands out (the sub-pixel term of FXAA), so
 // stair steps soften into a ramp. Flat areas (most of the picture) keep the centre.
 // Written without branches (a software rasteriser runs both sides of every branch for
@@ -247,12 +248,11 @@ out vec4 fragColor;
 void main() {
     ivec2 hi2 = textureSize(uScene, 0) - 1;
     ivec2 p = ivec2(gl_FragCoord.xy - uOrigin);
+    ivec2 pn = ivec2(p.x, min(p.y + 1, hi2.y)), ps = ivec2(p.x, max(p.y - 1, 0));
+    ivec2 pe = ivec2(min(p.x + 1, hi2.x), p.y), pw = ivec2(max(p.x - 1, 0), p.y);
     vec3 c = texelFetch(uScene, p, 0).rgb;
-    vec3 n = texelFetch(uScene, ivec2(p.x, min(p.y + 1, hi2.y)), 0).rgb;
-    vec3 s = texelFetch(uScene, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
-    vec3 e = texelFetch(uScene, ivec2(min(p.x + 1, hi2.x), p.y), 0).rgb;
-    vec3 w = texelFetch(uScene, ivec2(max(p.x - 1, 0), p.y), 0).rgb;
-    float lc = c.g, ln = n.g, ls = s.g, le = e.g, lw = w.g;
+    float lc = c.g, ln = texelFetch(uScene, pn, 0).g, ls = texelFetch(uScene, ps, 0).g;
+    float le = texelFetch(uScene, pe, 0).g, lw = texelFetch(uScene, pw, 0).g;
     float lo = min(lc, min(min(ln, ls), min(le, lw)));
     float hi = max(lc, max(max(ln, ls), max(le, lw)));
     float range = hi - lo;
@@ -262,7 +262,8 @@ void main() {
     blend = blend * blend * 0.75 * step(max(0.0312, hi * 0.125), range);
     // A horizontal edge changes luma vertically: blend with the steeper of north and south.
     bool horizontal = abs(ln + ls - 2.0 * lc) >= abs(le + lw - 2.0 * lc);
-    vec3 across = horizontal ? (abs(ln - lc) >= abs(ls - lc) ? n : s) : (abs(le - lc) >= abs(lw - lc) ? e : w);
+    ivec2 q = horizontal ? (abs(ln - lc) >= abs(ls - lc) ? pn : ps) : (abs(le - lc) >= abs(lw - lc) ? pe : pw);
+    vec3 across = texelFetch(uScene, q, 0).rgb;
     fragColor = vec4(mix(c, across, blend), 1.0);
 }
 )";
