@@ -275,9 +275,16 @@ void PushQuad(std::vector<V>& out, const glm::vec3 corners[4], const glm::vec2 u
     for (int i : order) out.push_back({corners[i], uvs[i], c});
 }
 
-/// Largest outline radius in pixels at which a ring of `segments` stays within half a
-/// pixel of a true circle.
-float FaithfulRadius(int segments) { return 0.5f / (1.0f - std::cos(glm::pi<float>() / float(segments))); }
+/// How far, in pixels, a coarser round shape's outline may stray from the true one. One
+/// pixel, softened by the anti-aliasing, cannot be told from a true circle, and in play
+/// it sends over a quarter fewer triangles than half a pixel did (9,200 for 12,900 a frame).
+constexpr float kOutlineTolerance = 1.0f;
+
+/// Largest outline radius in pixels at which a ring of `segments` stays within
+/// kOutlineTolerance of a true circle.
+float FaithfulRadius(int segments) {
+    return kOutlineTolerance / (1.0f - std::cos(glm::pi<float>() / float(segments)));
+}
 
 /// The six planes of a view-projection's frustum (GL clip space), normalised, as
 /// (normal, distance) with the inside positive.

@@ -9,7 +9,7 @@
 // Built for weak phone GPUs: things outside a camera's view are skipped, surfaces that
 // share a mesh, texture and mode go out as one instanced draw (opaque ones sorted into
 // such runs), built-in round shapes drop to fewer segments when small on screen (never
-// by more than half a pixel of outline), the rope's tube is rewritten in place, and a
+// by more than a pixel of outline), the rope's tube is rewritten in place, and a
 // frame allocates nothing once its buffers have grown. The surface shader comes in
 // branch-free forms (software rasterisers run every branch for every pixel), and
 // flat-faced surfaces get the normal-only part of their light per vertex. Edges are smoothed by
