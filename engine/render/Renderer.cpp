@@ -85,25 +85,33 @@ const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec3 aNormal0;
-layout(location = 8) in vec3 aNormal1;
-layout(location = 9) in vec3 aNormal2;
-layout(location = 10) in vec4 aColor;
+// The model matrix as its top three rows (the last is always 0 0 0 1).
+layout(location = 3) in vec4 aModelRow0;
+layout(location = 4) in vec4 aModelRow1;
+layout(location = 5) in vec4 aModelRow2;
+layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vec4 local = vec4(aPosition, 1.0);
+    vec4 world = vec4(dot(aModelRow0, local), dot(aModelRow1, local), dot(aModelRow2, local), 1.0);
     vWorld = world.xyz;
     vUv = aUv;
     vColor = aColor;
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    // Normals go through the inverse transpose of the model's linear part. Its cofactors
+    // are that matrix times the determinant: the same directions (every normal is
+    // normalised later) from three cross products, where sending the matrix per
+    // instance costs a software rasteriser three more attribute fetches per vertex. The
+    // determinant's sign keeps a mirrored surface's normals facing out.
+    vec3 c0 = vec3(aModelRow0.x, aModelRow1.x, aModelRow2.x);
+    vec3 c1 = vec3(aModelRow0.y, aModelRow1.y, aModelRow2.y);
+    vec3 c2 = vec3(aModelRow0.z, aModelRow1.z, aModelRow2.z);
+    vec3 x12 = cross(c1, c2);
+    float handed = dot(c0, x12) < 0.0 ? -1.0 : 1.0;
+    vNormal = mat3(x12, cross(c2, c0), cross(c0, c1)) * (aNormal * handed);
 #ifdef VERTEX_LIT
     // Culling leaves only front faces, so the normal needs no flip.
     vNormal = normalize(vNormal);
@@ -347,10 +355,10 @@ struct Renderer::ParticleSprite {
     float depth;
 };
 
-/// Per-instance attributes of the lit program (locations 3 to 10).
+/// Per-instance attributes of the lit program (locations 3 to 6): the model matrix's top
+/// three rows and the colour.
 struct Renderer::Instance {
-    glm::mat4 model;
-    glm::vec3 normal0, normal1, normal2;
+    glm::vec4 modelRows[3];
     glm::vec4 color;
 };
 
@@ -1004,8 +1012,7 @@ void Renderer::AddBatches(std::vector<DrawItem>& items) {
         } else {
             batches_.push_back({item.key, instances_.size(), 1});
         }
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        instances_.push_back({item.model, normal[0], normal[1], normal[2], item.color});
+        instances_.push_back({{glm::row(item.model, 0), glm::row(item.model, 1), glm::row(item.model, 2)}, item.color});
     }
 }
 
@@ -1068,14 +1075,11 @@ void Renderer::DrawBatches(size_t first, size_t end) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const size_t base = batch.first * sizeof(Instance);
         auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  at(offsetof(Instance, model) + c * sizeof(glm::vec4)));
-        glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal0)));
-        glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal1)));
-        glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal2)));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
-        for (GLuint location = 3; location <= 10; ++location) {
+        for (GLuint r = 0; r < 3; ++r)
+            glVertexAttribPointer(3 + r, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  at(offsetof(Instance, modelRows) + r * sizeof(glm::vec4)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+        for (GLuint location = 3; location <= 6; ++location) {
             glEnableVertexAttribArray(location);
             glVertexAttribDivisor(location, 1);
         }

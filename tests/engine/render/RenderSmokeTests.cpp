@@ -298,6 +298,36 @@ TEST(RenderSmokeChild, AReducedRenderScaleStillCoversTheWindowWithTheSamePicture
     }
 }
 
+// A mirrored transform turns a surface inside out: its normals must still face out, so a
+// mirrored copy of a symmetric shape is lit just like the shape itself.
+TEST(RenderSmokeChild, AMirroredShapeIsLitLikeItsMirrorImage) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    Runtime rt;
+    rt.AddSubsystem<Renderer>(0);
+    GameObject& camGo = GameObject::Create("Camera");
+    camGo.transform().SetPosition({0, 0, -4.0f});
+    camGo.AddComponent<Camera>().fieldOfView = 50.0f;
+    GameObject& sun = GameObject::Create("Sun");
+    sun.transform().SetRotation(Math::Euler({30, 0, 0}));  // from above the camera: symmetric left to right
+    sun.AddComponent<Light>();
+    MeshRenderer& egg = Shape("sphere", {0, 0, 0}, {2.0f, 1.4f, 1.4f}, {0.9f, 0.4f, 0.3f, 1});
+    const std::vector<uint8_t> plain = Shoot(rt, window, std::string(out) + ".plain.png");
+    egg.transform().SetLocalScale({-2.0f, 1.4f, 1.4f});
+    const std::vector<uint8_t> mirrored = Shoot(rt, window, std::string(out) + ".mirrored.png");
+    ASSERT_EQ(plain.size(), mirrored.size());
+    ASSERT_FALSE(plain.empty());
+    int worst = 0;
+    size_t lit = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        worst = std::max(worst, std::abs(int(plain[i]) - int(mirrored[i])));
+        if (i % 3 == 0 && plain[i] > plain[i + 2] + 80) ++lit;  // red: the egg
+    }
+    EXPECT_GT(lit, 20000u);
+    EXPECT_LE(worst, 3);
+}
+
 // Flat-faced surfaces are lit partly per vertex; the picture must be the one the
 // per-pixel lighting gives. The same box is drawn twice, once as it is and once with a
 // degenerate triangle of bent normals added (which sends it down the per-pixel path).
