@@ -9,7 +9,9 @@
 //                         frames over 16.7 ms as counters
 //   Startup/WxH           spawn to first frame shown, the game against the bare program,
 //                         and the headless game's start to its first frame
-//   PeakMemory/WxH        peak resident memory of the windowed game against the bare one
+//   PeakMemory/WxH        peak resident memory of the windowed game against the bare one,
+//                         and against the bare program drawing one shaded triangle a frame
+//                         (what compiling a shader and drawing at all costs in the driver)
 //
 // Needs a display big enough for 1080 x 1920:
 //   xvfb-run -a -s "-screen 0 1080x1920x24" BUILD/bench/PlayBench
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -123,10 +126,11 @@ std::filesystem::path Scratch() {
     return dir;
 }
 
-RunStats Bare(int w, int h, int frames, int threads) {
+RunStats Bare(int w, int h, int frames, int threads, bool triangle = false) {
     const auto file = Scratch() / "bare.json";
-    return Run({Self(), "--bare", std::to_string(w), std::to_string(h), std::to_string(frames), file.string()}, file,
-               threads);
+    return Run({Self(), triangle ? "--bare-triangle" : "--bare", std::to_string(w), std::to_string(h),
+                std::to_string(frames), file.string()},
+               file, threads);
 }
 
 RunStats Game(int w, int h, int frames, int threads, bool headless = false) {
@@ -194,21 +198,25 @@ void BM_Startup(benchmark::State& state) {
 
 void BM_PeakMemory(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    double game = 0, bare = 0;
+    double game = 0, bare = 0, triangle = 0;
     for (auto _ : state) {
         const RunStats b = Bare(w, h, 300, 2);
+        const RunStats t = Bare(w, h, 300, 2, true);
         const RunStats g = Game(w, h, kPlayFrames, 2);
-        if (!b.ok || !g.ok) {
+        if (!b.ok || !t.ok || !g.ok) {
             state.SkipWithError("a child run failed");
             return;
         }
         game = std::max(game, static_cast<double>(g.peakRssKb));
         bare = std::max(bare, static_cast<double>(b.peakRssKb));
+        triangle = std::max(triangle, static_cast<double>(t.peakRssKb));
         state.SetIterationTime(0.001);
     }
     state.counters["game_MB"] = game / 1024.0;
     state.counters["bare_MB"] = bare / 1024.0;
+    state.counters["triangle_MB"] = triangle / 1024.0;
     state.counters["x_bare"] = bare > 0 ? game / bare : 0.0;
+    state.counters["x_triangle"] = triangle > 0 ? game / triangle : 0.0;
 }
 
 BENCHMARK(BM_Play)
@@ -223,8 +231,42 @@ BENCHMARK(BM_Play)
 BENCHMARK(BM_Startup)->ArgNames({"w", "h"})->Args({540, 960})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->ArgNames({"w", "h"})->Args({540, 960})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-/// The bare program: SDL2, a GL 3.3 core window, clear and swap `frames` times.
-int BareMain(int w, int h, int frames, const char* statsPath) {
+/// One GLSL program and a triangle's buffers: the least a program that draws anything
+/// with shaders makes the driver do (compile, link, and at the first draw JIT-compile).
+GLuint TriangleProgram() {
+    static const char* kVertex =
+        "#version 330 core\nlayout(location = 0) in vec2 aPos;\nout vec2 vUv;\n"
+        "void main() { vUv = aPos * 0.5 + 0.5; gl_Position = vec4(aPos, 0.0, 1.0); }\n";
+    static const char* kFragment =
+        "#version 330 core\nin vec2 vUv;\nuniform vec4 uColor;\nout vec4 fragColor;\n"
+        "void main() { fragColor = uColor * vec4(vUv, 1.0, 1.0); }\n";
+    const GLuint program = glCreateProgram();
+    for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, kVertex}, std::pair{GL_FRAGMENT_SHADER, kFragment}}) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) return 0;
+    GLuint vao = 0, vbo = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const float corners[] = {-0.8f, -0.8f, 0.8f, -0.8f, 0.0f, 0.8f};
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    return program;
+}
+
+/// The bare program: SDL2, a GL 3.3 core window, clear and swap `frames` times; with
+/// `triangle`, one shaded triangle drawn in every frame too.
+int BareMain(int w, int h, int frames, const char* statsPath, bool triangle) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -236,6 +278,8 @@ int BareMain(int w, int h, int frames, const char* statsPath) {
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) return 1;
     SDL_GL_SetSwapInterval(0);
+    const GLuint program = triangle ? TriangleProgram() : 0;
+    if (triangle && program == 0) return 1;
     std::vector<double> frameMs, cpuMs;
     int64_t first = 0;
     for (int i = 0; i < frames; ++i) {
@@ -245,6 +289,11 @@ int BareMain(int w, int h, int frames, const char* statsPath) {
         }
         glClearColor(0.62f, 0.80f, 0.95f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (program) {
+            glUseProgram(program);
+            glUniform4f(glGetUniformLocation(program, "uColor"), 1.0f, 0.6f, 0.2f, 1.0f);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         cpuMs.push_back(static_cast<double>(ThreadCpuNs() - cpu) / 1e6);
         SDL_GL_SwapWindow(window);
         const int64_t end = MonotonicNs();
@@ -267,8 +316,9 @@ int BareMain(int w, int h, int frames, const char* statsPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::string(argv[1]) == "--bare")
-        return BareMain(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    if (argc == 6 && (std::string(argv[1]) == "--bare" || std::string(argv[1]) == "--bare-triangle"))
+        return BareMain(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5],
+                        std::string(argv[1]) == "--bare-triangle");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
