@@ -1,8 +1,5 @@
 #include "engine/render/TextureUpload.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/platform/Gl.h"
 #include "engine/render/MipChain.h"
 #include "engine/render/Texture.h"
@@ -14,8 +11,8 @@ namespace {
 /// Level 0 from `image` (`channels` bytes a texel) and, with `mipmaps`, each next level
 /// halved from the one before.
 void SendLevels(const std::vector<uint8_t>& image, int w, int h, int channels, bool mipmaps) {
-    const GLenum internal = channels == 1 ? GL_R8 : GL_RGBA8;
-    const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
+    const GLenum internal = channels == 1 ? GL_R8 : channels == 2 ? GL_RG8 : GL_RGBA8;
+    const GLenum format = channels == 1 ? GL_RED : channels == 2 ? GL_RG : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, image.data());
     if (!mipmaps) return;
     std::vector<uint8_t> scratch[2];
@@ -27,29 +24,57 @@ void SendLevels(const std::vector<uint8_t>& image, int w, int h, int channels, b
     }
 }
 
-void Swizzle(GLint r, GLint g, GLint b, GLint a) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, r);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, g);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, b);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, a);
+/// What the shader reads from the stored channels: white + alpha, grey + alpha, or RGBA.
+void Swizzle(int channels) {
+    const GLint one[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    const GLint grey[] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+    const GLint rgba[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    const GLint* s = channels == 1 ? one : channels == 2 ? grey : rgba;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, s[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, s[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, s[2]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, s[3]);
 }
 
 }  // namespace
 
-bool TextureUpload::AsCoverage(const Texture& texture) {
-    return kGlTextureSwizzle && texture.coverage &&
-           texture.coverage->size() == static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height);
+int TextureUpload::ChannelsFor(const std::vector<uint8_t>& rgba) {
+    bool white = true;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        if (rgba[i] != rgba[i + 1] || rgba[i] != rgba[i + 2]) return 4;
+        white = white && rgba[i] == 255;
+    }
+    return white ? 1 : 2;
+}
+
+std::vector<uint8_t> TextureUpload::Packed(const std::vector<uint8_t>& rgba, int channels) {
+    if (channels == 4) return rgba;
+    std::vector<uint8_t> out;
+    out.reserve(rgba.size() / 4 * static_cast<size_t>(channels));
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        if (channels == 2) out.push_back(rgba[i]);
+        out.push_back(rgba[i + 3]);
+    }
+    return out;
 }
 
 void TextureUpload::Send(const Texture& texture, bool mipmaps) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (AsCoverage(texture)) {
-        SendLevels(*texture.coverage, texture.width, texture.height, 1, mipmaps);
-        Swizzle(GL_ONE, GL_ONE, GL_ONE, GL_RED);
+    const size_t texels = static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height);
+    if (!kGlTextureSwizzle) {
+        SendLevels(texture.pixels.bytes(), texture.width, texture.height, 4, mipmaps);
         return;
     }
-    SendLevels(texture.pixels.bytes(), texture.width, texture.height, 4, mipmaps);
-    if (kGlTextureSwizzle) Swizzle(GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA);
+    if (texture.coverage && texture.coverage->size() == texels) {
+        SendLevels(*texture.coverage, texture.width, texture.height, 1, mipmaps);
+        Swizzle(1);
+        return;
+    }
+    const std::vector<uint8_t>& rgba = texture.pixels.bytes();
+    const int channels = ChannelsFor(rgba);
+    if (channels == 4) SendLevels(rgba, texture.width, texture.height, 4, mipmaps);
+    else SendLevels(Packed(rgba, channels), texture.width, texture.height, channels, mipmaps);
+    Swizzle(channels);
 }
 
 }  // namespace Engine

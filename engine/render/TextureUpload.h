@@ -1,10 +1,14 @@
 #pragma once
 // How a Texture's image goes to the GPU: level 0 and, when sampled with mipmaps, the rest
-// of the chain made on the CPU (see MipChain). An image that is white with only its alpha
-// varying (Texture::coverage: font atlas pages) goes up as one channel read through a
-// swizzle as white + alpha, a quarter of the driver's memory, where the platform's GL
-// samples through swizzles; elsewhere as RGBA8 like any other. Only the renderer calls this,
-// with its context current.
+// of the chain made on the CPU (see MipChain). Where the platform's GL samples through
+// channel swizzles, an image whose colour carries less than RGBA goes up in fewer channels
+// read back as the same RGBA: white with only alpha varying (font pages, Texture::coverage;
+// white shapes) as one byte a texel, grey with alpha as two. The driver keeps a quarter or
+// half the memory, and what a shader samples is the same. Only the renderer calls Send, with
+// its context current.
+#include <cstdint>
+#include <vector>
+
 namespace Engine {
 
 class Texture;
@@ -14,8 +18,12 @@ public:
     /// Defines every level of the bound GL_TEXTURE_2D from `texture` (level 0 only without
     /// `mipmaps`).
     static void Send(const Texture& texture, bool mipmaps);
-    /// Whether `texture` goes up as one channel on this platform.
-    static bool AsCoverage(const Texture& texture);
+
+    /// Bytes a texel of `rgba` needs without changing what it reads as: 1 when every texel
+    /// is white (only alpha varies), 2 when every texel is grey (R = G = B), else 4.
+    static int ChannelsFor(const std::vector<uint8_t>& rgba);
+    /// `rgba` in `channels` bytes a texel (see ChannelsFor): alpha; grey, alpha; or as it is.
+    static std::vector<uint8_t> Packed(const std::vector<uint8_t>& rgba, int channels);
 };
 
 }  // namespace Engine

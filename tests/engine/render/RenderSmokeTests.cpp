@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -423,13 +425,9 @@ TEST(RenderSmokeChild, CoverageTexturesLookLikeTheWhiteImageTheyStandFor) {
         }
         renderer.DrawQuads(quads);
     };
-    rt.Frame(1.0f / 60.0f);
-    const std::string path = std::string(out) + ".coverage.png";
-    window.SaveScreenshot(path);
-    window.SwapBuffers();
-    int w = 0, h = 0, n = 0;
-    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
-    ASSERT_NE(px, nullptr);
+    const std::vector<uint8_t> px = Shoot(rt, window, std::string(out) + ".coverage.png");
+    const int w = Screen::width(), h = Screen::height();
+    ASSERT_EQ(px.size(), static_cast<size_t>(w) * h * 3);
     int worst = 0;
     size_t inked = 0;
     for (int y = 0; y < h; ++y)
@@ -440,9 +438,71 @@ TEST(RenderSmokeChild, CoverageTexturesLookLikeTheWhiteImageTheyStandFor) {
                 worst = std::max(worst, std::abs(left - right));
                 inked += c == 0 && left > 200 && px[(static_cast<size_t>(y) * w + x) * 3 + 2] < 120;
             }
-    stbi_image_free(px);
     EXPECT_GT(inked, 3000u);  // the tinted image is there
     EXPECT_LE(worst, 1);
+}
+
+// Images that go up in fewer channels (white shapes, grey ones) must draw as the RGBA
+// they were: each drawn texel for texel, tinted and blended, against the same sum done here.
+TEST(RenderSmokeChild, ImagesInFewerChannelsDrawAsTheirRgba) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0);
+    constexpr int kSide = 48;
+    auto image = [](auto texel) {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const std::array<int, 4> t = texel(x, y);
+                for (int c : t) px.push_back(static_cast<uint8_t>(c));
+            }
+        return Texture::FromPixels(kSide, kSide, px);
+    };
+    const std::vector<std::unique_ptr<Texture>> images = [&] {
+        std::vector<std::unique_ptr<Texture>> v;
+        v.push_back(image([](int x, int y) { return std::array<int, 4>{255, 255, 255, x * 5 + y}; }));
+        v.push_back(image([](int x, int y) { return std::array<int, 4>{y * 5, y * 5, y * 5, 255 - x * 3}; }));
+        v.push_back(image([](int x, int y) { return std::array<int, 4>{x * 5, 200 - y * 4, 90, 160 + x}; }));
+        return v;
+    }();
+    const glm::vec4 tint{1.0f, 0.6f, 0.2f, 0.9f};
+    auto corner = [](size_t i) { return glm::vec2(40.0f + 100.0f * static_cast<float>(i), 300.0f); };
+    renderer.drawOverlay = [&](int, int) {
+        std::vector<UiQuad> quads;
+        for (size_t i = 0; i < images.size(); ++i) {
+            UiQuad q;
+            q.min = corner(i);
+            q.max = q.min + glm::vec2(kSide);
+            q.color = tint;
+            q.texture = images[i].get();
+            quads.push_back(q);
+        }
+        renderer.DrawQuads(quads);
+    };
+    const std::vector<uint8_t> px = Shoot(rt, window, std::string(out) + ".packed.png");
+    const int w = Screen::width(), h = Screen::height();
+    ASSERT_EQ(px.size(), static_cast<size_t>(w) * h * 3);
+    auto at = [&](int x, int row) { return &px[(static_cast<size_t>(row) * w + x) * 3]; };
+    const uint8_t* back = at(5, 5);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const glm::vec2 c = corner(i);
+        int worst = 0;
+        for (int ty = 1; ty < kSide - 1; ++ty)
+            for (int tx = 1; tx < kSide - 1; ++tx) {
+                // Row 0 of the image is the quad's top edge; screenshot rows count from the top.
+                const uint8_t* shown = at(static_cast<int>(c.x) + tx, h - static_cast<int>(c.y) - kSide + ty);
+                const uint8_t* texel = &images[i]->pixels[(static_cast<size_t>(ty) * kSide + tx) * 4];
+                const float alpha = tint.a * texel[3] / 255.0f;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const float src = tint[ch] * texel[ch];
+                    const float expected = src * alpha + back[ch] * (1.0f - alpha);
+                    worst = std::max(worst, static_cast<int>(std::lround(std::abs(expected - shown[ch]))));
+                }
+            }
+        EXPECT_LE(worst, 2) << "image " << i;
+    }
 }
 
 TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
