@@ -1,6 +1,7 @@
 // What makes a level template playable, and the load errors for one that is not.
 #include "game/flow/Level.h"
 
+#include <gmock/gmock.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -37,6 +38,24 @@ nlohmann::json BackwardStage() {
     return doc;
 }
 
+nlohmann::json TrackRefTo(const std::string& path) {
+    nlohmann::json doc = StraightLevel("Elsewhere", 20.0f, {0.5});
+    doc["template"]["components"][0]["splineComputer"] = {{"ref", path}};
+    return doc;
+}
+
+nlohmann::json OnePointTrack() {
+    nlohmann::json doc = StraightLevel("Point", 20.0f, {0.5});
+    doc["template"]["children"][0]["components"][0]["points"] = {{0, 0, 0}};
+    return doc;
+}
+
+nlohmann::json DisabledStage() {
+    nlohmann::json doc = StraightLevel("Disabled", 20.0f, {0.3, 0.6});
+    doc["template"]["children"][0]["components"][0]["triggerGroups"][0]["triggers"][0]["enabled"] = false;
+    return doc;
+}
+
 class BrokenLevels : public GameFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
 }  // namespace
@@ -65,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TwoStagesAtOnePlace", StraightLevel("Same", 20.0f, {0.4, 0.4}), {"triggers[1].percent"}},
         BrokenCase{"StageAtTheStart", StraightLevel("Start", 20.0f, {0.0, 0.5}), {"triggers[0].percent"}},
         BrokenCase{"StageAtTheFinish", StraightLevel("End", 20.0f, {0.5, 1.0}), {"triggers[1].percent"}},
-        BrokenCase{"BackwardStage", BackwardStage(), {"triggers[1].direction"}}),
+        BrokenCase{"BackwardStage", BackwardStage(), {"triggers[1].direction"}},
+        BrokenCase{"DisabledStage", DisabledStage(), {"triggers[0].enabled"}},
+        BrokenCase{"OnePointTrack", OnePointTrack(), {"TrackSpline.points"}},
+        BrokenCase{"TrackRefToAnObjectWithoutSpline", TrackRefTo("Coins"),
+                   {"/template/components/0/splineComputer", "'Coins' has no component of the referenced type"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelTemplateFixture, LevelWithoutStagesIsPlayable) {
@@ -93,4 +116,29 @@ TEST_F(LevelTemplateFixture, BrokenTemplateInTheListIsReportedWhenTheSceneWakes)
     // No reset builds from a list that failed its check.
     Raise("RequestForceReset");
     EXPECT_EQ(Vandrel::GenerationManager::GetLevel(), nullptr);
+}
+
+// The track may sit anywhere in the level, inside a template placed in it too, found as
+// the built level would find it: same-named siblings are tried in turn.
+TEST_F(LevelTemplateFixture, TheTrackIsFoundThroughNestedTemplatesAndSameNamedSiblings) {
+    nlohmann::json rails = StraightLevel("Unused", 20.0f, {0.3, 0.6});
+    nlohmann::json track = rails["template"]["children"][0];
+    assets.Write("parts/Rails.json", {{"template", {{"name", "Rails"}, {"children", {track}}}}});
+    nlohmann::json level = StraightLevel("Nested", 20.0f, {});
+    level["template"]["children"] = {{{"name", "Rails"}, {"children", {{{"name", "Other"}}}}},
+                                     {{"prefab", "parts/Rails.json"}}};
+    level["template"]["components"][0]["splineComputer"] = {{"ref", "Rails/Track"}};
+    assets.Write("levels/Nested.json", level);
+    const Engine::Prefab* good = Engine::Resources::LoadPrefab("levels/Nested.json");
+    EXPECT_NO_THROW(Vandrel::Level::ValidateTemplate(*good));
+    // The checked track is the one a built copy rides.
+    EXPECT_EQ(good->GetRootComponent<Vandrel::Level>()->splineComputer.Get()->triggerGroups[0].triggers.size(), 2u);
+
+    track["components"][0]["triggerGroups"][0]["triggers"][1]["percent"] = 0.1;
+    assets.Write("parts/Broken.json", {{"template", {{"name", "Rails"}, {"children", {track}}}}});
+    level["template"]["children"][1] = {{"prefab", "parts/Broken.json"}};
+    assets.Write("levels/NestedBroken.json", level);
+    EXPECT_THAT([] { Vandrel::Level::ValidateTemplate(*Engine::Resources::LoadPrefab("levels/NestedBroken.json")); },
+                ::testing::ThrowsMessage<Engine::ContentError>(::testing::AllOf(
+                    ::testing::HasSubstr("levels/NestedBroken.json"), ::testing::HasSubstr("triggers[1].percent"))));
 }
