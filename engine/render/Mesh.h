@@ -91,6 +91,10 @@ public:
     mutable size_t glVertexCapacity = 0, glIndexCapacity = 0;
     /// Every triangle flat (its vertex normals agree), found at upload: lit per vertex.
     mutable bool glFaceted = false;
+    /// Bounding spheres (centre, radius, in the mesh's own space) of its runs of
+    /// Renderer::kChunkTriangles triangles, found at upload for meshes long enough to be
+    /// partly out of view (a track and its walls); empty for the others.
+    mutable std::vector<glm::vec4> glChunks;
     /// The renderer's frame in which this mesh was first drawn, and its place in that frame.
     mutable uint64_t drawFrame = 0;
     mutable uint32_t drawOrder = 0;

@@ -334,6 +334,27 @@ bool Faceted(const Mesh& mesh) {
     return !idx.empty();
 }
 
+/// Bounding spheres of each run of `perChunk` consecutive triangles, or none for a mesh
+/// with fewer than four runs.
+std::vector<glm::vec4> ChunkSpheres(const Mesh& mesh, uint32_t perChunk) {
+    const auto& v = mesh.vertices;
+    const auto& idx = mesh.indices;
+    const size_t span = size_t(perChunk) * 3;
+    std::vector<glm::vec4> chunks;
+    if (idx.size() < span * 4) return chunks;
+    for (size_t first = 0; first < idx.size(); first += span) {
+        glm::vec3 lo(1e30f), hi(-1e30f);
+        for (size_t i = first; i < std::min(idx.size(), first + span); ++i) {
+            if (idx[i] >= v.size()) continue;
+            lo = glm::min(lo, v[idx[i]].position);
+            hi = glm::max(hi, v[idx[i]].position);
+        }
+        if (lo.x > hi.x) lo = hi = glm::vec3(0.0f);
+        chunks.emplace_back((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
+    }
+    return chunks;
+}
+
 float MaxScale(const glm::mat4& model) {
     return std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
@@ -615,6 +636,7 @@ void Renderer::Upload(const Mesh& mesh) {
         }
         mesh.glVersion = mesh.version;
         mesh.glFaceted = Faceted(mesh);
+        mesh.glChunks = ChunkSpheres(mesh, kChunkTriangles);
     }
 }
 
@@ -906,6 +928,7 @@ void Renderer::CollectItems(const Camera& camera, const glm::mat4& view, const g
     overlay_.clear();
     blobs_.clear();
     const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
+    planes_ = planes;
     // Pixels per world unit at distance 1 (perspective) or at any distance (orthographic).
     const float pixelsPerUnit = camera.projectionMatrix()[1][1] * 0.5f * float(viewHeight_);
     for (const MeshRenderer* r : MeshRenderer::all()) {
@@ -1085,6 +1108,10 @@ void Renderer::DrawBatches(size_t first, size_t end) {
         }
         const Mesh::SubMesh range = key.mesh->GetSubMesh(key.subMesh);
         if (range.count == 0) continue;
+        if (batch.count == 1 && !key.mesh->glChunks.empty()) {
+            DrawVisibleChunks(*key.mesh, range.first, range.count, instances_[batch.first]);
+            continue;
+        }
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)),
                                 static_cast<GLsizei>(batch.count));
@@ -1092,6 +1119,37 @@ void Renderer::DrawBatches(size_t first, size_t end) {
         triangles_ += static_cast<long>(range.count / 3 * batch.count);
     }
     if (front != GL_CCW) glFrontFace(GL_CCW);
+}
+
+void Renderer::DrawVisibleChunks(const Mesh& mesh, uint32_t first, uint32_t count, const Instance& instance) {
+    const glm::vec4* rows = instance.modelRows;
+    const glm::vec3 c0(rows[0].x, rows[1].x, rows[2].x), c1(rows[0].y, rows[1].y, rows[2].y),
+        c2(rows[0].z, rows[1].z, rows[2].z);
+    const float scale = std::sqrt(std::max({glm::dot(c0, c0), glm::dot(c1, c1), glm::dot(c2, c2)}));
+    const uint32_t end = first + count, span = kChunkTriangles * 3;
+    // Runs of visible chunks go out as one draw each.
+    uint32_t runFirst = 0, runEnd = 0;
+    auto draw = [&] {
+        if (runEnd <= runFirst) return;
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runEnd - runFirst), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(uint32_t)), 1);
+        ++drawCalls_;
+        triangles_ += static_cast<long>((runEnd - runFirst) / 3);
+    };
+    for (size_t c = 0; c < mesh.glChunks.size(); ++c) {
+        const uint32_t from = std::max(first, static_cast<uint32_t>(c) * span);
+        const uint32_t to = std::min(end, static_cast<uint32_t>(c + 1) * span);
+        if (from >= to) continue;
+        const glm::vec4 local(glm::vec3(mesh.glChunks[c]), 1.0f);
+        const glm::vec3 centre(glm::dot(rows[0], local), glm::dot(rows[1], local), glm::dot(rows[2], local));
+        if (SphereOutside(planes_, centre, mesh.glChunks[c].w * scale)) continue;
+        if (from != runEnd) {
+            draw();
+            runFirst = from;
+        }
+        runEnd = to;
+    }
+    draw();
 }
 
 void Renderer::DrawMesh(const Mesh& mesh, int subMesh) {

@@ -95,6 +95,10 @@ public:
     /// Mesh renderers skipped as outside every camera's view in the last frame.
     int culled() const { return culled_; }
 
+    /// Triangles per separately culled run of a long mesh; meshes of fewer than four runs
+    /// are drawn whole.
+    static constexpr uint32_t kChunkTriangles = 64;
+
     /// Draws the scene as seen by `camera` into the current framebuffer.
     void RenderCamera(const Camera& camera, bool clearColor);
     /// Compiles every form of the surface shader now (they are otherwise compiled when a
@@ -127,6 +131,9 @@ private:
     void UploadInstances();
     void SetLighting(const Camera& camera, const glm::mat4& viewProj);
     void DrawMesh(const Mesh& mesh, int subMesh);
+    /// Draws the runs of `first`..`first + count` indices of a chunked mesh that the
+    /// current camera can see, with the one instance at `instance`.
+    void DrawVisibleChunks(const Mesh& mesh, uint32_t first, uint32_t count, const Instance& instance);
     void Upload(const Mesh& mesh);
     unsigned TextureName(const Texture* texture);
     const Mesh* RopeMesh(const MeshRenderer& renderer);
@@ -151,6 +158,8 @@ private:
     bool software_ = false;
     bool chosen_ = false;
     int viewWidth_ = 0, viewHeight_ = 0;
+    /// The current camera's frustum planes (normal, distance; inside positive).
+    std::array<glm::vec4, 6> planes_{};
     /// Where the 3D view starts in the framebuffer drawn into (0 in the off-screen buffer).
     int viewX_ = 0, viewY_ = 0;
     unsigned instanceBuffer_ = 0, postVao_ = 0;

@@ -300,6 +300,50 @@ TEST(RenderSmokeChild, AReducedRenderScaleStillCoversTheWindowWithTheSamePicture
     }
 }
 
+// A long mesh (a track) is culled in runs: the parts out of view are not drawn, the
+// parts in view are, up to both edges of the window.
+TEST(RenderSmokeChild, DrawsOnlyTheRunsOfALongMeshThatAreInView) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0);
+    GameObject& camGo = GameObject::Create("Camera");
+    camGo.transform().SetPosition({0, 0, -5.0f});
+    auto& cam = camGo.AddComponent<Camera>();
+    cam.fieldOfView = 60.0f;
+    cam.backgroundColor = {0, 0, 0, 1};
+    // A ribbon facing the camera from x = -400 to 400, a thousand quads along it.
+    auto ribbon = std::make_shared<Mesh>();
+    const int quads = 1000;
+    for (int i = 0; i <= quads; ++i) {
+        const float x = -400.0f + 800.0f * float(i) / quads;
+        ribbon->vertices.push_back({{x, -0.5f, 0}, {0, 0, -1}, {0, 0}});
+        ribbon->vertices.push_back({{x, 0.5f, 0}, {0, 0, -1}, {0, 1}});
+    }
+    for (uint32_t i = 0; i < quads; ++i) {
+        const uint32_t a = 2 * i;
+        ribbon->indices.insert(ribbon->indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+    }
+    ribbon->FixWinding();
+    GameObject& go = GameObject::Create("Ribbon");
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.SetMesh(ribbon);
+    r.material().unlit = true;
+    r.material().SetColor({1, 1, 1, 1});
+    const std::vector<uint8_t> px = Shoot(rt, window, std::string(out) + ".ribbon.png");
+    ASSERT_FALSE(px.empty());
+    const int w = Screen::width(), h = Screen::height();
+    // The ribbon crosses the middle of the window from edge to edge.
+    for (int x : {1, w / 4, w / 2, w - 2}) {
+        const size_t at = (static_cast<size_t>(h / 2) * w + x) * 3;
+        EXPECT_GT(px[at], 200) << "x " << x;
+    }
+    // About six of its 800 m are in view: a few runs of 64 triangles, not all 2,000.
+    EXPECT_GT(renderer.trianglesDrawn(), 10);
+    EXPECT_LT(renderer.trianglesDrawn(), 2 * quads / 10);
+}
+
 // A mirrored transform turns a surface inside out: its normals must still face out, so a
 // mirrored copy of a symmetric shape is lit just like the shape itself.
 TEST(RenderSmokeChild, AMirroredShapeIsLitLikeItsMirrorImage) {
