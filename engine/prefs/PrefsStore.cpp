@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <limits>
@@ -140,6 +141,16 @@ void BindKey(sqlite3_stmt* statement, const std::string& key) {
 // checkpointed into the database (on a connection of its own, which syncs both): each
 // checkpoint lets the next commit start the log over, and that commit then syncs the
 // log's new header on the main thread, so checkpoints stay rare.
+// The file and the folder entry naming it, as a commit in rollback mode would have.
+void SyncFileAndFolder(const std::string& file) {
+    for (const std::string& path : {file, fs::path(file).parent_path().string()}) {
+        const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 void SyncLog(const std::string& file) {
     const std::string log = file + "-wal";
     struct stat info {};
@@ -239,6 +250,15 @@ void PrefsStore::Connect(const std::string& target) {
     const std::string check = QueryText(db_, "PRAGMA quick_check(3)");
     if (check != "ok") throw SetupError{true, "quick_check: " + check};
 
+    // A file with no pages yet (just created, or empty) holds nothing to lose: it is set
+    // up without syncing (creating the table and changing modes took eight syncs on the
+    // main thread before the first frame), and the sync thread makes it durable within
+    // its usual second.
+    const bool fresh = QueryText(db_, "PRAGMA page_count") == "0";
+    if (fresh) {
+        Execute(db_, "PRAGMA synchronous=OFF");
+        QueryText(db_, "PRAGMA journal_mode=WAL");
+    }
     // A no-op on a file that has the table; on a fresh file the first write.
     Execute(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
                  "WITHOUT ROWID");
@@ -264,7 +284,12 @@ void PrefsStore::Connect(const std::string& target) {
     if (mode == "wal") {
         Execute(db_, "PRAGMA synchronous=NORMAL");
         Execute(db_, "PRAGMA wal_autocheckpoint=0");
-        sync_ = std::make_unique<BackgroundSync>([file = target] { SyncLog(file); });
+        auto unsynced = std::make_shared<std::atomic<bool>>(fresh);
+        sync_ = std::make_unique<BackgroundSync>([file = target, unsynced] {
+            if (unsynced->exchange(false)) SyncFileAndFolder(file);
+            SyncLog(file);
+        });
+        if (fresh) sync_->MarkWritten();
     } else {
         // Without a log to checkpoint, each commit has to sync on its own.
         spdlog::warn("prefs: '{}' stays in journal mode '{}'", target, mode);

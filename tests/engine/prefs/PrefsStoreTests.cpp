@@ -503,3 +503,29 @@ TEST_F(PrefsStoreTests, CommitsAreSyncedOffTheCallingThreadAtMostOnceASecond) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_GE(store.BackgroundSyncCount(), 1);
 }
+
+// A new store (no file, or an empty one) is set up without syncing on the calling thread;
+// the sync thread makes it durable soon after, and it keeps the store's usual mode.
+TEST_F(PrefsStoreTests, AFreshStoreIsMadeDurableByTheSyncThread) {
+    for (const bool emptyFileFirst : {false, true}) {
+        SCOPED_TRACE(emptyFileFirst ? "an empty file" : "no file");
+        fs::remove(File());
+        if (emptyFileFirst) WriteBytes(File(), "");
+        {
+            PrefsStore store(File());
+            for (int waited = 0; waited < 40 && store.BackgroundSyncCount() == 0; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_GE(store.BackgroundSyncCount(), 1);
+            store.SetInt("coins", 7);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* mode = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+        sqlite3_finalize(mode);
+        sqlite3_close(db);
+        EXPECT_EQ(PrefsStore(File()).GetInt("coins", 0), 7);
+    }
+}
