@@ -85,7 +85,17 @@ std::vector<unsigned char> ReadFontFile(const std::string& path, std::string& sh
         shownName = Font::DefaultPath();
         std::ifstream in(Font::DefaultPath(), std::ios::binary);
         if (!in) throw MissingKeyError(std::string("Font file not found: ") + Font::DefaultPath());
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // In one read: a system font is most of a megabyte, and reading it a character at
+        // a time was a few milliseconds of the start-up.
+        std::vector<unsigned char> bytes;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(Font::DefaultPath(), ec);
+        if (!ec) bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        // A file that grew since it was measured: the rest as it comes.
+        for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) bytes.push_back(static_cast<unsigned char>(c));
+        return bytes;
     }
     shownName = path;
     std::string text;
