@@ -714,6 +714,12 @@ void Renderer::OnRender() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
+    // A UI that hides the whole game area (a splash over a level still loading its
+    // pictures) leaves nothing of the 3D view to see: it is not drawn.
+    const std::vector<UiQuad>* overlay = prepareOverlay ? &prepareOverlay(Screen::width(), Screen::height()) : nullptr;
+    viewHidden_ = overlay && CoversView(*overlay, Screen::width(), Screen::height());
+    if (viewHidden_) cameras_.clear();
+
     // The 3D view goes to its own buffer (multisampled, or read by the post pass), which
     // then reaches the game's area of the window; the UI is drawn over it at the window's
     // full resolution. At a reduced render scale the view is smaller than that area and
@@ -725,14 +731,15 @@ void Renderer::OnRender() {
     viewWidth_ = std::max(1, static_cast<int>(std::lround(float(w) * scale_)));
     viewHeight_ = std::max(1, static_cast<int>(std::lround(float(h) * scale_)));
     const bool scaled = viewWidth_ != w || viewHeight_ != h;
-    if (scaled && !(target_->Prepare(viewWidth_, viewHeight_, samples_) &&
-                    stretch_->Prepare(viewWidth_, viewHeight_, 0, false))) {
-        // A driver that refuses the buffers gets the view at full size.
+    if (viewHidden_ || (scaled && !(target_->Prepare(viewWidth_, viewHeight_, samples_) &&
+                    stretch_->Prepare(viewWidth_, viewHeight_, 0, false)))) {
+        // A driver that refuses the buffers gets the view at full size (and a hidden
+        // view only the clear).
         viewWidth_ = w;
         viewHeight_ = h;
         scale_ = 1.0f;
     }
-    const bool offscreen = target_->Prepare(viewWidth_, viewHeight_, samples_);
+    const bool offscreen = !viewHidden_ && target_->Prepare(viewWidth_, viewHeight_, samples_);
     if (offscreen) {
         target_->Bind();
         viewX_ = viewY_ = 0;
@@ -765,6 +772,17 @@ void Renderer::OnRender() {
         glDisable(GL_CULL_FACE);
         drawOverlay(w, h);
     }
+}
+
+bool Renderer::CoversView(const std::vector<UiQuad>& quads, int width, int height) {
+    for (const UiQuad& q : quads) {
+        // So nearly opaque that what lies beneath moves no 8-bit colour by half a level.
+        if (q.color.a < 1.0f - 0.5f / 255.0f || q.clip.z > q.clip.x) continue;
+        if (q.min.x > 0.0f || q.min.y > 0.0f || q.max.x < float(width) || q.max.y < float(height)) continue;
+        if (q.texture && (q.texture->width <= 0 || q.texture->height <= 0 || q.texture->hasAlpha())) continue;
+        return true;
+    }
+    return false;
 }
 
 void Renderer::Present() {

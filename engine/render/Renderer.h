@@ -76,6 +76,14 @@ public:
     // UI hook
     /// Called last in every frame with the target size in pixels; the UI draws here.
     std::function<void(int width, int height)> drawOverlay;
+    /// Optional, called first in every frame with the same size: the UI lays itself out
+    /// and gives the quads it will draw, so a frame whose UI covers the whole game area
+    /// with something opaque (a splash) skips the 3D view it would hide.
+    std::function<const std::vector<UiQuad>&(int width, int height)> prepareOverlay;
+    /// Whether one of `quads` hides a `width` x `height` game area entirely: opaque colour
+    /// (to within half an 8-bit level of what lies beneath), no clip, no texture or one
+    /// without transparency, covering every pixel.
+    static bool CoversView(const std::vector<UiQuad>& quads, int width, int height);
     /// Draws screen-space quads in the order given, alpha-blended, over everything
     /// drawn so far. Call from drawOverlay (or anywhere the context is current).
     void DrawQuads(const std::vector<UiQuad>& quads);
@@ -94,6 +102,8 @@ public:
     long trianglesDrawn() const { return triangles_; }
     /// Mesh renderers skipped as outside every camera's view in the last frame.
     int culled() const { return culled_; }
+    /// Whether the last frame skipped the 3D view because the UI covered it.
+    bool viewHidden() const { return viewHidden_; }
 
     /// Triangles per separately culled run of a long mesh; meshes of fewer than four runs
     /// are drawn whole.
@@ -169,6 +179,7 @@ private:
     uint32_t nextOrder_ = 0;
     long triangles_ = 0;
     int culled_ = 0;
+    bool viewHidden_ = false;
 
     // Per-frame working sets, kept so their storage is reused.
     std::vector<Camera*> cameras_;

@@ -134,8 +134,15 @@ void UISystem::BuildDrawList(int screenWidth, int screenHeight, std::vector<UiQu
 void UISystem::OnFrameStart() { RefreshLayout(Screen::width(), Screen::height()); }
 
 void UISystem::InstallOverlay(Renderer& renderer) {
-    renderer.drawOverlay = [this, &renderer](int width, int height) {
+    // Laid out before the 3D view (so a UI covering it spares drawing it), drawn after.
+    renderer.prepareOverlay = [this](int width, int height) -> const std::vector<UiQuad>& {
         BuildDrawList(width, height, drawList_);
+        drawListReady_ = true;
+        return drawList_;
+    };
+    renderer.drawOverlay = [this, &renderer](int width, int height) {
+        if (!drawListReady_) BuildDrawList(width, height, drawList_);
+        drawListReady_ = false;
         renderer.DrawQuads(drawList_);
     };
 }

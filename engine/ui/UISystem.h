@@ -54,6 +54,8 @@ public:
 private:
     std::vector<GUILabel> labels_;
     std::vector<UiQuad> drawList_;
+    /// drawList_ was built this frame, before the 3D view.
+    bool drawListReady_ = false;
 };
 
 }  // namespace Engine

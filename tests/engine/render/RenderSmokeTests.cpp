@@ -300,6 +300,44 @@ TEST(RenderSmokeChild, AReducedRenderScaleStillCoversTheWindowWithTheSamePicture
     }
 }
 
+// A frame whose UI hides the whole game area skips the 3D view: only the UI is drawn,
+// and the window shows just it. A see-through UI keeps the view drawn.
+TEST(RenderSmokeChild, AUiCoveringTheWholeViewSparesDrawingTheView) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0);
+    auto face = FaceTexture();
+    BuildScene(*face);
+    std::vector<UiQuad> quads(1);
+    quads[0].max = {float(Screen::width()), float(Screen::height())};
+    quads[0].color = {0.2f, 0.4f, 0.6f, 1.0f};
+    int prepared = 0, drawn = 0;
+    renderer.prepareOverlay = [&](int, int) -> const std::vector<UiQuad>& {
+        ++prepared;
+        return quads;
+    };
+    renderer.drawOverlay = [&](int, int) {
+        ++drawn;
+        renderer.DrawQuads(quads);
+    };
+    const std::vector<uint8_t> covered = Shoot(rt, window, std::string(out) + ".covered.png");
+    EXPECT_TRUE(renderer.viewHidden());
+    EXPECT_EQ(renderer.drawCalls(), 1);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(drawn, 1);
+    ASSERT_FALSE(covered.empty());
+    for (size_t i = 0; i < covered.size(); i += 3) {
+        ASSERT_EQ(glm::ivec3(covered[i], covered[i + 1], covered[i + 2]), glm::ivec3(51, 102, 153)) << i / 3;
+    }
+
+    quads[0].color.a = 0.5f;
+    Shoot(rt, window, std::string(out) + ".seethrough.png");
+    EXPECT_FALSE(renderer.viewHidden());
+    EXPECT_GT(renderer.drawCalls(), 8);
+}
+
 // A long mesh (a track) is culled in runs: the parts out of view are not drawn, the
 // parts in view are, up to both edges of the window.
 TEST(RenderSmokeChild, DrawsOnlyTheRunsOfALongMeshThatAreInView) {

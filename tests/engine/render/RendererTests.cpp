@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 using namespace Engine;
 
@@ -61,5 +62,52 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{1080, 1920, 0.5f}, ScaleCase{1920, 1080, 0.5f}, ScaleCase{720, 1280, 0.75f},
                       ScaleCase{1082, 2402, float(std::sqrt(540.0 * 960.0 / (1082.0 * 2402.0)))},
                       ScaleCase{7680, 4320, Renderer::kMinRenderScale}, ScaleCase{0, 0, 1.0f}));
+
+// A UI quad hides the 3D view only when nothing of the view could show through it.
+TEST(RendererCoversViewTests, OnlyAnOpaqueQuadOverTheWholeAreaHidesTheView) {
+    auto opaque = Texture::FromPixels(1, 2, {10, 20, 30, 255, 40, 50, 60, 255});
+    auto holed = Texture::FromPixels(1, 2, {10, 20, 30, 255, 40, 50, 60, 254});
+    const int w = 540, h = 960;
+    UiQuad full;
+    full.max = {float(w), float(h)};
+    struct Case {
+        const char* what;
+        UiQuad quad;
+        bool covers;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"plain opaque colour", full, true});
+    UiQuad q = full;
+    q.color.a = 0.999f;
+    cases.push_back({"a fade at its very start", q, true});
+    q.color.a = 0.99f;
+    cases.push_back({"a fade under way", q, false});
+    q = full;
+    q.texture = opaque.get();
+    cases.push_back({"an opaque image", q, true});
+    q.texture = holed.get();
+    cases.push_back({"an image with one see-through pixel", q, false});
+    q = full;
+    q.min = {1.0f, 0.0f};
+    cases.push_back({"one column short", q, false});
+    q = full;
+    q.max.y = float(h) - 0.5f;
+    cases.push_back({"half a row short", q, false});
+    q = full;
+    q.min = {-40.0f, -40.0f};
+    q.max = {float(w) + 40.0f, float(h) + 40.0f};
+    cases.push_back({"larger than the area", q, true});
+    q = full;
+    q.clip = {0.0f, 0.0f, float(w), float(h) / 2.0f};
+    cases.push_back({"clipped to half", q, false});
+    for (const Case& c : cases) {
+        EXPECT_EQ(Renderer::CoversView({c.quad}, w, h), c.covers) << c.what;
+        // Anywhere in the list: later quads are drawn over it, earlier ones under.
+        UiQuad small;
+        small.max = {10.0f, 10.0f};
+        EXPECT_EQ(Renderer::CoversView({small, c.quad, small}, w, h), c.covers) << c.what;
+    }
+    EXPECT_FALSE(Renderer::CoversView({}, w, h));
+}
 
 }  // namespace
