@@ -242,13 +242,14 @@ void main() {
 }
 )";
 
-// Cheap edge anti-aliasing for software rasterisers, unfiltered reads only (the centre,
-// green of its four neighbours, then the one across the edge in full, which costs a
-// software rasteriser less than keeping all four whole): where the centre differs sharply from its four neighbours it is blended toward the
-// neighbour across the edge, by how much it stands out (the sub-pixel term of FXAA), so
-// stair steps soften into a ramp. Flat areas (most of the picture) keep the centre.
-// Written without branches (a software rasteriser runs both sides of every branch for
-// every pixel anyway), with green standing in for luma as FXAA's fast path does.
+// Cheap edge anti-aliasing for software rasterisers, from unfiltered reads only: the
+// centre, green of its four neighbours, then the one across the edge in full (cheaper for
+// a software rasteriser than keeping all four whole). Where the centre differs sharply
+// from its neighbours it is blended toward the one across the edge, by how much it stands
+// out (the sub-pixel term of FXAA), so stair steps soften into a ramp. Flat areas (most of
+// the picture) keep the centre. Written without branches (a software rasteriser runs both
+// sides of every branch for every pixel anyway), with green standing in for luma as
+// FXAA's fast path does.
 const char* kPostFragment = R"(
 uniform sampler2D uScene;
 uniform vec2 uOrigin;

@@ -15,7 +15,8 @@
 // flat-faced surfaces get the normal-only part of their light per vertex. Edges are smoothed by
 // multisampling the 3D view, or on software rasterisers by a cheaper post-process pass;
 // there, on large windows, the 3D view is also drawn at a reduced render scale and
-// stretched over the window (the UI stays at the window's full resolution).
+// stretched over the window (the UI stays at the window's full resolution). A frame whose
+// UI hides the whole game area (see prepareOverlay) does not draw the 3D view at all.
 #include <array>
 #include <cstdint>
 #include <functional>
