@@ -260,6 +260,24 @@ std::vector<uint8_t> Shoot(Runtime& rt, Window& window, const std::string& path)
     return pixels;
 }
 
+/// A camera at `position` turned by `euler` degrees, and a sun turned by `sunEuler`.
+void CameraAndSun(const glm::vec3& position, const glm::vec3& euler, float fieldOfView, const glm::vec3& sunEuler) {
+    GameObject& camGo = GameObject::Create("Camera");
+    camGo.transform().SetPosition(position);
+    camGo.transform().SetRotation(Math::Euler(euler));
+    camGo.AddComponent<Camera>().fieldOfView = fieldOfView;
+    GameObject& sun = GameObject::Create("Sun");
+    sun.transform().SetRotation(Math::Euler(sunEuler));
+    sun.AddComponent<Light>();
+}
+
+/// The largest difference of one channel between two pictures of the same size.
+int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+}
+
 // A reduced render scale draws the 3D view smaller and stretches it over the whole
 // window: the same picture, only softer at edges; with either kind of anti-aliasing.
 TEST(RenderSmokeChild, AReducedRenderScaleStillCoversTheWindowWithTheSamePicture) {
@@ -390,26 +408,19 @@ TEST(RenderSmokeChild, AMirroredShapeIsLitLikeItsMirrorImage) {
     Window window;
     Runtime rt;
     rt.AddSubsystem<Renderer>(0);
-    GameObject& camGo = GameObject::Create("Camera");
-    camGo.transform().SetPosition({0, 0, -4.0f});
-    camGo.AddComponent<Camera>().fieldOfView = 50.0f;
-    GameObject& sun = GameObject::Create("Sun");
-    sun.transform().SetRotation(Math::Euler({30, 0, 0}));  // from above the camera: symmetric left to right
-    sun.AddComponent<Light>();
+    CameraAndSun({0, 0, -4.0f}, {0, 0, 0}, 50.0f, {30, 0, 0});  // sun from above the camera: symmetric left to right
     MeshRenderer& egg = Shape("sphere", {0, 0, 0}, {2.0f, 1.4f, 1.4f}, {0.9f, 0.4f, 0.3f, 1});
     const std::vector<uint8_t> plain = Shoot(rt, window, std::string(out) + ".plain.png");
     egg.transform().SetLocalScale({-2.0f, 1.4f, 1.4f});
     const std::vector<uint8_t> mirrored = Shoot(rt, window, std::string(out) + ".mirrored.png");
     ASSERT_EQ(plain.size(), mirrored.size());
     ASSERT_FALSE(plain.empty());
-    int worst = 0;
     size_t lit = 0;
-    for (size_t i = 0; i < plain.size(); ++i) {
-        worst = std::max(worst, std::abs(int(plain[i]) - int(mirrored[i])));
-        if (i % 3 == 0 && plain[i] > plain[i + 2] + 80) ++lit;  // red: the egg
+    for (size_t i = 0; i < plain.size(); i += 3) {
+        if (plain[i] > plain[i + 2] + 80) ++lit;  // red: the egg
     }
     EXPECT_GT(lit, 20000u);
-    EXPECT_LE(worst, 3);
+    EXPECT_LE(WorstDifference(plain, mirrored), 3);
 }
 
 // Flat-faced surfaces are lit partly per vertex; the picture must be the one the
@@ -423,28 +434,11 @@ TEST(RenderSmokeChild, FlatFacesLookTheSameLitPerVertexAsPerPixel) {
     auto& renderer = rt.AddSubsystem<Renderer>(0);
     // Every form of the surface shader (with fog, textures, per pixel, per vertex) builds.
     EXPECT_NO_THROW(renderer.PrepareSurfacePrograms());
-    GameObject& camGo = GameObject::Create("Camera");
-    camGo.transform().SetPosition({0, 1.5f, -3.0f});
-    camGo.transform().SetRotation(Math::Euler({25, 0, 0}));
-    camGo.AddComponent<Camera>().fieldOfView = 60.0f;
-    GameObject& sun = GameObject::Create("Sun");
-    sun.transform().SetRotation(Math::Euler({40, 150, 0}));  // facing the camera: a highlight on the box
-    sun.AddComponent<Light>();
+    CameraAndSun({0, 1.5f, -3.0f}, {25, 0, 0}, 60.0f, {40, 150, 0});  // sun facing the camera: a highlight on the box
     MeshRenderer& box = Shape("box", {0, 0, 0}, {2.0f, 1.0f, 1.5f}, {0.3f, 0.8f, 0.4f, 1});
     box.transform().SetRotation(Math::Euler({0, 30, 0}));
 
-    auto shoot = [&](const std::string& name) {
-        rt.Frame(1.0f / 60.0f);
-        const std::string path = std::string(out) + "." + name + ".png";
-        window.SaveScreenshot(path);
-        window.SwapBuffers();
-        int w = 0, h = 0, n = 0;
-        stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
-        std::vector<uint8_t> pixels(px, px + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(px);
-        return pixels;
-    };
-    const std::vector<uint8_t> perVertex = shoot("faceted");
+    const std::vector<uint8_t> perVertex = Shoot(rt, window, std::string(out) + ".faceted.png");
     auto bent = std::make_shared<Mesh>(*Mesh::Builtin("box"));
     const auto first = static_cast<uint32_t>(bent->vertices.size());
     bent->vertices.push_back({{0, 0, 0}, {1, 0, 0}, {0, 0}});
@@ -453,17 +447,16 @@ TEST(RenderSmokeChild, FlatFacesLookTheSameLitPerVertexAsPerPixel) {
     bent->indices.insert(bent->indices.end(), {first, first + 1, first + 2});
     bent->MarkChanged();
     box.SetMesh(bent);
-    const std::vector<uint8_t> perPixel = shoot("smooth");
+    const std::vector<uint8_t> perPixel = Shoot(rt, window, std::string(out) + ".smooth.png");
 
     ASSERT_EQ(perVertex.size(), perPixel.size());
-    int worst = 0;
+    ASSERT_FALSE(perVertex.empty());
     size_t boxPixels = 0;
-    for (size_t i = 0; i < perVertex.size(); ++i) {
-        worst = std::max(worst, std::abs(int(perVertex[i]) - int(perPixel[i])));
-        if (i % 3 == 1 && perVertex[i] > perVertex[i - 1] + 60) ++boxPixels;  // green: the box
+    for (size_t i = 0; i < perVertex.size(); i += 3) {
+        if (perVertex[i + 1] > perVertex[i] + 60) ++boxPixels;  // green: the box
     }
     EXPECT_GT(boxPixels, 20000u);
-    EXPECT_LE(worst, 2);
+    EXPECT_LE(WorstDifference(perVertex, perPixel), 2);
 }
 
 // A one-channel coverage texture (font pages) must look like the white image it stands
