@@ -335,14 +335,15 @@ bool Faceted(const Mesh& mesh) {
     return !idx.empty();
 }
 
-/// Bounding spheres of each run of `perChunk` consecutive triangles, or none for a mesh
-/// with fewer than four runs.
-std::vector<glm::vec4> ChunkSpheres(const Mesh& mesh, uint32_t perChunk) {
+/// Fills `chunks` with the bounding spheres of each run of `perChunk` consecutive
+/// triangles, or none for a mesh with fewer than four runs. Its storage is reused: a mesh
+/// rewritten every frame (the rope) does not allocate for it again.
+void ChunkSpheres(const Mesh& mesh, uint32_t perChunk, std::vector<glm::vec4>& chunks) {
     const auto& v = mesh.vertices;
     const auto& idx = mesh.indices;
     const size_t span = size_t(perChunk) * 3;
-    std::vector<glm::vec4> chunks;
-    if (idx.size() < span * 4) return chunks;
+    chunks.clear();
+    if (idx.size() < span * 4) return;
     for (size_t first = 0; first < idx.size(); first += span) {
         glm::vec3 lo(1e30f), hi(-1e30f);
         for (size_t i = first; i < std::min(idx.size(), first + span); ++i) {
@@ -353,7 +354,6 @@ std::vector<glm::vec4> ChunkSpheres(const Mesh& mesh, uint32_t perChunk) {
         if (lo.x > hi.x) lo = hi = glm::vec3(0.0f);
         chunks.emplace_back((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
     }
-    return chunks;
 }
 
 float MaxScale(const glm::mat4& model) {
@@ -637,7 +637,7 @@ void Renderer::Upload(const Mesh& mesh) {
         }
         mesh.glVersion = mesh.version;
         mesh.glFaceted = Faceted(mesh);
-        mesh.glChunks = ChunkSpheres(mesh, kChunkTriangles);
+        ChunkSpheres(mesh, kChunkTriangles, mesh.glChunks);
     }
 }
 
