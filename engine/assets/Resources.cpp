@@ -48,13 +48,33 @@ struct ScannedFile {
 
 /// A .json file as a prefetch found it: its stamp and either its document or what went
 /// wrong reading it.
+/// One content file's text hash and document, or what went wrong reading it: kept, not
+/// thrown, as it is made on Parallel's threads.
+struct ParsedFile {
+    size_t hash = 0;
+    nlohmann::json document;
+    std::exception_ptr failure;
+};
+
+/// Reads `rel` under `root` (unless `text` holds it already) and parses it.
+ParsedFile ReadAndParse(const fs::path& root, const std::string& rel, const std::optional<std::string>& text) {
+    ParsedFile parsed;
+    try {
+        const std::string read = text ? std::string() : AssetFiles::ReadText(root, rel);
+        const std::string& json = text ? *text : read;
+        parsed.hash = std::hash<std::string>{}(json);
+        parsed.document = AssetFiles::ParseJson(json, rel);
+    } catch (...) {
+        parsed.failure = std::current_exception();
+    }
+    return parsed;
+}
+
 struct PrefetchedFile {
     std::uintmax_t size = 0;
     fs::file_time_type written;
     bool stampOk = false;  // the stamp can vouch for the text read
-    size_t hash = 0;
-    nlohmann::json document;
-    std::exception_ptr failure;
+    ParsedFile parsed;
 };
 
 struct PendingPrefetch {
@@ -255,13 +275,7 @@ void Resources::Prefetch() {
             file->size = stamp.size;
             file->written = stamp.written;
             file->stampOk = stamp.ok && !stamp.fresh;
-            try {
-                const std::string text = AssetFiles::ReadText(root, rel);
-                file->hash = std::hash<std::string>{}(text);
-                file->document = AssetFiles::ParseJson(text, rel);
-            } catch (...) {
-                file->failure = std::current_exception();
-            }
+            file->parsed = ReadAndParse(root, rel, std::nullopt);
         });
         return files;
     });
@@ -286,9 +300,7 @@ std::vector<std::string> Resources::Scan(ContentKind kind) {
         FileStamp stamp;
         std::optional<std::string> text;  // read already (a fresh file's stamp could not tell)
         bool parse = false;
-        size_t hash = 0;
-        nlohmann::json document;
-        std::exception_ptr failure;
+        ParsedFile parsed;
     };
     std::vector<Entry> entries;
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
@@ -314,32 +326,25 @@ std::vector<std::string> Resources::Scan(ContentKind kind) {
         auto early = prefetched.find(entry.rel);
         if (early != prefetched.end() && early->second.stampOk && entry.stamp.ok && !entry.stamp.fresh &&
             !entry.text && early->second.size == entry.stamp.size && early->second.written == entry.stamp.written) {
-            entry.document = std::move(early->second.document);
-            entry.failure = early->second.failure;
-            entry.hash = early->second.hash;
+            entry.parsed = std::move(early->second.parsed);
             continue;
         }
         toParse.push_back(&entry);
     }
     Parallel::For(toParse.size(), [&](size_t i) {
         Entry& entry = *toParse[i];
-        try {
-            if (!entry.text) entry.text = AssetFiles::ReadText(root, entry.rel);
-            entry.hash = std::hash<std::string>{}(*entry.text);
-            entry.document = AssetFiles::ParseJson(*entry.text, entry.rel);
-        } catch (...) {
-            entry.failure = std::current_exception();
-        }
+        entry.parsed = ReadAndParse(root, entry.rel, entry.text);
     });
 
     for (Entry& entry : entries) {
         auto known = store.scanned.find(entry.rel);
         if (entry.parse) {
-            if (entry.failure) std::rethrow_exception(entry.failure);
-            ScannedFile file{entry.stamp.size, entry.stamp.written, entry.hash, KindOf(entry.document), std::nullopt};
+            if (entry.parsed.failure) std::rethrow_exception(entry.parsed.failure);
+            ScannedFile file{entry.stamp.size, entry.stamp.written, entry.parsed.hash, KindOf(entry.parsed.document),
+                             std::nullopt};
             const bool loaded = (file.kind == ContentKind::Template && store.prefabs.count(entry.rel)) ||
                                 (file.kind == ContentKind::SettingsAsset && store.assets.count(entry.rel));
-            if (!loaded) file.document = std::move(entry.document);
+            if (!loaded) file.document = std::move(entry.parsed.document);
             if (!entry.stamp.ok) {
                 if (file.kind == kind) found.push_back(entry.rel);
                 continue;
