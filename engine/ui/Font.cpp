@@ -47,6 +47,15 @@ int PageSide(int bakeSize) {
     return side;
 }
 
+/// Height of a size's first page: a band of two rows or so of its tallest glyphs, as wide
+/// as a full page. Most sizes show a word or two (a score, a button's caption) and never
+/// fill more; the pages after it are square.
+int FirstPageHeight(int bakeSize, int side) {
+    int height = 32;
+    while (height < bakeSize * 2 && height < side) height *= 2;
+    return height;
+}
+
 /// A page's pixels made from its glyph coverage when read: white, with the coverage as
 /// alpha. Only the coverage stays on the CPU (a quarter of the bytes), and the GPU copy is
 /// made from it (Texture::coverage); where it cannot be, the renderer drops the RGBA copy
@@ -62,11 +71,12 @@ TexturePixels PagePixels(std::shared_ptr<const std::vector<uint8_t>> coverage) {
         size);
 }
 
-std::unique_ptr<Texture> NewPage(int side, const std::string& name, std::shared_ptr<std::vector<uint8_t>>& coverage) {
-    coverage = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(side) * side, 0);
+std::unique_ptr<Texture> NewPage(int side, int height, const std::string& name,
+                                 std::shared_ptr<std::vector<uint8_t>>& coverage) {
+    coverage = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(side) * static_cast<size_t>(height), 0);
     auto page = Texture::FromPixels(1, 1, {255, 255, 255, 0}, name);
     page->width = side;
-    page->height = side;
+    page->height = height;
     page->pixels = PagePixels(coverage);
     page->coverage = coverage;  // what the GPU copy is made from
     page->MarkChanged();
@@ -135,7 +145,7 @@ struct Font::Impl {
 
 struct Font::SizeAtlas {
     std::vector<std::unique_ptr<Texture>> pages;
-    std::vector<std::shared_ptr<std::vector<uint8_t>>> coverage;  // one per page, side x side
+    std::vector<std::shared_ptr<std::vector<uint8_t>>> coverage;  // one per page, side wide
     int side = 256;
     int penX = kPadding, penY = kPadding, rowHeight = 0;
     std::unordered_map<char32_t, Glyph> glyphs;
@@ -213,7 +223,8 @@ Font::SizeAtlas& Font::AtlasFor(int bakeSize) {
     auto atlas = std::make_unique<SizeAtlas>();
     atlas->side = PageSide(bakeSize);
     atlas->coverage.emplace_back();
-    atlas->pages.push_back(NewPage(atlas->side, path_ + "@" + std::to_string(bakeSize) + "#0", atlas->coverage.back()));
+    atlas->pages.push_back(NewPage(atlas->side, FirstPageHeight(bakeSize, atlas->side),
+                                   path_ + "@" + std::to_string(bakeSize) + "#0", atlas->coverage.back()));
     return *atlases_.emplace(bakeSize, std::move(atlas)).first->second;
 }
 
@@ -244,14 +255,15 @@ const Font::Glyph& Font::GlyphAt(char32_t code, int bakeSize) {
             atlas.penY += atlas.rowHeight + kPadding;
             atlas.rowHeight = 0;
         }
-        if (atlas.penY + h + kPadding > side && static_cast<int>(atlas.pages.size()) < kMaxPages) {
+        if (atlas.penY + h + kPadding > atlas.pages.back()->height &&
+            static_cast<int>(atlas.pages.size()) < kMaxPages) {
             atlas.coverage.emplace_back();
-            atlas.pages.push_back(NewPage(side, path_ + "@" + std::to_string(bakeSize) + "#" +
-                                                    std::to_string(atlas.pages.size()), atlas.coverage.back()));
+            atlas.pages.push_back(NewPage(side, side, path_ + "@" + std::to_string(bakeSize) + "#" +
+                                                          std::to_string(atlas.pages.size()), atlas.coverage.back()));
             atlas.penX = atlas.penY = kPadding;
             atlas.rowHeight = 0;
         }
-        if (atlas.penY + h + kPadding > side) {
+        if (atlas.penY + h + kPadding > atlas.pages.back()->height) {
             spdlog::warn("Font atlas of {} at {} px is full; U+{:04X} is not drawn", path_, bakeSize,
                          static_cast<unsigned>(code));
         } else {

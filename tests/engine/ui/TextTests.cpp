@@ -1,6 +1,11 @@
 // Text measurement and drawing: preferred sizes, markup colours, alignment, wrapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
 #include "engine/render/Texture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILayout.h"
@@ -210,6 +215,53 @@ TEST_F(TextTest, AtlasPagesReadAsWhiteWithTheGlyphCoverageAsAlpha) {
     EXPECT_GT(changed, 50u);  // the W's coverage
     for (size_t i = 0; i < page.coverage->size(); ++i) ASSERT_EQ((*page.coverage)[i], after[i * 4 + 3]) << i;
     for (size_t i = 0; i < after.size(); i += 4) ASSERT_EQ(after[i] & after[i + 1] & after[i + 2], 255) << i;
+}
+
+// A size's first atlas page is a band a few rows tall: a caption (what most sizes show)
+// does not pay for a square page, on the GPU or in the coverage kept on the CPU. Text that
+// fills the band goes on to square pages; glyphs baked earlier stay where they were, and
+// every quad still points at its own glyph's ink.
+TEST_F(TextTest, AFirstPageIsABandAndLaterPagesAreSquare) {
+    MakeText("Level 7", 96.0f, {1000, 200});
+    const std::vector<UiQuad> caption = Draw();
+    ASSERT_EQ(caption.size(), 6u);
+    const Texture& band = *caption[0].texture;
+    EXPECT_LE(band.height * 2, band.width);
+    ASSERT_TRUE(band.coverage);
+    EXPECT_EQ(band.coverage->size(), static_cast<size_t>(band.width) * static_cast<size_t>(band.height));
+
+    MakeText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 96.0f, {1000, 200});
+    const std::vector<UiQuad> all = Draw();
+    ASSERT_EQ(all.size(), caption.size() + 62);
+    for (size_t i = 0; i < caption.size(); ++i) {
+        EXPECT_EQ(all[i].texture, caption[i].texture) << i;
+        EXPECT_EQ(all[i].uv, caption[i].uv) << i;
+    }
+    std::set<const Texture*> pages;
+    std::map<const Texture*, std::vector<glm::ivec4>> boxes;
+    for (const UiQuad& q : all) {
+        const Texture& page = *q.texture;
+        pages.insert(&page);
+        if (&page != &band) EXPECT_EQ(page.width, page.height);
+        // The quad's texel box: x0, y0 (top row), x1, y1.
+        const glm::ivec4 box(std::lround(q.uv.x * float(page.width)), std::lround(q.uv.w * float(page.height)),
+                             std::lround(q.uv.z * float(page.width)), std::lround(q.uv.y * float(page.height)));
+        ASSERT_TRUE(box.x < box.z && box.y < box.w && box.z <= page.width && box.w <= page.height);
+        int ink = 0;
+        for (int y = box.y; y < box.w; ++y)
+            for (int x = box.x; x < box.z; ++x) ink = std::max<int>(ink, (*page.coverage)[size_t(y) * size_t(page.width) + size_t(x)]);
+        EXPECT_GT(ink, 200) << "glyph box " << box.x << "," << box.y << " on " << page.name;
+        auto& placed = boxes[&page];
+        if (std::find(placed.begin(), placed.end(), box) == placed.end()) placed.push_back(box);
+    }
+    EXPECT_GE(pages.size(), 2u);
+    for (const auto& [page, placed] : boxes) {
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j) {
+                const glm::ivec4 a = placed[i], b = placed[j];
+                EXPECT_TRUE(a.z <= b.x || b.z <= a.x || a.w <= b.y || b.w <= a.y) << "glyph boxes overlap on " << page->name;
+            }
+    }
 }
 
 }  // namespace
