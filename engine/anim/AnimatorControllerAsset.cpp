@@ -326,7 +326,9 @@ std::shared_ptr<const AnimatorControllerAsset> AnimatorControllerAsset::Load(con
         std::lock_guard lock(loaded.mutex);
         if (auto it = loaded.byPath.find(key); it != loaded.byPath.end()) return it->second;
     }
-    auto asset = Parse(Resources::ReadText(relPath), relPath);
+    // Through the store's reader: the content listing has parsed every controller at
+    // start-up already and hands its document over instead of keeping it.
+    auto asset = FromJson(Resources::ReadJson(relPath), relPath);
     std::lock_guard lock(loaded.mutex);
     return loaded.byPath.emplace(key, std::move(asset)).first->second;
 }

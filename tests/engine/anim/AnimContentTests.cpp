@@ -80,3 +80,19 @@ TEST_F(AnimContentFixture, UnknownGoalOrChainFieldFailsTheTemplateLoad) {
     EXPECT_THAT([] { Resources::LoadPrefab("enemies/BadField.json"); },
                 ::testing::ThrowsMessage<ContentError>(HasSubstr("unknown field 'pole'")));
 }
+
+// The content listing parses every file and keeps what it parsed for the read that
+// follows; a controller changed since must still load as the file is now.
+TEST_F(AnimContentFixture, AControllerChangedSinceTheListingLoadsAsItIsNow) {
+    assets.Write("enemies/Walker.json", Template(R"("controller": "animators/Walker.controller.json")"));
+    EXPECT_TRUE(Resources::AllAssets().empty());  // the listing parsed every file and kept the controller
+    std::string changed = kWalker;
+    changed.replace(changed.find("isWalk"), 6, "isJump");  // the same size, written at once
+    assets.Write("animators/Walker.controller.json", changed);
+    GameObject& walker = Resources::LoadPrefab("enemies/Walker.json")->Instantiate();
+    auto* animator = walker.GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_NE(animator->runtimeAnimatorController(), nullptr);
+    EXPECT_TRUE(animator->GetBool("isJump"));
+    EXPECT_FALSE(animator->GetBool("isWalk"));
+}
