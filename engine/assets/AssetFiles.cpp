@@ -52,10 +52,33 @@ std::string AssetFiles::Normalise(const std::string& relPath) {
     return normal.generic_string();
 }
 
+namespace {
+
+// Whether nothing from `root` down along `key` (normalised, no "..") is a link: then the
+// path leads where it says, inside the root wherever the root itself really is. A part
+// that does not exist ends the walk: what follows it is taken as written, as
+// weakly_canonical takes it. Anything unclear (a part that cannot be looked at) says no.
+bool NoLinkBelow(const fs::path& root, const std::string& key) {
+    fs::path at = root;
+    for (const fs::path& part : fs::path(key)) {
+        at /= part;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(at, ec);
+        if (status.type() == fs::file_type::not_found) return true;
+        if (ec || fs::is_symlink(status)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 fs::path AssetFiles::Resolve(const fs::path& root, const std::string& relPath) {
     const std::string key = Normalise(relPath);
     const fs::path absoluteRoot = fs::absolute(root).lexically_normal();
     const fs::path full = absoluteRoot / key;
+    // Every content file is resolved, most through no link at all: a look at each part
+    // below the root instead of following both whole paths to where they lead.
+    if (NoLinkBelow(absoluteRoot, key)) return full;
     // Links may point anywhere: compare where the path really leads.
     std::error_code rootError, fullError;
     const fs::path realRoot = fs::weakly_canonical(absoluteRoot, rootError);

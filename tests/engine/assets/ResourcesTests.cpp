@@ -289,6 +289,29 @@ TEST_F(ResourcesTests, LinksThatStayInsideAreFine) {
     EXPECT_EQ(Resources::LoadPrefab("alias/a.json")->name(), "Real");
 }
 
+// The root itself may be reached through a link: what counts is where a path leads from
+// the real root, whether or not any part of it below the root is a link.
+TEST_F(ResourcesTests, ThroughALinkedRootLinksAreJudgedByWhereTheyLead) {
+    folder.Write("real/a.json", R"({"template": {"name": "Real"}})");
+    folder.WriteOutside("secret.json", R"({"template": {"name": "Secret"}})");
+    fs::create_directory_symlink(folder.root(), folder.outside() / "via");
+    fs::create_directory_symlink(folder.root() / "real", folder.root() / "alias");
+    // Out of the folder and back into it through the linked root.
+    fs::create_directory_symlink(folder.outside() / "via" / "real", folder.root() / "round");
+    fs::create_symlink(folder.outside() / "secret.json", folder.root() / "out.json");
+    Resources::SetRoot(folder.outside() / "via");
+    for (const char* inside : {"real/a.json", "alias/a.json", "round/a.json"}) {
+        EXPECT_EQ(Resources::ResolvePath(inside), folder.outside() / "via" / inside) << inside;
+        EXPECT_EQ(Resources::LoadPrefab(inside)->name(), "Real") << inside;
+    }
+    EXPECT_EQ(Resources::ResolvePath("real/none/deeper.json"), folder.outside() / "via" / "real/none/deeper.json");
+    for (const char* outside : {"out.json", "round/../../secret.json"}) {
+        EXPECT_THAT([&] { Resources::ResolvePath(outside); },
+                    ::testing::ThrowsMessage<ContentError>(HasSubstr(": path leaves the assets folder")))
+            << outside;
+    }
+}
+
 TEST_F(ResourcesTests, AMissingFileIsAContentErrorNamingIt) {
     EXPECT_THAT([] { Resources::LoadPrefab("levels/Level9.json"); },
                 ::testing::ThrowsMessage<ContentError>(HasSubstr("levels/Level9.json: file not found")));
