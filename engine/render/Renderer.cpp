@@ -775,15 +775,26 @@ void Renderer::OnRender() {
     }
 }
 
+namespace {
+
+bool QuadCovers(const UiQuad& q, int width, int height) {
+    // So nearly opaque that what lies beneath moves no 8-bit colour by half a level.
+    if (q.color.a < 1.0f - 0.5f / 255.0f || q.clip.z > q.clip.x) return false;
+    if (q.min.x > 0.0f || q.min.y > 0.0f || q.max.x < float(width) || q.max.y < float(height)) return false;
+    return !q.texture || (q.texture->width > 0 && q.texture->height > 0 && !q.texture->hasAlpha());
+}
+
+}  // namespace
+
 bool Renderer::CoversView(const std::vector<UiQuad>& quads, int width, int height) {
-    for (const UiQuad& q : quads) {
-        // So nearly opaque that what lies beneath moves no 8-bit colour by half a level.
-        if (q.color.a < 1.0f - 0.5f / 255.0f || q.clip.z > q.clip.x) continue;
-        if (q.min.x > 0.0f || q.min.y > 0.0f || q.max.x < float(width) || q.max.y < float(height)) continue;
-        if (q.texture && (q.texture->width <= 0 || q.texture->height <= 0 || q.texture->hasAlpha())) continue;
-        return true;
+    return FirstVisibleQuad(quads, width, height) < quads.size();
+}
+
+size_t Renderer::FirstVisibleQuad(const std::vector<UiQuad>& quads, int width, int height) {
+    for (size_t i = quads.size(); i-- > 0;) {
+        if (QuadCovers(quads[i], width, height)) return i;
     }
-    return false;
+    return quads.size();
 }
 
 void Renderer::Present() {
@@ -1208,8 +1219,12 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
     }
     uiStream_->Fill(quadVertices_);
 
-    // One draw per run of quads sharing a texture and clip rectangle.
-    size_t start = 0;
+    // One draw per run of quads sharing a texture and clip rectangle. Quads under the last
+    // one that hides the whole area would be painted over: they are not drawn, nor their
+    // images sent (the splash's first frame shows the splash alone). Their vertices still
+    // go out with the rest, so the stream's storage grows as it would with all drawn.
+    const size_t cover = FirstVisibleQuad(quads, w, h);
+    size_t start = cover < quads.size() ? cover : 0;
     while (start < quads.size()) {
         const Texture* tex = quads[start].texture;
         const glm::vec4 clip = quads[start].clip;

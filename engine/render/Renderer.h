@@ -85,6 +85,9 @@ public:
     /// (to within half an 8-bit level of what lies beneath), no clip, no texture or one
     /// without transparency, covering every pixel.
     static bool CoversView(const std::vector<UiQuad>& quads, int width, int height);
+    /// The index of the last of `quads` that hides the whole area by that rule (what
+    /// DrawQuads starts from, since it paints over all before it); quads.size() if none.
+    static size_t FirstVisibleQuad(const std::vector<UiQuad>& quads, int width, int height);
     /// Draws screen-space quads in the order given, alpha-blended, over everything
     /// drawn so far. Call from drawOverlay (or anywhere the context is current).
     void DrawQuads(const std::vector<UiQuad>& quads);

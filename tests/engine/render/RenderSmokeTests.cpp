@@ -356,6 +356,93 @@ TEST(RenderSmokeChild, AUiCoveringTheWholeViewSparesDrawingTheView) {
     EXPECT_GT(renderer.drawCalls(), 8);
 }
 
+// UI quads under one that hides the whole area would be painted over: they are not drawn
+// and their images are not sent to the GPU, yet the picture is what drawing them all
+// gives. Once the cover lets them show through, they are drawn again.
+TEST(RenderSmokeChild, QuadsUnderOneHidingTheWholeAreaAreNotDrawn) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0);
+    const int w = Screen::width(), h = Screen::height();
+    auto beneath = Texture::FromPixels(1, 1, {255, 0, 0, 255});
+    std::vector<UiQuad> quads(4);
+    quads[0].max = {float(w), float(h)};
+    quads[0].texture = beneath.get();
+    quads[1] = quads[0];  // an earlier cover, itself covered
+    quads[1].texture = nullptr;
+    quads[1].color = {0.0f, 1.0f, 0.0f, 1.0f};
+    quads[2].max = {float(w), float(h)};
+    quads[2].color = {0.2f, 0.4f, 0.6f, 1.0f};
+    quads[3].min = {10.0f, 10.0f};
+    quads[3].max = {30.0f, 30.0f};
+    quads[3].color = {1.0f, 1.0f, 1.0f, 1.0f};
+    EXPECT_EQ(Renderer::FirstVisibleQuad(quads, w, h), 2u);
+    // As the game's UI does: the 3D view is hidden too, so only UI draws are counted.
+    renderer.prepareOverlay = [&](int, int) -> const std::vector<UiQuad>& { return quads; };
+    renderer.drawOverlay = [&](int, int) { renderer.DrawQuads(quads); };
+    auto count = [](const std::vector<uint8_t>& px, glm::ivec3 colour) {
+        size_t n = 0;
+        for (size_t i = 0; i + 2 < px.size(); i += 3) n += glm::ivec3(px[i], px[i + 1], px[i + 2]) == colour;
+        return n;
+    };
+    const std::vector<uint8_t> covered = Shoot(rt, window, std::string(out) + ".uicovered.png");
+    ASSERT_EQ(covered.size(), static_cast<size_t>(w) * h * 3);
+    EXPECT_EQ(renderer.drawCalls(), 1);  // the cover and the quad over it: one run
+    EXPECT_EQ(beneath->glName, 0u);      // never sent
+    EXPECT_EQ(count(covered, {255, 255, 255}), 20u * 20u);
+    EXPECT_EQ(count(covered, {51, 102, 153}), static_cast<size_t>(w) * h - 20 * 20);
+
+    quads[2].color.a = 0.5f;
+    quads[1].color.a = 0.5f;
+    const std::vector<uint8_t> through = Shoot(rt, window, std::string(out) + ".uithrough.png");
+    EXPECT_EQ(renderer.drawCalls(), 2);  // the image, then the three plain quads in one run
+    EXPECT_NE(beneath->glName, 0u);
+    EXPECT_EQ(count(through, {255, 255, 255}), 20u * 20u);
+    EXPECT_EQ(count(through, {51, 102, 153}), 0u);
+}
+
+// The UI's vertex storage grows when a frame brings more quads than any before it.
+TEST(RenderSmokeChild, MoreQuadsThanEverBeforeAreAllDrawn) {
+    const char* out = std::getenv(kOutVar);
+    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0);
+    auto face = FaceTexture();
+    BuildScene(*face);
+    std::vector<UiQuad> quads(1);
+    quads[0].min = {0.0f, 0.0f};
+    quads[0].max = {4.0f, 4.0f};
+    quads[0].color = {1.0f, 0.0f, 1.0f, 1.0f};
+    renderer.drawOverlay = [&](int, int) { renderer.DrawQuads(quads); };
+    auto magenta = [](const std::vector<uint8_t>& px) {
+        size_t n = 0;
+        for (size_t i = 0; i + 2 < px.size(); i += 3) n += px[i] == 255 && px[i + 1] == 0 && px[i + 2] == 255;
+        return n;
+    };
+    EXPECT_EQ(magenta(Shoot(rt, window, std::string(out) + ".fewquads.png")), 16u);
+    // A frame shown without being read back: its draws may still be under way when the
+    // next frame grows the storage.
+    rt.Frame(1.0f / 60.0f);
+    window.SwapBuffers();
+    // Half of them with images never drawn before: sent to the GPU between the draws.
+    std::vector<std::unique_ptr<Texture>> images;
+    for (int i = 1; i < 300; ++i) {
+        UiQuad q = quads[0];
+        q.min = {float(i % 50) * 8.0f, float(i / 50) * 8.0f + 100.0f};
+        q.max = q.min + glm::vec2(4.0f);
+        if (i % 2 == 0) {
+            images.push_back(Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255)));
+            q.texture = images.back().get();
+        }
+        quads.push_back(q);
+    }
+    EXPECT_EQ(magenta(Shoot(rt, window, std::string(out) + ".manyquads.png")), 300u * 16u);
+    EXPECT_EQ(magenta(Shoot(rt, window, std::string(out) + ".manyquads2.png")), 300u * 16u);
+}
+
 // A long mesh (a track) is culled in runs: the parts out of view are not drawn, the
 // parts in view are, up to both edges of the window.
 TEST(RenderSmokeChild, DrawsOnlyTheRunsOfALongMeshThatAreInView) {

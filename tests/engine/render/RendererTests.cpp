@@ -110,4 +110,28 @@ TEST(RendererCoversViewTests, OnlyAnOpaqueQuadOverTheWholeAreaHidesTheView) {
     EXPECT_FALSE(Renderer::CoversView({}, w, h));
 }
 
+// DrawQuads starts from the last quad hiding the whole area: all before it are painted over.
+TEST(RendererCoversViewTests, DrawingStartsFromTheLastQuadHidingTheWholeArea) {
+    const int w = 540, h = 960;
+    UiQuad cover, small, fading;
+    cover.max = {float(w), float(h)};
+    small.max = {10.0f, 10.0f};
+    fading = cover;
+    fading.color.a = 0.5f;
+    struct Case {
+        const char* what;
+        std::vector<UiQuad> quads;
+        size_t first;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, 0},
+        {"no cover", {small, fading, small}, 3},
+        {"one cover at the bottom", {cover, small, small}, 0},
+        {"one cover in the middle", {small, small, cover, small}, 2},
+        {"the last of two covers", {small, cover, small, cover, fading}, 3},
+        {"a cover on top", {small, cover, small, cover}, 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Renderer::FirstVisibleQuad(c.quads, w, h), c.first) << c.what;
+}
+
 }  // namespace
