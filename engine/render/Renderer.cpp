@@ -289,6 +289,12 @@ void PushQuad(std::vector<V>& out, const glm::vec3 corners[4], const glm::vec2 u
 /// it sends over a quarter fewer triangles than half a pixel did (9,200 for 12,900 a frame).
 constexpr float kOutlineTolerance = 1.0f;
 
+/// Sides of the polygon a shadow blob is drawn on. The blob fades to nothing at its rim,
+/// so a 16-sided polygon cuts off only what is under 0.16 % of its strength (less than
+/// half an 8-bit level even at full opacity): it looks the same as a finer one, for 24
+/// fewer triangles a blob than the 40 sides it had.
+constexpr int kBlobSides = 16;
+
 /// Largest outline radius in pixels at which a ring of `segments` stays within
 /// kOutlineTolerance of a true circle.
 float FaithfulRadius(int segments) {
@@ -527,7 +533,7 @@ Renderer::Renderer(int msaaSamples, float renderScale)
     uiStream_ = std::make_unique<StreamBuffer>();
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &postVao_);
-    disc_ = std::make_unique<Mesh>(Mesh::Disc(40));
+    disc_ = std::make_unique<Mesh>(Mesh::Disc(kBlobSides));
     quad_ = std::make_unique<Mesh>(Mesh::Quad());
     target_ = std::make_unique<SceneTarget>();
     stretch_ = std::make_unique<SceneTarget>();
