@@ -76,6 +76,9 @@ std::string GameExe() {
 struct RunStats {
     bool ok = false;
     std::vector<double> frameMs, cpuMs;
+    /// Each frame's CPU time over all threads: on a busy machine a steadier measure of a
+    /// software-rasterised frame's work than its wall time.
+    std::vector<double> processCpuMs;
     double startMs = 0.0;  // spawn to first frame shown
     long peakRssKb = 0;
 };
@@ -111,6 +114,7 @@ RunStats Run(std::vector<std::string> args, const std::filesystem::path& statsFi
     if (stats.is_discarded()) return out;
     out.frameMs = stats.value("frameTimesMs", std::vector<double>{});
     out.cpuMs = stats.value("cpuTimesMs", std::vector<double>{});
+    out.processCpuMs = stats.value("processCpuTimesMs", std::vector<double>{});
     out.startMs = static_cast<double>(stats.value("firstFrameMonotonicNs", int64_t{0}) - spawned) / 1e6;
     out.peakRssKb = stats.value("peakRssKb", 0L);
     out.ok = !out.frameMs.empty();
@@ -152,7 +156,7 @@ std::vector<double> Play(const std::vector<double>& v) {
 void BM_Play(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int threads = static_cast<int>(state.range(2));
-    std::vector<double> game, bare, cpu;
+    std::vector<double> game, bare, cpu, process;
     double over = 0.0, frames = 0.0;
     for (auto _ : state) {
         const RunStats b = Bare(w, h, 300, threads);
@@ -165,12 +169,14 @@ void BM_Play(benchmark::State& state) {
         game.push_back(Median(played));
         bare.push_back(Median(Play(b.frameMs)));
         cpu.push_back(Median(Play(g.cpuMs)));
+        process.push_back(Median(Play(g.processCpuMs)));
         over += static_cast<double>(std::count_if(played.begin(), played.end(), [](double ms) { return ms > 1000.0 / 60.0; }));
         frames += static_cast<double>(played.size());
         state.SetIterationTime(game.back() / 1000.0);
     }
     state.counters["bare_ms"] = Median(bare);
     state.counters["cpu_ms"] = Median(cpu);
+    state.counters["process_cpu_ms"] = Median(process);
     state.counters["over_16_7"] = frames > 0 ? over / frames : 0.0;
     state.counters["x_bare"] = Median(bare) > 0 ? Median(game) / Median(bare) : 0.0;
 }
