@@ -141,4 +141,16 @@ fi
 # The log lands in the data directory.
 [ -s "$work/d/plunger.log" ] || [ -f "$work/d/plunger.log" ] || { echo "FAIL: no plunger.log in the data dir"; failures=$((failures + 1)); }
 
+# A run without a window never loads SDL2, nor the window-system and sound libraries it
+# brings; a run that asks SDL something (a key's name, checking a script) loads it then.
+sdl_loads() {
+  LD_DEBUG=files "$plunger" --headless --assets "$assets" --data-dir "$work/sdl" "$@" 2>&1 >/dev/null |
+    grep -c "file=libSDL2"
+}
+n=$(sdl_loads --frames 2)
+[ "$n" -eq 0 ] || fail "a headless run loaded SDL2 ($n)"
+printf 'key Space\nwait 1\n' >"$work/key.txt"
+n=$(sdl_loads --script "$work/key.txt")
+[ "$n" -gt 0 ] || fail "naming a key through SDL did not load it"
+
 finish "all CLI checks passed"
