@@ -246,16 +246,26 @@ bool GameApp::Prepare() {
     Engine::Random::InitState(seed_);
     Engine::Screen::SetResolution(options_.width, options_.height);
 
+    RegisterContent();
     if (!options_.headless) {
         Engine::WindowOptions w;
         w.width = options_.width;
         w.height = options_.height;
         // A size asked for is kept exactly (tests, screenshots); the default fits the display.
         w.fitDisplay = !options_.resolutionGiven;
-        window_ = std::make_unique<Engine::Window>(w);
+        // The templates and settings are read into the store while the window is made;
+        // start-up then finds them there. Reading writes nothing, so a window that cannot
+        // be made still leaves everything as it was.
+        Engine::Resources::ReadAhead();
+        try {
+            window_ = std::make_unique<Engine::Window>(w);
+        } catch (...) {
+            Engine::Resources::WaitReadAhead();
+            throw;
+        }
+        Engine::Resources::WaitReadAhead();
     }
     if (!options_.traceEvents.empty()) trace_ = std::make_unique<EventTrace>(options_.traceEvents);
-    RegisterContent();
     runtime_ = std::make_unique<Engine::Runtime>();
     AddSubsystems();
     if (!options_.script.empty()) {

@@ -86,6 +86,8 @@ struct Store {
     std::optional<fs::path> root;
     /// The parse started by Prefetch, taken by the first scan of the same root.
     std::optional<PendingPrefetch> prefetch;
+    /// The listings run by ReadAhead on another thread.
+    std::future<void> readAhead;
     /// Every .json file a scan parsed, by its key; valid while its size and time stay.
     /// Scans repeat (every settings lookup is one), parsing is most of a start-up.
     std::map<std::string, ScannedFile> scanned;
@@ -126,6 +128,7 @@ fs::path Resources::root() {
 }
 
 void Resources::Clear() {
+    WaitReadAhead();
     Store& store = TheStore();
     store.prefetch.reset();  // waits for its threads
     store.prefabs.clear();
@@ -279,6 +282,27 @@ void Resources::Prefetch() {
         });
         return files;
     });
+}
+
+void Resources::ReadAhead() {
+    if (!Parallel::kHasThreads) return;
+    WaitReadAhead();
+    TheStore().readAhead = std::async(std::launch::async, [] {
+        // In the order start-up lists them; a failed listing has undone its own additions.
+        try {
+            AllAssets();
+        } catch (...) {
+        }
+        try {
+            AllPrefabs();
+        } catch (...) {
+        }
+    });
+}
+
+void Resources::WaitReadAhead() {
+    Store& store = TheStore();
+    if (store.readAhead.valid()) store.readAhead.get();
 }
 
 std::vector<std::string> Resources::Scan(ContentKind kind) {

@@ -47,6 +47,14 @@ public:
     /// exactly as if it had read the file itself; a file changed since is read again.
     /// Does nothing in a build without threads.
     static void Prefetch();
+    /// Reads every settings asset and template of the store into it on another thread,
+    /// while start-up does work that needs no content (making the window, which is mostly
+    /// the driver loading); WaitReadAhead must come before anything else uses the store.
+    /// A fault found there is left for the first load that meets it, to be reported as it
+    /// always is: what the failed listing had added is gone again. Does nothing in a
+    /// build without threads.
+    static void ReadAhead();
+    static void WaitReadAhead();
 
     // Files
     /// The absolute path of `relPath` inside the store; ContentError if it leaves the folder.

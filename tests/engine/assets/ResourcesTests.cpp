@@ -247,6 +247,62 @@ TEST_F(ResourcesTests, APrefetchedListingSeesFilesAsTheyAreNow) {
     EXPECT_EQ(Resources::LoadPrefab("b.json")->name(), "Fixed");
 }
 
+// Reading ahead leaves each fault to the load that meets it, which reports it word for word
+// as it would have without the reading; nothing half-read stays behind.
+TEST_F(ResourcesTests, ReadingAheadLeavesFaultsToTheLoadsThatMeetThem) {
+    folder.Write("a.json", R"({"template": {"name": "A", "children": [{"prefab": "b.json"}]}})");
+    folder.Write("b.json", R"({"template": {"name": "B"}})");
+    folder.Write("c.json", R"({"type": "TuningSettings", "coins": 3, "title": "c", "tint": "#000000"})");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool asset;
+    };
+    const std::vector<Case> cases = {
+        {"a settings field of the wrong kind", R"({"type": "TuningSettings", "coins": "many"})", true},
+        {"an unknown component", R"({"template": {"components": [{"type": "NoSuchThing"}]}})", false},
+        {"a nested template that is missing", R"({"template": {"children": [{"prefab": "none.json"}]}})", false},
+        {"malformed JSON", "{\"template\": [}", false},
+    };
+    const auto failure = [](const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const ContentError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("d.json", c.text);
+        const std::function<void()> load = [&] { c.asset ? (void)Resources::AllAssets() : (void)Resources::AllPrefabs(); };
+        Resources::SetRoot(folder.root());
+        const std::string unread = failure(load);
+        ASSERT_NE(unread, "no error");
+        Resources::SetRoot(folder.root());
+        Resources::Prefetch();
+        Resources::ReadAhead();
+        Resources::WaitReadAhead();
+        EXPECT_EQ(failure(load), unread);
+        fs::remove(folder.root() / "d.json");
+        EXPECT_THAT(PathsOf(Resources::AllPrefabs()), ElementsAre("a.json", "b.json"));
+        EXPECT_EQ(Resources::LoadPrefab("a.json")->name(), "A");
+        EXPECT_EQ(Resources::AllAssets().size(), 1u);
+    }
+    // What it read is what the loads are given; forgetting the store waits for it.
+    Resources::SetRoot(folder.root());
+    Resources::ReadAhead();
+    Resources::WaitReadAhead();
+    folder.Write("b.json", R"({"template": {"name": "Rewritten after"}})");
+    EXPECT_EQ(Resources::LoadPrefab("b.json")->name(), "B");
+    ASSERT_EQ(Resources::AllAssets().size(), 1u);
+    EXPECT_EQ(static_cast<const TuningSettings*>(Resources::AllAssets()[0])->coins, 3);
+    Resources::ReadAhead();
+    Resources::Clear();
+    Resources::SetRoot(folder.root());
+    EXPECT_EQ(Resources::LoadPrefab("b.json")->name(), "Rewritten after");
+}
+
 // Paths that leave the assets folder are refused by every entry point.
 struct EscapingPath {
     const char* label;
