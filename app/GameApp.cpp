@@ -24,6 +24,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/ConsoleSink.h"
+#include "engine/platform/Heap.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformDevices.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -402,6 +403,7 @@ int GameApp::HeadlessLoop() {
             stats_->BeforeSwap();
             stats_->EndFrame();
         }
+        if (frame == 0) StartUpDone();
         if (RunEnded()) break;
     }
     return Finish();
@@ -436,6 +438,15 @@ int GameApp::WindowedLoop() {
     return exitCode_;
 }
 
+void GameApp::StartUpDone() {
+    // Content was parsed on helper threads; the templates need only their components'
+    // fields of it. The rest is freed there, where the main thread never reuses it, and
+    // handed back before the level's first draws (textures, shaders) take their own. Here,
+    // after the first frame is shown, it costs the start-up nothing.
+    Engine::Resources::DropTemplateDocuments();
+    Engine::Heap::ReturnFreePages();
+}
+
 bool GameApp::WindowedFrame() {
     if (!runtime_) return false;  // shut down from outside the loop (a page closing)
     if (options_.frames >= 0 && frame_ >= options_.frames) return false;
@@ -463,6 +474,7 @@ bool GameApp::WindowedFrame() {
     if (stats_) stats_->BeforeSwap();
     window_->SwapBuffers();
     if (stats_) stats_->EndFrame();
+    if (frame_ == 0) StartUpDone();
     ++frame_;
     // A screenshot run ends with its picture.
     if (shoot || RunEnded()) return false;

@@ -39,6 +39,8 @@ private:
     int WindowedLoop();
     /// One frame of the windowed loop; false once the run is over.
     bool WindowedFrame();
+    /// After the first frame: the start-up's work is done.
+    void StartUpDone();
     int Finish();
     /// The one way a person ends the run (signal, window close, Escape): the same orderly
     /// quit as the game's own, with its reason in the log and exit code 0.

@@ -56,6 +56,28 @@ void Prefab::Parse(nlohmann::json document) {
     parser.CheckReferences(root_);
 }
 
+void Prefab::DropDocument() {
+    if (document_.is_null()) return;
+    // Everything else the file says (names, placements, the tree itself) is in root_; for
+    // a level that is most of what parsing it allocated. The fields are copied, not moved:
+    // a move leaves them where the parse put them, among the rest, in pages that then
+    // could not be handed back.
+    std::vector<TemplateComponent*> entries;
+    std::vector<TemplateNode*> pending{&root_};
+    while (!pending.empty()) {
+        TemplateNode* node = pending.back();
+        pending.pop_back();
+        for (TemplateComponent& entry : node->components) entries.push_back(&entry);
+        for (TemplateNode& child : node->children) pending.push_back(&child);
+    }
+    componentFields_.reserve(entries.size());
+    for (TemplateComponent* entry : entries) {
+        componentFields_.push_back(*entry->json);
+        entry->json = &componentFields_.back();
+    }
+    document_ = nullptr;
+}
+
 GameObject& Prefab::Instantiate(Transform* parent) const { return Build(parent, nullptr, nullptr); }
 
 GameObject& Prefab::Instantiate(const glm::vec3& position, const glm::quat& rotation, Transform* parent) const {

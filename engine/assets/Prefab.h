@@ -88,9 +88,15 @@ private:
     /// Reads and checks the file's document; throws ContentError.
     void Parse(nlohmann::json document);
     GameObject& Build(Transform* parent, const glm::vec3* position, const glm::quat* rotation) const;
+    /// Keeps of the file's document only each component's fields (what instantiation
+    /// reads again) and frees the rest; see Resources::DropTemplateDocuments.
+    void DropDocument();
 
     std::string path_;
+    /// The file as parsed, until DropDocument; the components' fields point into it.
     nlohmann::json document_;
+    /// After DropDocument: each component's fields (TemplateComponent::json points here).
+    std::vector<nlohmann::json> componentFields_;
     TemplateNode root_;
     mutable Ref<GameObject> prototype_;
 };

@@ -408,6 +408,12 @@ void Resources::Remember(const std::string& key, const std::string& text, const 
 
 // Templates
 
+void Resources::DropTemplateDocuments() {
+    for (auto& [key, entry] : TheStore().prefabs) {
+        if (entry.state == LoadState::Ready && entry.prefab) entry.prefab->DropDocument();
+    }
+}
+
 Prefab& Resources::ParsedPrefab(const std::string& key) {
     Store& store = TheStore();
     auto it = store.prefabs.find(key);

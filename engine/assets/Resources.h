@@ -73,6 +73,10 @@ public:
     static const Prefab* LoadPrefab(const std::string& relPath);
     /// Every template in the store, sorted by path.
     static std::vector<const Prefab*> AllPrefabs();
+    /// Lets every loaded template free the document it was parsed from, keeping only its
+    /// components' fields (Prefab::DropDocument): for once start-up has loaded the content,
+    /// as it costs a copy of those fields. Templates loaded later keep theirs until the next call.
+    static void DropTemplateDocuments();
 
     // Settings assets
     /// The settings asset in `relPath`, read on first use. Never null.

@@ -1,8 +1,8 @@
 #pragma once
 // One object of a parsed template: what the JSON said, already checked, ready to be
 // built into the scene any number of times. Owned by its Prefab (or by the scene
-// loader while a scene is built); component fields stay as JSON inside the owner's
-// document and are read again at every instantiation.
+// loader while a scene is built); component fields stay as JSON, inside the owner's
+// document or the copy it keeps of them, and are read again at every instantiation.
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -23,7 +23,7 @@ class Prefab;
 struct TemplateComponent {
     const ComponentType* type = nullptr;
     bool enabled = true;
-    /// The component's JSON object (inside the owner's document).
+    /// The component's JSON object (inside the owner's document, or its kept copy).
     const nlohmann::json* json = nullptr;
     /// JSON pointer of that object, for error messages.
     std::string jsonPath;

@@ -1,7 +1,12 @@
 // The desktop side of the small platform services: a plain loop, files that are lasting
-// once written, and no devices beyond the engine's defaults.
+// once written, no devices beyond the engine's defaults, and the C library's heap.
 #include <system_error>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "engine/platform/Heap.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PersistentFiles.h"
 #include "engine/platform/PlatformDevices.h"
@@ -25,5 +30,11 @@ void PersistentFiles::Mount(const std::filesystem::path& dir, std::function<void
 void PersistentFiles::Changed() {}
 
 void InstallPlatformDevices() {}
+
+void Heap::ReturnFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 }  // namespace Engine

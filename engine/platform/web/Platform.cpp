@@ -2,6 +2,7 @@
 // the persistent folder on IndexedDB, and the vibration call as the haptics device.
 #include <emscripten/emscripten.h>
 
+#include "engine/platform/Heap.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PersistentFiles.h"
 #include "engine/platform/PlatformDevices.h"
@@ -97,5 +98,8 @@ void PersistentFiles::Mount(const std::filesystem::path& dir, std::function<void
 void PersistentFiles::Changed() { plunger_push_idbfs(); }
 
 void InstallPlatformDevices() { Haptics::SetDevice(std::make_unique<WebHaptics>()); }
+
+// One heap and no helper threads of its own: nothing is held apart to hand back.
+void Heap::ReturnFreePages() {}
 
 }  // namespace Engine

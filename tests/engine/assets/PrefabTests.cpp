@@ -190,6 +190,40 @@ TEST_F(PrefabTests, NestedTemplatesAreBuiltWithTheirRootOverridden) {
     EXPECT_TRUE(outer->lampAtAwake);
 }
 
+// Once start-up has loaded the content, templates let go of the documents they were
+// parsed from and keep only their components' fields: a copy built after that must be the
+// copy built before, nested templates and references included.
+TEST_F(PrefabTests, CopiesBuiltAfterTheDocumentsAreDroppedAreTheSame) {
+    const Prefab& robotTemplate = Load("robot.json");
+    const Prefab& squadTemplate = Load("squad.json");
+    Resources::DropTemplateDocuments();
+    Resources::DropTemplateDocuments();  // nothing left to drop the second time
+    // Allocations of the sizes the documents used, so that fields still read from a freed
+    // document would read these instead.
+    std::vector<std::string> scribble(20000, std::string(40, '#'));
+
+    GameObject& robot = robotTemplate.Instantiate();
+    auto* wiring = robot.GetComponent<Wiring>();
+    ASSERT_NE(wiring, nullptr);
+    EXPECT_FLOAT_EQ(wiring->speed, 4.5f);
+    EXPECT_FLOAT_EQ(Child(robot, "Head").GetComponent<Lamp>()->brightness, 0.25f);
+    EXPECT_EQ(wiring->anchor.Get(), &Child(robot, "Arm/Hand").transform());
+    EXPECT_EQ(wiring->lamp.Get(), Child(robot, "Head").GetComponent<Lamp>());
+    EXPECT_EQ(wiring->self.Get(), &robot);
+    EXPECT_EQ(robot.transform().localPosition(), glm::vec3(1, 2, 3));
+
+    GameObject& squad = squadTemplate.Instantiate();
+    ASSERT_EQ(squad.ChildCount(), 2u);
+    GameObject& boss = squad.ChildObject(0);
+    GameObject& grunt = squad.ChildObject(1);
+    EXPECT_EQ(boss.name(), "Boss");
+    EXPECT_EQ(grunt.transform().localPosition(), glm::vec3(0, 0, 5));
+    EXPECT_EQ(grunt.GetComponent<Wiring>()->lamp.Get(), Child(grunt, "Eye").GetComponent<Lamp>());
+    EXPECT_EQ(squad.GetComponent<Wiring>()->lamp.Get(), Child(boss, "Eye").GetComponent<Lamp>());
+    EXPECT_EQ(squad.GetComponent<Wiring>()->anchor.Get(), &grunt.transform());
+    EXPECT_EQ(scribble.back(), std::string(40, '#'));
+}
+
 TEST_F(PrefabTests, TemplateFieldsMayNameAnyTemplateIncludingTheirOwn) {
     const Prefab& spawner = Load("spawner.json");
     GameObject& go = spawner.Instantiate();
