@@ -149,10 +149,17 @@ void BuildScene(const Texture& face) {
     sparks.SetActive(true);
 }
 
-TEST(RenderSmokeChild, DrawsTheSceneAndSavesAScreenshot) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+/// The tests that draw: each runs only as the child of RenderSmokeTests, under a display,
+/// and saves its pictures next to `out` for the parent to check.
+class RenderSmokeChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+    }
+    const char* const out = std::getenv(kOutVar);
+};
 
+TEST_F(RenderSmokeChild, DrawsTheSceneAndSavesAScreenshot) {
     Window window;
     EXPECT_EQ(Screen::width(), window.drawableWidth());
     EXPECT_EQ(Screen::height(), window.drawableHeight());
@@ -219,8 +226,7 @@ TEST(RenderSmokeChild, DrawsTheSceneAndSavesAScreenshot) {
     }
 }
 
-TEST(RenderSmokeChild, DrawsRepeatedShapesTogetherAndSkipsWhatIsOutOfView) {
-    if (!std::getenv(kOutVar)) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, DrawsRepeatedShapesTogetherAndSkipsWhatIsOutOfView) {
     Window window;
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0);  // the post-process pass: one triangle of its own
@@ -280,9 +286,7 @@ int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 
 // A reduced render scale draws the 3D view smaller and stretches it over the whole
 // window: the same picture, only softer at edges; with either kind of anti-aliasing.
-TEST(RenderSmokeChild, AReducedRenderScaleStillCoversTheWindowWithTheSamePicture) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, AReducedRenderScaleStillCoversTheWindowWithTheSamePicture) {
     Window window;
     for (int samples : {0, 4}) {
         SCOPED_TRACE("samples " + std::to_string(samples));
@@ -320,9 +324,7 @@ TEST(RenderSmokeChild, AReducedRenderScaleStillCoversTheWindowWithTheSamePicture
 
 // A frame whose UI hides the whole game area skips the 3D view: only the UI is drawn,
 // and the window shows just it. A see-through UI keeps the view drawn.
-TEST(RenderSmokeChild, AUiCoveringTheWholeViewSparesDrawingTheView) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, AUiCoveringTheWholeViewSparesDrawingTheView) {
     Window window;
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0);
@@ -359,9 +361,7 @@ TEST(RenderSmokeChild, AUiCoveringTheWholeViewSparesDrawingTheView) {
 // UI quads under one that hides the whole area would be painted over: they are not drawn
 // and their images are not sent to the GPU, yet the picture is what drawing them all
 // gives. Once the cover lets them show through, they are drawn again.
-TEST(RenderSmokeChild, QuadsUnderOneHidingTheWholeAreaAreNotDrawn) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, QuadsUnderOneHidingTheWholeAreaAreNotDrawn) {
     Window window;
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0);
@@ -404,9 +404,7 @@ TEST(RenderSmokeChild, QuadsUnderOneHidingTheWholeAreaAreNotDrawn) {
 }
 
 // The UI's vertex storage grows when a frame brings more quads than any before it.
-TEST(RenderSmokeChild, MoreQuadsThanEverBeforeAreAllDrawn) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, MoreQuadsThanEverBeforeAreAllDrawn) {
     Window window;
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0);
@@ -445,9 +443,7 @@ TEST(RenderSmokeChild, MoreQuadsThanEverBeforeAreAllDrawn) {
 
 // A long mesh (a track) is culled in runs: the parts out of view are not drawn, the
 // parts in view are, up to both edges of the window.
-TEST(RenderSmokeChild, DrawsOnlyTheRunsOfALongMeshThatAreInView) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, DrawsOnlyTheRunsOfALongMeshThatAreInView) {
     Window window;
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0);
@@ -489,9 +485,7 @@ TEST(RenderSmokeChild, DrawsOnlyTheRunsOfALongMeshThatAreInView) {
 
 // A mirrored transform turns a surface inside out: its normals must still face out, so a
 // mirrored copy of a symmetric shape is lit just like the shape itself.
-TEST(RenderSmokeChild, AMirroredShapeIsLitLikeItsMirrorImage) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, AMirroredShapeIsLitLikeItsMirrorImage) {
     Window window;
     Runtime rt;
     rt.AddSubsystem<Renderer>(0);
@@ -513,9 +507,7 @@ TEST(RenderSmokeChild, AMirroredShapeIsLitLikeItsMirrorImage) {
 // Flat-faced surfaces are lit partly per vertex; the picture must be the one the
 // per-pixel lighting gives. The same box is drawn twice, once as it is and once with a
 // degenerate triangle of bent normals added (which sends it down the per-pixel path).
-TEST(RenderSmokeChild, FlatFacesLookTheSameLitPerVertexAsPerPixel) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, FlatFacesLookTheSameLitPerVertexAsPerPixel) {
     Window window;
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0);
@@ -549,9 +541,7 @@ TEST(RenderSmokeChild, FlatFacesLookTheSameLitPerVertexAsPerPixel) {
 // A one-channel coverage texture (font pages) must look like the white image it stands
 // for: at its size, magnified and minified (its mip levels). Its RGBA pixels are made
 // black here, so a picture from them (not from the coverage) shows.
-TEST(RenderSmokeChild, CoverageTexturesLookLikeTheWhiteImageTheyStandFor) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, CoverageTexturesLookLikeTheWhiteImageTheyStandFor) {
     Window window;
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0);
@@ -606,9 +596,7 @@ TEST(RenderSmokeChild, CoverageTexturesLookLikeTheWhiteImageTheyStandFor) {
 
 // Images that go up in fewer channels (white shapes, grey ones) must draw as the RGBA
 // they were: each drawn texel for texel, tinted and blended, against the same sum done here.
-TEST(RenderSmokeChild, ImagesInFewerChannelsDrawAsTheirRgba) {
-    const char* out = std::getenv(kOutVar);
-    if (!out) GTEST_SKIP() << "runs only as the child of RenderSmokeTests";
+TEST_F(RenderSmokeChild, ImagesInFewerChannelsDrawAsTheirRgba) {
     Window window;
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0);

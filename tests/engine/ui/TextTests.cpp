@@ -242,7 +242,9 @@ TEST_F(TextTest, AFirstPageIsABandAndLaterPagesAreSquare) {
     for (const UiQuad& q : all) {
         const Texture& page = *q.texture;
         pages.insert(&page);
-        if (&page != &band) EXPECT_EQ(page.width, page.height);
+        if (&page != &band) {
+            EXPECT_EQ(page.width, page.height);
+        }
         // The quad's texel box: x0, y0 (top row), x1, y1.
         const glm::ivec4 box(std::lround(q.uv.x * float(page.width)), std::lround(q.uv.w * float(page.height)),
                              std::lround(q.uv.z * float(page.width)), std::lround(q.uv.y * float(page.height)));
