@@ -284,6 +284,22 @@ int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
     return worst;
 }
 
+/// How many pixels of an RGB picture are exactly `colour`.
+size_t CountColour(const std::vector<uint8_t>& px, glm::ivec3 colour) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < px.size(); i += 3) n += glm::ivec3(px[i], px[i + 1], px[i + 2]) == colour;
+    return n;
+}
+
+/// A screen-space panel from `min` to `max` in one colour, no image.
+UiQuad Panel(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+    UiQuad q;
+    q.min = min;
+    q.max = max;
+    q.color = color;
+    return q;
+}
+
 // A reduced render scale draws the 3D view smaller and stretches it over the whole
 // window: the same picture, only softer at edges; with either kind of anti-aliasing.
 TEST_F(RenderSmokeChild, AReducedRenderScaleStillCoversTheWindowWithTheSamePicture) {
@@ -330,9 +346,7 @@ TEST_F(RenderSmokeChild, AUiCoveringTheWholeViewSparesDrawingTheView) {
     auto& renderer = rt.AddSubsystem<Renderer>(0);
     auto face = FaceTexture();
     BuildScene(*face);
-    std::vector<UiQuad> quads(1);
-    quads[0].max = {float(Screen::width()), float(Screen::height())};
-    quads[0].color = {0.2f, 0.4f, 0.6f, 1.0f};
+    std::vector<UiQuad> quads{Panel({0, 0}, {float(Screen::width()), float(Screen::height())}, {0.2f, 0.4f, 0.6f, 1.0f})};
     int prepared = 0, drawn = 0;
     renderer.prepareOverlay = [&](int, int) -> const std::vector<UiQuad>& {
         ++prepared;
@@ -366,41 +380,30 @@ TEST_F(RenderSmokeChild, QuadsUnderOneHidingTheWholeAreaAreNotDrawn) {
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0);
     const int w = Screen::width(), h = Screen::height();
+    const glm::vec2 whole(w, h);
     auto beneath = Texture::FromPixels(1, 1, {255, 0, 0, 255});
-    std::vector<UiQuad> quads(4);
-    quads[0].max = {float(w), float(h)};
+    std::vector<UiQuad> quads{Panel({0, 0}, whole, {1, 1, 1, 1}),
+                              Panel({0, 0}, whole, {0, 1, 0, 1}),  // an earlier cover, itself covered
+                              Panel({0, 0}, whole, {0.2f, 0.4f, 0.6f, 1}), Panel({10, 10}, {30, 30}, {1, 1, 1, 1})};
     quads[0].texture = beneath.get();
-    quads[1] = quads[0];  // an earlier cover, itself covered
-    quads[1].texture = nullptr;
-    quads[1].color = {0.0f, 1.0f, 0.0f, 1.0f};
-    quads[2].max = {float(w), float(h)};
-    quads[2].color = {0.2f, 0.4f, 0.6f, 1.0f};
-    quads[3].min = {10.0f, 10.0f};
-    quads[3].max = {30.0f, 30.0f};
-    quads[3].color = {1.0f, 1.0f, 1.0f, 1.0f};
     EXPECT_EQ(Renderer::FirstVisibleQuad(quads, w, h), 2u);
     // As the game's UI does: the 3D view is hidden too, so only UI draws are counted.
     renderer.prepareOverlay = [&](int, int) -> const std::vector<UiQuad>& { return quads; };
     renderer.drawOverlay = [&](int, int) { renderer.DrawQuads(quads); };
-    auto count = [](const std::vector<uint8_t>& px, glm::ivec3 colour) {
-        size_t n = 0;
-        for (size_t i = 0; i + 2 < px.size(); i += 3) n += glm::ivec3(px[i], px[i + 1], px[i + 2]) == colour;
-        return n;
-    };
     const std::vector<uint8_t> covered = Shoot(rt, window, std::string(out) + ".uicovered.png");
     ASSERT_EQ(covered.size(), static_cast<size_t>(w) * h * 3);
     EXPECT_EQ(renderer.drawCalls(), 1);  // the cover and the quad over it: one run
     EXPECT_EQ(beneath->glName, 0u);      // never sent
-    EXPECT_EQ(count(covered, {255, 255, 255}), 20u * 20u);
-    EXPECT_EQ(count(covered, {51, 102, 153}), static_cast<size_t>(w) * h - 20 * 20);
+    EXPECT_EQ(CountColour(covered, {255, 255, 255}), 20u * 20u);
+    EXPECT_EQ(CountColour(covered, {51, 102, 153}), static_cast<size_t>(w) * h - 20 * 20);
 
     quads[2].color.a = 0.5f;
     quads[1].color.a = 0.5f;
     const std::vector<uint8_t> through = Shoot(rt, window, std::string(out) + ".uithrough.png");
     EXPECT_EQ(renderer.drawCalls(), 2);  // the image, then the three plain quads in one run
     EXPECT_NE(beneath->glName, 0u);
-    EXPECT_EQ(count(through, {255, 255, 255}), 20u * 20u);
-    EXPECT_EQ(count(through, {51, 102, 153}), 0u);
+    EXPECT_EQ(CountColour(through, {255, 255, 255}), 20u * 20u);
+    EXPECT_EQ(CountColour(through, {51, 102, 153}), 0u);
 }
 
 // The UI's vertex storage grows when a frame brings more quads than any before it.
@@ -410,16 +413,9 @@ TEST_F(RenderSmokeChild, MoreQuadsThanEverBeforeAreAllDrawn) {
     auto& renderer = rt.AddSubsystem<Renderer>(0);
     auto face = FaceTexture();
     BuildScene(*face);
-    std::vector<UiQuad> quads(1);
-    quads[0].min = {0.0f, 0.0f};
-    quads[0].max = {4.0f, 4.0f};
-    quads[0].color = {1.0f, 0.0f, 1.0f, 1.0f};
+    std::vector<UiQuad> quads{Panel({0, 0}, {4, 4}, {1, 0, 1, 1})};
     renderer.drawOverlay = [&](int, int) { renderer.DrawQuads(quads); };
-    auto magenta = [](const std::vector<uint8_t>& px) {
-        size_t n = 0;
-        for (size_t i = 0; i + 2 < px.size(); i += 3) n += px[i] == 255 && px[i + 1] == 0 && px[i + 2] == 255;
-        return n;
-    };
+    auto magenta = [](const std::vector<uint8_t>& px) { return CountColour(px, {255, 0, 255}); };
     EXPECT_EQ(magenta(Shoot(rt, window, std::string(out) + ".fewquads.png")), 16u);
     // A frame shown without being read back: its draws may still be under way when the
     // next frame grows the storage.
