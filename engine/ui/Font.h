@@ -1,9 +1,10 @@
 #pragma once
 // A TrueType font read with stb_truetype, and the glyph atlases it bakes on demand: pages
 // per quantised pixel size, the first a short band, the next ones square (a page never
-// changes size, so texture coordinates handed out stay valid). Fonts are cached for the process by path and own their
-// atlases; texts and labels only borrow them. Metrics are given per unit of font size
-// (multiply by the size), so layout does not depend on the size glyphs are baked at.
+// changes size, so texture coordinates handed out stay valid). Fonts are cached for the
+// process by path and own their atlases; texts and labels only borrow them. Metrics are
+// given per unit of font size (multiply by the size), so layout does not depend on the
+// size glyphs are baked at.
 #include <memory>
 #include <string>
 #include <unordered_map>
