@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -167,7 +170,9 @@ TEST(HitFeedbackTests, AHitIsFeltOnScreen) {
     EXPECT_TRUE(fight.ropeTightWhilePulling);
     EXPECT_EQ(fight.word, "PERFECT!") << "the stage's word comes last: one magazine cleared it";
     // The kill by the wall, its bonus flying to the counter, the one-magazine stage.
-    EXPECT_EQ(fight.shown, (std::vector<std::string>{"+3", "PERFECT!", "SPLAT!"}));
+    std::ifstream settings(std::string(PLUNGER_SOURCE_ASSETS) + "/settings/KillBonusSettings.json");
+    const std::string bonus = "+" + std::to_string(nlohmann::json::parse(settings).at("wallKillCoins").get<int>());
+    EXPECT_EQ(fight.shown, (std::vector<std::string>{bonus, "PERFECT!", "SPLAT!"}));
     EXPECT_TRUE(fight.popAtBody) << "a pop of pieces at the body in the frame it died";
     EXPECT_GT(fight.shakeAfterKill, 0.0f);
     EXPECT_TRUE(fight.aimIgnoresShake);
