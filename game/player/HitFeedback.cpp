@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/RandomUntouched.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -198,15 +200,17 @@ void HitFeedback::OnEnemyKilled(Enemy* enemy, int stage) {
         const float scale = ScaleForScreen(where, 2.0f, 0.12f);
         const glm::vec4 color = enemy->GetStartColor();
         death->transform().SetPosition(where);
-        death->startColors = {Lighter(color, 0.15f), Lighter(color, 0.5f), glm::vec4(1.0f)};
+        death->startColors = {Lighter(color, 0.6f), Lighter(color, 0.85f), glm::vec4(1.0f)};
         death->startSpeed = Engine::FloatRange(5.0f * scale, 9.0f * scale);
-        death->startSize = Engine::FloatRange(0.22f * scale, 0.42f * scale);
-        death->shapeRadius = 0.25f * scale;
+        death->startSize = Engine::FloatRange(0.35f * scale, 0.6f * scale);
+        death->shapeRadius = 0.4f * scale;
         death->Emit(PopParticles);
     }
     lastWord = ChooseWord(facts);
-    ShowText(lastWord, at, WordSize, glm::vec2(0.0f), false);
-    if (combo >= 2) ShowText("COMBO x" + std::to_string(combo), at, ComboSize, glm::vec2(0.0f, -125.0f), false);
+    // Under the body, so the pop stays in sight; it rises toward it as it fades.
+    ShowText(lastWord, at, WordSize, glm::vec2(0.0f, -WordDrop), false);
+    if (combo >= 2)
+        ShowText("COMBO x" + std::to_string(combo), at, ComboSize, glm::vec2(0.0f, -WordDrop - 125.0f), false);
 }
 
 void HitFeedback::OnStageCleared(int stage) {
@@ -214,12 +218,9 @@ void HitFeedback::OnStageCleared(int stage) {
     if (!player || stage != player->GetStageIndex()) return;
     if (magazineSize <= 0 || stageShots == 0 || stageShots > magazineSize) return;
     lastWord = OneMagazineWord;
-    // High in the middle of the screen, clear of the kill's word at the enemy.
-    Engine::Camera* camera = MainCamera::Camera();
-    if (!camera) return;
-    const glm::vec3 ahead = camera->transform().position() + camera->transform().forward() * 10.0f +
-                            camera->transform().up() * 2.5f;
-    ShowText(lastWord, ahead, StageWordSize, glm::vec2(0.0f), true);
+    // In the middle of the screen, between the fight and the player, clear of the kill's
+    // word rising over the enemy.
+    ShowText(lastWord, std::nullopt, StageWordSize, glm::vec2(0.0f, -60.0f), true);
 }
 
 // Showing it
@@ -231,7 +232,7 @@ void HitFeedback::Shake(float size) {
     shakeAge = 0.0f;
 }
 
-void HitFeedback::ShowText(const std::string& text, const glm::vec3& at, float size, const glm::vec2& offset,
+void HitFeedback::ShowText(const std::string& text, std::optional<glm::vec3> at, float size, const glm::vec2& offset,
                            bool popIn) {
     if (text.empty()) return;
     Engine::Camera* camera = MainCamera::Camera();
@@ -241,8 +242,14 @@ void HitFeedback::ShowText(const std::string& text, const glm::vec3& at, float s
     RandomUntouched untouched;  // the pool picks among its idle texts at random
     auto& label = Korvask::Pool::PoolsManager::RetrieveElement<InfoText>();
     label.transform().SetParent(&canvasObject->transform(), false);
-    label.SetPosition(canvas->GetRectWorldSpacePositionFromWorldSpacePoint(*camera, at));
-    label.SetAnchoredPosition(label.GetAnchoredPosition() + offset);
+    // Placed in the canvas's world space (canvas units times its scale, from the bottom
+    // left): at the height of what it is about, or the middle, and always across the
+    // middle, as a long word near the edge of a narrow screen would run off it.
+    const Engine::RectTransform* rect = canvas->CanvasRectTransform();
+    const glm::vec2 scale = rect ? glm::vec2(rect->localScale()) : glm::vec2(1.0f);
+    const glm::vec2 area = rect ? rect->sizeDelta * scale : glm::vec2(0.0f);
+    const float y = at ? canvas->GetRectWorldSpacePositionFromWorldSpacePoint(*camera, *at).y : area.y * 0.5f;
+    label.SetPosition(glm::vec3(area.x * 0.5f + offset.x * scale.x, y + offset.y * scale.y, 0.0f));
     label.SetText(text, size);
     if (popIn) {
         label.AnimateScaleFade();

@@ -13,6 +13,7 @@
 // One per scene, on an object that lives for the run; the plunger and the barrel tell it
 // through Current(). Its bursts are made once, at creation, and reused.
 #include <array>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -60,8 +61,10 @@ public:
     /// Word sizes, canvas units (the canvas is 1920 tall): a kill's word and the stage's
     /// word stand at least 5 % of the screen tall, the combo count under the word.
     static constexpr float WordSize = 150.0f;
-    static constexpr float StageWordSize = 170.0f;
+    static constexpr float StageWordSize = 140.0f;
     static constexpr float ComboSize = 84.0f;
+    /// How far under the enemy's head a kill's word starts (canvas units).
+    static constexpr float WordDrop = 230.0f;
 
     /// What the word of a kill is chosen by.
     struct KillFacts {
@@ -116,7 +119,8 @@ private:
     void OnPlungerShoot();
     void OnStageCleared(int stage);
     void Shake(float size);
-    void ShowText(const std::string& text, const glm::vec3& at, float size, const glm::vec2& offset, bool pop);
+    /// A floating text at the screen height of `at` (the middle of the screen for none).
+    void ShowText(const std::string& text, std::optional<glm::vec3> at, float size, const glm::vec2& offset, bool pop);
     void StartPunch(IPlungerInteractable& target);
     /// Spread that keeps `size` world units at `point` at least `share` of the screen's width.
     static float ScaleForScreen(const glm::vec3& point, float size, float share);

@@ -77,8 +77,7 @@ void Coins::OnEnemyKilled(Enemy* enemy, int) {
     label.SetText("+" + std::to_string(bonus));
     label.SetScale(0.0f);
     label.SetFade(1.0f);
-    // Above the word of the kill, so both read; then off to the counter, shrinking into it.
-    label.SetAnchoredPosition(label.GetAnchoredPosition() + glm::vec2(0.0f, 150.0f));
+    // At the enemy, above the word of the kill; then off to the counter, shrinking into it.
     const glm::vec3 destination = coinImage ? coinImage->transform().position() : label.GetPosition();
     Engine::Ref<InfoText> ref(&label);
     label.Sequence({Eased(label.Scale(1.0f, 0.2f), Engine::Ease::OutBack), label.Delay(BonusHoldSeconds - 0.2f),
