@@ -161,7 +161,14 @@ void HitFeedback::OnPlungerStuck(const glm::vec3& point, IPlungerInteractable& t
     StartPunch(target);
 }
 
-void HitFeedback::OnBarrelExploded(const glm::vec3&) { Shake(ExplosionShake); }
+bool HitFeedback::Reached(int stage) {
+    const Player* player = Player::GetPlayer();
+    return !player || stage <= player->GetStageIndex();
+}
+
+void HitFeedback::OnBarrelExploded(const glm::vec3&, int stage) {
+    if (Reached(stage)) Shake(ExplosionShake);
+}
 
 void HitFeedback::OnPlayerReachedStage(int) {
     stageShots = 0;
@@ -175,9 +182,7 @@ void HitFeedback::OnPlayerReachedStage(int) {
 void HitFeedback::OnPlungerShoot() { ++stageShots; }
 
 void HitFeedback::OnEnemyKilled(Enemy* enemy, int stage) {
-    // Only the fight in front of the player shows: a stage not reached yet stays quiet.
-    const Player* player = Player::GetPlayer();
-    if (player && stage != player->GetStageIndex()) return;
+    if (!Reached(stage)) return;
     KillFacts facts{KillCause::Of(enemy)};
     if (facts.cause == KillKind::Revive) return;
     const float now = Engine::Time::time();
@@ -214,8 +219,7 @@ void HitFeedback::OnEnemyKilled(Enemy* enemy, int stage) {
 }
 
 void HitFeedback::OnStageCleared(int stage) {
-    const Player* player = Player::GetPlayer();
-    if (!player || stage != player->GetStageIndex()) return;
+    if (!Player::GetPlayer() || !Reached(stage)) return;
     if (magazineSize <= 0 || stageShots == 0 || stageShots > magazineSize) return;
     lastWord = OneMagazineWord;
     // In the middle of the screen, between the fight and the player, clear of the kill's

@@ -4,7 +4,9 @@
 // short punch of scale on the struck part; at a kill, a pop of pieces at the body in the
 // frame it dies, a shake of the rendered view (stronger for a barrel), a floating word
 // chosen by what happened (ChooseWord) and, for kills in quick succession, a combo
-// count; a stage cleared with one magazine gets its own word.
+// count; a stage cleared with one magazine gets its own word. What happens at a stage the
+// player has not reached yet shows nothing: the feedback belongs to the fight in front of
+// the player.
 //
 // It changes no event, timing, time scale or physics: the shake moves only what the game
 // camera draws (never where it aims), the punch only models without colliders, and its
@@ -89,8 +91,8 @@ public:
     // What happened
     /// A plunger stuck to `target` at `point`.
     void OnPlungerStuck(const glm::vec3& point, IPlungerInteractable& target);
-    /// A barrel exploded at `point`.
-    void OnBarrelExploded(const glm::vec3& point);
+    /// A barrel exploded at `point` on an enemy of `stage`.
+    void OnBarrelExploded(const glm::vec3& point, int stage);
 
     // What it shows now (for tests and the renderer)
     /// The offset the game camera is drawn from, on top of where it is.
@@ -115,6 +117,8 @@ private:
     };
 
     void OnEnemyKilled(Enemy* enemy, int stage);
+    /// Whether the player has reached `stage` (a run without a player counts as reached).
+    static bool Reached(int stage);
     void OnPlayerReachedStage(int stage);
     void OnPlungerShoot();
     void OnStageCleared(int stage);
