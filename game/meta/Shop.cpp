@@ -63,6 +63,7 @@ void Shop::BuildTiles() {
     const int count = static_cast<int>(shelf_.size());
     for (int i = 0; i < count; ++i) {
         Engine::GameObject& object = tileTemplate->Instantiate(grid.Get());
+        object.SetName("Look." + shelf_[static_cast<size_t>(i)]->id);  // scripts tap a look by its id
         ShopTile* tile = object.GetComponent<ShopTile>();
         if (!tile) throw Engine::ContentError(tileTemplate->path() + ": the shop's tile template has no UI.ShopTile");
         if (Engine::RectTransform* rect = object.rectTransform()) {
