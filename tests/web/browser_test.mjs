@@ -1,11 +1,11 @@
 // The browser build in a real browser: Debian's Chromium, headless, as a phone (412 x 915
 // CSS pixels at a device pixel ratio of 2.625, touch), driven through the DevTools
 // protocol. Checks the start screen and its play button, a finger's tap starting level 1,
-// the autoplay address winning level 1, progress surviving a reload, WebGL2 in use and a
-// console free of errors and GL warnings; reports load and frame times. At every
-// viewport (three phones, one turned sideways, a desktop page) a frame of play is held
-// against the desktop build's frame of the same seed, script and number, and PLAY is
-// tapped (phones) or clicked with a mouse (the desktop page).
+// the autoplay address winning level 1, progress surviving a reload and a tab closed on the
+// success screen, WebGL2 in use and a console free of errors and GL warnings; reports load
+// and frame times. At every viewport (three phones, one turned sideways, a desktop page) a
+// frame of play is held against the desktop build's frame of the same seed, script and
+// number, and PLAY is tapped (phones) or clicked with a mouse (the desktop page).
 //
 //   node tests/web/browser_test.mjs [SITE_DIR]     (default: build-web)
 // CHROMIUM names the browser when `chromium` on PATH is not the one; OUT_DIR keeps the
@@ -148,6 +148,38 @@ function canvasRect(page) {
   });
 }
 
+/// A tab closed on the success screen (no unload handlers run, as a phone ends an app) at
+/// each of `delays` ms after the win, each in a profile of its own played at once: the
+/// next visit must start the next level. Returns the level each next visit started.
+async function levelsAfterAWinClosedEarly(browser, url, delays) {
+  return Promise.all(delays.map(async (ms) => {
+    const context = await browser.createBrowserContext();
+    try {
+      const emulate = async (page) => {
+        await page.emulate({ viewport: PHONE, userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile' });
+        return new Console(page);
+      };
+      const page = await context.newPage();
+      const log = await emulate(page);
+      await page.goto(url + '?autoplay=1&levels=1&seed=1', { waitUntil: 'load' });
+      await log.waitFor(eventLine('GamePostSucceed'), 1200, 'the win of level 1');
+      await new Promise((r) => setTimeout(r, ms));
+      await page.close({ runBeforeUnload: false });
+      const next = await context.newPage();
+      const nextLog = await emulate(next);
+      await next.goto(url + '?autoplay=1&levels=1&seed=1', { waitUntil: 'load' });
+      const start = await nextLog.waitFor(eventLine('analytics:level_start'), 300, 'level_start of the next visit');
+      const level = /"level_number":(\d+)/.exec(start);
+      await next.close();
+      return { ms, level: level ? +level[1] : -1, errors: [...log.errors, ...nextLog.errors] };
+    } catch (e) {
+      return { ms, level: -1, errors: [], failure: e.message };
+    } finally {
+      await context.close();
+    }
+  }));
+}
+
 async function waitForFrames(page, frames, seconds) {
   await page.waitForFunction((n) => window.plungerStats && window.plungerStats.frames >= n, { timeout: seconds * 1000 }, frames);
 }
@@ -285,6 +317,7 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true, protocolTimeout: 600000 });
   const logs = [];
+  const allErrors = [];
   const desktop = await startDesktopFrames();
   try {
     // 0. The world at every viewport, and PLAY pressed there.
@@ -451,13 +484,19 @@ async function main() {
       logs.push(reloaded);
       await page.close();
     }
+    // 4. A win is kept however soon the tab is closed on the success screen.
+    for (const r of await levelsAfterAWinClosedEarly(browser, url, [0, 200, 1000])) {
+      check(r.level === 2, `a tab closed ${r.ms} ms after the win keeps it (the next visit starts level 2)`,
+        r.failure || `level ${r.level}`);
+      allErrors.push(...r.errors);
+    }
   } finally {
     await browser.close();
     await desktop.stop();
     server.kill();
     fs.rmSync(profile, { recursive: true, force: true });
   }
-  const allErrors = logs.flatMap((l) => l.errors);
+  allErrors.push(...logs.flatMap((l) => l.errors));
   check(allErrors.length === 0, 'no error in the console', allErrors.slice(0, 5).join(' | '));
   const glWarnings = logs.flatMap((l) => l.glWarnings);
   check(glWarnings.length === 0, 'no GL warning in the console (a whole level played included)',
