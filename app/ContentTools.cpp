@@ -21,6 +21,7 @@
 #include "game/flow/GenerationManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelContentCheck.h"
+#include "game/meta/MetaContentCheck.h"
 
 namespace App {
 
@@ -114,6 +115,9 @@ int CheckContent(std::ostream& out, std::ostream& err) {
     report.Step([] { Engine::Resources::AllAssets(); });
     report.Step([] {
         Korvask::Scriptable::ScriptableManager::Initialize();
+        const auto metaProblems = Vandrel::MetaContentCheck::CheckAll();
+        for (const auto& p : metaProblems) err << p.ToString() << "\n";
+        if (!metaProblems.empty()) return 2;
         Korvask::Pool::PoolsManager::CreatePools();
         Korvask::Core::RequiredContent::Check("scenes/main.json");
     });

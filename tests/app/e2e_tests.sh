@@ -106,8 +106,9 @@ expect "$work/start.png" --expect-size 270x480 --not-blank --any 65,315,30x20~4d
 expect "$work/aftersplash.png" --expect-size 270x480 --not-blank --any 65,315,30x20~4ddb76/30 --pixel 30,28~3f507d/40
 # In game: the gold coin counter in the top-right corner, sky where the settings button was.
 expect "$work/game.png" --expect-size 270x480 --not-blank --pixel 235,28~ffcc36/50 --any 10,15,40x30~80c4ff/60
-# Success: the white card and the green next button.
-expect "$work/success.png" --expect-size 270x480 --not-blank --area 40,280,15x8~eff2fb/25 --pixel 70,350~69df8a/45
+# Success: the white card, the orange x3 offer once the coins are counted, the green next button.
+expect "$work/success.png" --expect-size 270x480 --not-blank --area 205,225,15x8~eff2fb/25 --pixel 80,345~ffa322/45 \
+  --pixel 80,400~69df8a/45
 # Failure: the white card, the orange revive and the blue replay buttons.
 expect "$work/lose.png" --expect-size 270x480 --not-blank --area 40,275,15x8~f0f2fb/25 \
   --pixel 65,345~ffa322/45 --pixel 100,400~47a5f6/45
