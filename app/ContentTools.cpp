@@ -113,11 +113,10 @@ int CheckContent(std::ostream& out, std::ostream& err) {
     for (const auto& p : Vandrel::LevelContentCheck::CheckAll()) report.Add(p.ToString());
     // Every settings asset and the start-up's needs (pooled templates, settings assets).
     report.Step([] { Engine::Resources::AllAssets(); });
-    report.Step([] {
+    report.Step([&] {
         Korvask::Scriptable::ScriptableManager::Initialize();
-        const auto metaProblems = Vandrel::MetaContentCheck::CheckAll();
-        for (const auto& p : metaProblems) err << p.ToString() << "\n";
-        if (!metaProblems.empty()) return 2;
+        // What the player owns beyond the levels: looks and rewards.
+        for (const auto& p : Vandrel::MetaContentCheck::CheckAll()) report.Add(p.ToString());
         Korvask::Pool::PoolsManager::CreatePools();
         Korvask::Core::RequiredContent::Check("scenes/main.json");
     });

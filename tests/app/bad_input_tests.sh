@@ -94,7 +94,7 @@ def comps(doc, kind):
 path = sys.argv[1]
 d = json.load(open(path))
 exec(sys.argv[2])
-open(path, "w").write(json.dumps(d).replace("1e+400", "1e400"))
+open(path, "w").write(json.dumps(d).replace('"@1e400"', "1e400"))  # a number no double holds
 PY
 edit() { python3 "$work/edit.py" "$@"; }
 export -f edit
@@ -145,6 +145,11 @@ case_content coins-one-spot 'content error: levels/Level1.json: /template/childr
   <<<'edit levels/Level1.json "n = nodes(d, \"CoinSpawner\")[0]; d[\"template\"][\"children\"] += [n]"'
 case_content crowded-stage 'content error: levels/Level1.json: /template/children/[0-9]+: more than 16 enemy spawners at stage 0; a stage may have at most 16' \
   <<<'edit levels/Level1.json "n = nodes(d, \"EnemySpawner\")[0]; d[\"template\"][\"children\"] += [dict(n, transform={\"position\": [i, 0, 10]}) for i in range(17)]"'
+# A number out of range names its file and where it stands, in any file.
+case_content number-in-level 'content error: levels/Level1.json: /template/children/0/components/0/points/2/1: number out of range' \
+  <<<'edit levels/Level1.json "comps(d, \"TrackSpline\")[0][\"points\"][2][1] = \"@1e400\""'
+case_content number-in-settings 'content error: settings/GameSettings.json: /playerKillDistance: number out of range .1e400.' \
+  <<<'edit settings/GameSettings.json "d[\"playerKillDistance\"] = \"@1e400\""'
 # A key with a bell character in it (written \u0007 in the JSON) is echoed escaped.
 case_content control-key "unknown key '\\\\x07bell'" <<'EDIT'
 sed -i 's|"name": "Coin"|"name": "Coin", "\\u0007bell": 1|' prefabs/Coin.json
