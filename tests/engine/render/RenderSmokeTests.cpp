@@ -654,7 +654,9 @@ TEST_F(RenderSmokeChild, ImagesInFewerChannelsDrawAsTheirRgba) {
 
 // The counts a phone's GPU pays for, checked where they are known exactly: a sky behind one
 // box covers every pixel of the view once between them (each pixel passes depth in exactly
-// one of the two passes, with or without multisampling), the edge pass shades the window
+// one of the two passes, with or without multisampling: the sky painted over by a later
+// one is not drawn, and a sphere hidden behind the box is drawn after it, failing the
+// depth test, although it was made first), the edge pass shades the window
 // once, a 100 x 100 opaque panel is 10,000 UI pixels passing, and a texture is uploaded once
 // with its mip levels and held until it goes.
 TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
@@ -669,7 +671,14 @@ TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
         ASSERT_TRUE(renderer.gpuCounters().samplesPassed());
         GameObject& camGo = GameObject::Create("Camera");
         camGo.AddComponent<Camera>().fieldOfView = 60.0f;
-        GameObject::Create("Sky").AddComponent<GradientBackdrop>().fillView = true;
+        auto sky = [](const char* name, glm::vec4 colour) {
+            auto& b = GameObject::Create(name).AddComponent<GradientBackdrop>();
+            b.fillView = true;
+            b.top = b.bottom = colour;
+        };
+        sky("Painted over", {0.9f, 0.1f, 0.1f, 1.0f});
+        sky("Sky", {0.2f, 0.6f, 0.3f, 1.0f});
+        Shape("sphere", {0.9f, 0.6f, 12.0f}, glm::vec3(1.0f), {0, 0, 1, 1});
         std::vector<uint8_t> grey(64 * 64 * 4, 200);
         for (size_t i = 3; i < grey.size(); i += 4) grey[i] = 255;
         auto image = Texture::FromPixels(64, 64, std::move(grey), "grey");
@@ -688,8 +697,7 @@ TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
         const GpuCounters::Frame f = renderer.gpuCounters().last();
         EXPECT_LT(f[Pass::Opaque].uploadBytes, 1024) << "the texture went up again";
         EXPECT_EQ(f.textureBytes, first.textureBytes);
-        EXPECT_EQ(f[Pass::Opaque].draws, 1);
-        EXPECT_EQ(f[Pass::Opaque].triangles, 12);
+        EXPECT_EQ(f[Pass::Opaque].draws, 2);
         EXPECT_EQ(f[Pass::Backdrop].draws, 1);
         EXPECT_EQ(f[Pass::Ui].draws, 1);
         EXPECT_GT(f[Pass::Opaque].depthPassed, pixels / 50);
@@ -714,6 +722,13 @@ TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
         if (samples > 0) {
             EXPECT_EQ(f[Pass::AntiAliasing].copiedPixels, pixels);
         }
+        // The later sky is what shows.
+        int w = 0, h = 0;
+        const std::vector<uint8_t> px = window.ReadPixels(w, h);
+        ASSERT_EQ(px.size(), size_t(w) * h * 4);
+        EXPECT_NEAR(px[0], 0.2 * 255, 3);
+        EXPECT_NEAR(px[1], 0.6 * 255, 3);
+        EXPECT_NEAR(px[2], 0.3 * 255, 3);
         window.SwapBuffers();
         // A texture that goes is no longer held.
         box.gameObject().SetActive(false);
