@@ -664,6 +664,12 @@ void Renderer::Upload(const Mesh& mesh) {
     }
 }
 
+void Renderer::SendLoadedTextures() {
+    Texture::ForEachLoaded([this](const Texture& t) {
+        if (t.width > 0 && t.height > 0 && (t.glContext != generation_ || t.glVersion != t.version)) TextureName(&t);
+    });
+}
+
 unsigned Renderer::TextureName(const Texture* texture) {
     if (texture == nullptr || texture->width <= 0 || texture->height <= 0) texture = &Texture::White();
     if (texture->glContext != generation_) {
@@ -751,6 +757,11 @@ void Renderer::OnRender() {
     const std::vector<UiQuad>* overlay = prepareOverlay ? &prepareOverlay(Screen::width(), Screen::height()) : nullptr;
     viewHidden_ = overlay && CoversView(*overlay, Screen::width(), Screen::height());
     if (viewHidden_) cameras_.clear();
+    // While a splash hides a level being made, and in the frame it starts to show it, every
+    // picture loaded goes to the GPU, so play never waits for a first upload. Not in the
+    // very first frame: the start shows the splash without waiting for the level's images.
+    if ((viewHidden_ || hiddenBefore_) && framesDrawn_ > 0) SendLoadedTextures();
+    hiddenBefore_ = viewHidden_;
 
     // The 3D view goes to its own buffer (multisampled, or read by the post pass), which
     // then reaches the game's area of the window; the UI is drawn over it at the window's
@@ -806,6 +817,7 @@ void Renderer::OnRender() {
         drawOverlay(w, h);
     }
     counters_->EndFrame(viewHidden_);
+    ++framesDrawn_;
 }
 
 namespace {

@@ -154,6 +154,8 @@ private:
     void DrawVisibleChunks(const Mesh& mesh, uint32_t first, uint32_t count, const Instance& instance);
     void Upload(const Mesh& mesh);
     unsigned TextureName(const Texture* texture);
+    /// Uploads every loaded picture the GPU does not hold yet.
+    void SendLoadedTextures();
     const Mesh* RopeMesh(const MeshRenderer& renderer);
     /// The mesh to draw for `mesh` covering `pixelRadius` pixels (a coarser built-in shape).
     const Mesh* LevelOfDetail(const Mesh* mesh, float pixelRadius) const;
@@ -193,6 +195,8 @@ private:
     long triangles_ = 0;
     int culled_ = 0;
     bool viewHidden_ = false;
+    bool hiddenBefore_ = false;
+    uint64_t framesDrawn_ = 0;
 
     // Per-frame working sets, kept so their storage is reused.
     std::vector<Camera*> cameras_;

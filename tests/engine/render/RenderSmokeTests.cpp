@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <stb_image.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Runtime.h"
@@ -737,6 +738,61 @@ TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
         EXPECT_EQ(renderer.gpuCounters().last().textureBytes, first.textureBytes - chain);
         window.SwapBuffers();
     }
+}
+
+// While a UI hides the whole view (a splash over a level being made) and in the frame it
+// starts to show it, every loaded picture goes to the GPU: the first frame that draws one
+// uploads nothing. The very first frame does not wait for them.
+TEST_F(RenderSmokeChild, LoadedPicturesGoUpWhileTheViewIsHidden) {
+    Window window;
+    const std::filesystem::path assets = Application::assetsPath();
+    Application::SetAssetsPath(std::filesystem::path(PLUNGER_TEST_DATA) / "assets" / "smoke");
+    Texture::ClearCache();
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0, 1.0f);
+    renderer.gpuCounters().Enable();
+    GameObject::Create("Camera").AddComponent<Camera>();
+    const Texture& panel = Texture::Load("ui/panel.png");
+    bool cover = true, showPanel = false;
+    renderer.prepareOverlay = [&](int w, int h) -> const std::vector<UiQuad>& {
+        static std::vector<UiQuad> quads;
+        quads.clear();
+        if (cover) quads.push_back(Panel({0, 0}, {float(w), float(h)}, {0.5f, 0.2f, 0.6f, 1}));
+        if (showPanel) {
+            UiQuad q = Panel({100, 100}, {300, 300}, {1, 1, 1, 1});
+            q.texture = &panel;
+            quads.push_back(q);
+        }
+        return quads;
+    };
+    renderer.drawOverlay = [&](int w, int h) { renderer.DrawQuads(renderer.prepareOverlay(w, h)); };
+    auto uploaded = [&] {
+        int64_t bytes = 0;
+        for (const auto& p : renderer.gpuCounters().last().passes) bytes += p.uploadBytes;
+        return bytes;
+    };
+    rt.Frame(1.0f / 60.0f);  // the first frame: hidden, nothing loaded is sent
+    EXPECT_EQ(panel.glName, 0u);
+    rt.Frame(1.0f / 60.0f);  // still hidden: sent now
+    EXPECT_NE(panel.glName, 0u);
+    EXPECT_GT(uploaded(), int64_t(panel.width) * panel.height);
+    cover = false;
+    showPanel = true;
+    rt.Frame(1.0f / 60.0f);
+    EXPECT_LT(uploaded(), 1024) << "the panel went up again when first drawn";
+    EXPECT_EQ(renderer.gpuCounters().last()[GpuCounters::Pass::Ui].draws, 1);
+    // What the player sees: the panel's picture over the world.
+    int w = 0, h = 0;
+    const std::vector<uint8_t> px = window.ReadPixels(w, h);
+    const uint8_t* centre = &px[(static_cast<size_t>(h - 1 - 200) * w + 200) * 4];
+    const uint32_t texel = panel.PixelAt(panel.width / 2, panel.height / 2);
+    ASSERT_EQ(texel & 0xff, 0xffu) << "the middle of the panel is opaque";
+    EXPECT_NEAR(centre[0], texel >> 24, 3);
+    EXPECT_NEAR(centre[1], (texel >> 16) & 0xff, 3);
+    EXPECT_NEAR(centre[2], (texel >> 8) & 0xff, 3);
+    window.SwapBuffers();
+    Texture::ClearCache();
+    Application::SetAssetsPath(assets);
 }
 
 TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
