@@ -14,6 +14,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Gl.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -664,10 +666,23 @@ void Renderer::Upload(const Mesh& mesh) {
     }
 }
 
-void Renderer::SendLoadedTextures() {
-    Texture::ForEachLoaded([this](const Texture& t) {
-        if (t.width > 0 && t.height > 0 && (t.glContext != generation_ || t.glVersion != t.version)) TextureName(&t);
-    });
+void Renderer::SendSceneTextures() {
+    if (!Runtime::HasCurrent()) return;
+    auto send = [this](const Texture* t) {
+        if (t && t->width > 0 && t->height > 0 && (t->glContext != generation_ || t->glVersion != t->version))
+            TextureName(t);
+    };
+    // Switched-off objects too: pooled enemies and effects, screens not shown yet.
+    for (const GameObject* root : Runtime::Current().scene().roots()) {
+        root->VisitTree(true, [&](const GameObject& go) {
+            if (const auto* r = go.GetComponent<MeshRenderer>()) {
+                for (const auto& m : r->sharedMaterials())
+                    if (m) send(m->mainTexture());
+            }
+            return true;
+        });
+    }
+    if (forEachOverlayPicture) forEachOverlayPicture([&](const Texture& t) { send(&t); });
 }
 
 unsigned Renderer::TextureName(const Texture* texture) {
@@ -758,9 +773,10 @@ void Renderer::OnRender() {
     viewHidden_ = overlay && CoversView(*overlay, Screen::width(), Screen::height());
     if (viewHidden_) cameras_.clear();
     // While a splash hides a level being made, and in the frame it starts to show it, every
-    // picture loaded goes to the GPU, so play never waits for a first upload. Not in the
-    // very first frame: the start shows the splash without waiting for the level's images.
-    if ((viewHidden_ || hiddenBefore_) && framesDrawn_ > 0) SendLoadedTextures();
+    // picture the scene can draw goes to the GPU, so play never waits for a first upload.
+    // Not in the very first frame: the start shows the splash without waiting for the
+    // level's images.
+    if ((viewHidden_ || hiddenBefore_) && framesDrawn_ > 0) SendSceneTextures();
     hiddenBefore_ = viewHidden_;
 
     // The 3D view goes to its own buffer (multisampled, or read by the post pass), which

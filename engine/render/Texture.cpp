@@ -153,10 +153,6 @@ void Texture::DecodeAllLoaded() {
     }
 }
 
-void Texture::ForEachLoaded(const std::function<void(const Texture&)>& visit) {
-    for (const auto& [path, texture] : Cache()) visit(*texture);
-}
-
 const Texture& Texture::Load(const std::string& relPath) {
     auto& cache = Cache();
     auto it = cache.find(relPath);

@@ -11,7 +11,6 @@
 // pixels again decodes them again.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +43,6 @@ public:
     /// data is broken fails now (content checks): ContentError naming the file, as a
     /// first read of such pixels throws.
     static void DecodeAllLoaded();
-    /// Calls `visit` with every cached loaded texture, in path order.
-    static void ForEachLoaded(const std::function<void(const Texture&)>& visit);
 
     /// Width in pixels.
     int width = 0;

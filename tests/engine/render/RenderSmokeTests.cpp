@@ -741,58 +741,65 @@ TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
 }
 
 // While a UI hides the whole view (a splash over a level being made) and in the frame it
-// starts to show it, every loaded picture goes to the GPU: the first frame that draws one
-// uploads nothing. The very first frame does not wait for them.
-TEST_F(RenderSmokeChild, LoadedPicturesGoUpWhileTheViewIsHidden) {
+// starts to show it, every picture the scene can draw goes to the GPU, switched off or not
+// (a pooled enemy's, a screen's not shown yet): the first frame that draws one uploads
+// nothing. The very first frame does not wait for them.
+TEST_F(RenderSmokeChild, PicturesGoUpWhileTheViewIsHidden) {
     Window window;
-    const std::filesystem::path assets = Application::assetsPath();
-    Application::SetAssetsPath(std::filesystem::path(PLUNGER_TEST_DATA) / "assets" / "smoke");
-    Texture::ClearCache();
     Runtime rt;
     auto& renderer = rt.AddSubsystem<Renderer>(0, 1.0f);
     renderer.gpuCounters().Enable();
-    GameObject::Create("Camera").AddComponent<Camera>();
-    const Texture& panel = Texture::Load("ui/panel.png");
-    bool cover = true, showPanel = false;
+    GameObject::Create("Camera").AddComponent<Camera>().fieldOfView = 60.0f;
+    auto solid = [](int side, glm::u8vec4 c) {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < side * side; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
+        return Texture::FromPixels(side, side, std::move(px));
+    };
+    const auto boxPicture = solid(64, {200, 40, 40, 255}), panelPicture = solid(32, {40, 200, 90, 255});
+    MeshRenderer& box = Shape("box", {0, 0, 4}, glm::vec3(1.5f), {1, 1, 1, 1});
+    box.material().SetMainTexture(boxPicture.get());
+    box.material().unlit = true;
+    box.gameObject().SetActive(false);
+    renderer.forEachOverlayPicture = [&](const std::function<void(const Texture&)>& visit) { visit(*panelPicture); };
+    bool cover = true;
+    std::vector<UiQuad> quads;
     renderer.prepareOverlay = [&](int w, int h) -> const std::vector<UiQuad>& {
-        static std::vector<UiQuad> quads;
         quads.clear();
-        if (cover) quads.push_back(Panel({0, 0}, {float(w), float(h)}, {0.5f, 0.2f, 0.6f, 1}));
-        if (showPanel) {
-            UiQuad q = Panel({100, 100}, {300, 300}, {1, 1, 1, 1});
-            q.texture = &panel;
-            quads.push_back(q);
+        if (cover) {
+            quads.push_back(Panel({0, 0}, {float(w), float(h)}, {0.5f, 0.2f, 0.6f, 1}));
+        } else {
+            quads.push_back(Panel({100, 100}, {200, 200}, {1, 1, 1, 1}));
+            quads.back().texture = panelPicture.get();
         }
         return quads;
     };
-    renderer.drawOverlay = [&](int w, int h) { renderer.DrawQuads(renderer.prepareOverlay(w, h)); };
+    renderer.drawOverlay = [&](int, int) { renderer.DrawQuads(quads); };
     auto uploaded = [&] {
         int64_t bytes = 0;
         for (const auto& p : renderer.gpuCounters().last().passes) bytes += p.uploadBytes;
         return bytes;
     };
-    rt.Frame(1.0f / 60.0f);  // the first frame: hidden, nothing loaded is sent
-    EXPECT_EQ(panel.glName, 0u);
-    rt.Frame(1.0f / 60.0f);  // still hidden: sent now
-    EXPECT_NE(panel.glName, 0u);
-    EXPECT_GT(uploaded(), int64_t(panel.width) * panel.height);
+    rt.Frame(1.0f / 60.0f);  // the first frame: hidden, nothing is sent
+    EXPECT_EQ(boxPicture->glName, 0u);
+    EXPECT_EQ(panelPicture->glName, 0u);
+    rt.Frame(1.0f / 60.0f);  // still hidden: both go up now
+    EXPECT_NE(boxPicture->glName, 0u);
+    EXPECT_NE(panelPicture->glName, 0u);
+    EXPECT_GT(uploaded(), 64 * 64 * 3);
+    const int64_t held = renderer.gpuCounters().last().textureBytes;
     cover = false;
-    showPanel = true;
+    box.gameObject().SetActive(true);
     rt.Frame(1.0f / 60.0f);
-    EXPECT_LT(uploaded(), 1024) << "the panel went up again when first drawn";
-    EXPECT_EQ(renderer.gpuCounters().last()[GpuCounters::Pass::Ui].draws, 1);
-    // What the player sees: the panel's picture over the world.
+    // Only what every frame streams (instances, the UI's corners) and the box's shape.
+    EXPECT_LT(uploaded(), 2048) << "a picture went up again when first drawn";
+    EXPECT_EQ(renderer.gpuCounters().last().textureBytes, held);
+    // What the player sees: the box's and the panel's pictures.
     int w = 0, h = 0;
     const std::vector<uint8_t> px = window.ReadPixels(w, h);
-    const uint8_t* centre = &px[(static_cast<size_t>(h - 1 - 200) * w + 200) * 4];
-    const uint32_t texel = panel.PixelAt(panel.width / 2, panel.height / 2);
-    ASSERT_EQ(texel & 0xff, 0xffu) << "the middle of the panel is opaque";
-    EXPECT_NEAR(centre[0], texel >> 24, 3);
-    EXPECT_NEAR(centre[1], (texel >> 16) & 0xff, 3);
-    EXPECT_NEAR(centre[2], (texel >> 8) & 0xff, 3);
+    auto at = [&](int x, int y) { return glm::ivec3(glm::u8vec3(px[(size_t(h - 1 - y) * w + x) * 4], px[(size_t(h - 1 - y) * w + x) * 4 + 1], px[(size_t(h - 1 - y) * w + x) * 4 + 2])); };
+    EXPECT_EQ(at(150, 150), glm::ivec3(40, 200, 90));
+    EXPECT_EQ(at(w / 2, h / 2), glm::ivec3(200, 40, 40));
     window.SwapBuffers();
-    Texture::ClearCache();
-    Application::SetAssetsPath(assets);
 }
 
 TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
