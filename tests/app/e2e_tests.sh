@@ -136,9 +136,10 @@ expect "$work/lose.png" --expect-size 270x480 --not-blank --area 40,275,15x8~f0f
 # during the fight before, the hint was drawn in that very box.
 expect "$work/tutorial.png" --expect-size 270x480 --any 10,90,250x40~fff36b/30
 expect "$work/lose-opening.png" --expect-size 270x480 --none 10,90,250x40~745934/20 --none 125,225,70x70~745d67/8
-# Nothing of the game draws over an ad: the kill's yellow word waits under the ad's card
-# and shows where it was made once the ad has closed.
-expect "$work/ad.png" --expect-size 270x480 --area 100,272,90x22~27364e/12
+# Nothing of the game draws over an ad: the kill's yellow word, made at the reward, waits
+# under the ad's card (on the game's canvas it would stand just below "REWARD GRANTED")
+# and shows, risen a little, once the ad has closed.
+expect "$work/ad.png" --expect-size 270x480 --area 105,314,85x16~27364e/12
 expect "$work/after-ad.png" --expect-size 270x480 --any 100,272,90x40~fbe574/30
 # Dragged wide (400x350): the game is 197x350 from x=101, black bars left and right, the
 # card and both buttons where they were, scaled by 350/480.
