@@ -64,8 +64,8 @@ wait 10
 screenshot $work/lose-tall.png
 quit
 SCRIPT
-# The revive's ad kept open past its reward: the revive kills under the ad, the ad closes,
-# the game goes on.
+# The revive's ad kept open past its reward: the revive kills under the ad (a floating
+# word is made for the kill), the ad closes, the game goes on.
 cat >"$work/revived.txt" <<SCRIPT
 wait 60
 tap-ui PlayButton
@@ -78,6 +78,7 @@ wait 6
 screenshot $work/ad.png
 tap-ui AdCloseButton
 wait 6
+screenshot $work/after-ad.png
 quit
 SCRIPT
 cat >"$work/won.txt" <<SCRIPT
@@ -135,10 +136,13 @@ expect "$work/lose.png" --expect-size 270x480 --not-blank --area 40,275,15x8~f0f
 # during the fight before, the hint was drawn in that very box.
 expect "$work/tutorial.png" --expect-size 270x480 --any 10,90,250x40~fff36b/30
 expect "$work/lose-opening.png" --expect-size 270x480 --none 10,90,250x40~745934/20 --none 125,225,70x70~745d67/8
-# Nothing of the game draws over an ad: the revive's kill happens at the reward, under the
-# ad, and the card stays the ad's own colour where the enemy stood (where a floating text
-# of the game's canvas would be drawn).
-expect "$work/ad.png" --expect-size 270x480 --area 105,314,85x16~27364e/12
+# Nothing of the game draws over an ad: the kill's yellow word waits under the ad's card
+# and shows where it was made once the ad has closed.
+expect "$work/ad.png" --expect-size 270x480 --area 100,272,90x22~27364e/12
+expect "$work/after-ad.png" --expect-size 270x480 --any 60,228,150x50~ffe14d/30
+if "$check" "$work/ad.png" --any 60,228,150x50~ffe14d/30 >/dev/null 2>&1; then
+  echo "FAIL: the revive's word shows over the ad"; failures=$((failures + 1))
+fi
 # Dragged wide (400x350): the game is 197x350 from x=101, black bars left and right, the
 # card and both buttons where they were, scaled by 350/480.
 expect "$work/lose-wide.png" --expect-size 400x350 --not-blank --area 0,0,95x350~000000/8 --area 305,0,95x350~000000/8 \
