@@ -13,6 +13,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/GenerationManager.h"
+#include "game/flow/LevelLoopSettings.h"
 #include "game/flow/GradientBackground.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelsManager.h"
@@ -45,6 +46,7 @@ void RegisterGameContent() {
     using Engine::ComponentRegistry;
 
     GameSettings::RegisterContent();
+    LevelLoopSettings::RegisterContent();
 
     // Game flow
     ComponentRegistry::Register<GameManager>("GameManager");

@@ -5,6 +5,7 @@
 #include "engine/assets/Prefab.h"
 #include "framework/events/Events.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelLoop.h"
 #include "game/flow/LevelsManager.h"
 
 namespace Vandrel {
@@ -45,6 +46,7 @@ void GenerationManager::SpawnLevel() {
     Level::ValidateTemplate(*levelTemplate);
 
     Engine::GameObject& spawned = levelTemplate->Instantiate();
+    LevelLoop::Apply(level, static_cast<int>(levels.size()), spawned);
     spawnedLevelGameObject.value().Reset(&spawned);
     spawnedLevel.value().Reset(spawned.GetComponent<Level>());
     spdlog::info("Level {} built from template {} ({})", level, index, levelTemplate->path());
