@@ -15,6 +15,7 @@
 #include "game/flow/GenerationManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelContentCheck.h"
+#include "game/flow/LevelIdleRun.h"
 #include "game/meta/MetaContentCheck.h"
 
 namespace App {
@@ -65,6 +66,10 @@ int CheckContent(std::ostream& out, std::ostream& err) {
         err << "plunger: content error: " << Engine::Printable(e.what()) << "\n";
         return 2;
     }
+    // Every level played by a player who never taps: nothing may go off by itself.
+    const auto idle = Vandrel::LevelIdleRun::CheckAll();
+    for (const auto& p : idle) err << p.ToString() << "\n";
+    if (!idle.empty()) return 2;
     out << "content ok\n";
     return 0;
 }

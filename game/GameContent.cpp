@@ -15,6 +15,8 @@
 #include "game/flow/GenerationManager.h"
 #include "game/flow/LevelLoopSettings.h"
 #include "game/flow/GradientBackground.h"
+#include "game/flow/KillBonus.h"
+#include "game/flow/KillBonusSettings.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelsManager.h"
 #include "game/flow/ProgressManager.h"
@@ -46,6 +48,7 @@ void RegisterGameContent() {
     using Engine::ComponentRegistry;
 
     GameSettings::RegisterContent();
+    KillBonusSettings::RegisterContent();
     LevelLoopSettings::RegisterContent();
 
     // Game flow
@@ -62,6 +65,7 @@ void RegisterGameContent() {
         .Field("sides", &TrackRoad::sides)
         .Field("groundHeight", &TrackRoad::groundHeight);
     ComponentRegistry::Register<CoinsManager>("CoinsManager");
+    ComponentRegistry::Register<KillBonus>("KillBonus");
     ComponentRegistry::Register<Coin>("Coin");
     ComponentRegistry::Register<CoinSpawner>("CoinSpawner");
     ComponentRegistry::Register<ScoreManager>("ScoreManager");
