@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include <spdlog/spdlog.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -35,7 +37,8 @@ float LevelLoop::SpeedFactorOf(int level, int templates, const LevelLoopSettings
 }
 
 int LevelLoop::EnemiesInLaterLoop(int count, const LevelLoopSettings& settings) {
-    return static_cast<int>(std::lround(count * static_cast<double>(settings.laterLoopEnemyFactor)));
+    const int more = static_cast<int>(std::lround(count * static_cast<double>(settings.laterLoopEnemyFactor)));
+    return std::max(count, std::min(more, settings.laterLoopMostEnemiesPerStage));
 }
 
 void LevelLoop::Apply(int level, int templates, Engine::GameObject& spawned) {
@@ -67,6 +70,9 @@ void LevelLoop::Apply(int level, int templates, Engine::GameObject& spawned) {
             added.stageIndex = stage;
             added.enemyType = original.enemyType;
             scene.EndBatch();
+            spdlog::debug("Level {}: an enemy added to stage {} at ({:.2f}, {:.2f}, {:.2f}), behind '{}' at ({:.2f}, {:.2f}, {:.2f})",
+                          level, stage, position.x, position.y, position.z, original.gameObject().name(),
+                          at.position().x, at.position().y, at.position().z);
         }
     }
 }

@@ -22,7 +22,8 @@ public:
     static int Loop(int level, int templates);
     /// The walking-speed factor of `level` (1 in the first loop).
     static float SpeedFactorOf(int level, int templates, const LevelLoopSettings& settings);
-    /// How many enemies a stage of `count` gets in a later loop.
+    /// How many enemies a stage of `count` gets in a later loop: `count` times the factor,
+    /// rounded, but not above the most per stage (and never fewer than authored).
     static int EnemiesInLaterLoop(int count, const LevelLoopSettings& settings);
 
     /// The factor enemies walk by now (set by Apply).

@@ -14,6 +14,7 @@ std::vector<std::string> LevelLoopSettings::Validate() const {
     }
     if (!(laterLoopEnemyFactor >= 1.0f && laterLoopEnemyFactor <= 3.0f))
         problems.push_back("/laterLoopEnemyFactor: a factor from 1 to 3");
+    if (laterLoopMostEnemiesPerStage < 1) problems.push_back("/laterLoopMostEnemiesPerStage: at least 1");
     if (!(addedEnemyGap >= 0.5f && addedEnemyGap <= 10.0f))
         problems.push_back("/addedEnemyGap: metres from 0.5 to 10");
     return problems;
@@ -23,6 +24,7 @@ void LevelLoopSettings::RegisterContent() {
     Engine::AssetRegistry::Register<LevelLoopSettings>("LevelLoopSettings")
         .Field("laterLoopSpeedFactors", &LevelLoopSettings::laterLoopSpeedFactors)
         .Field("laterLoopEnemyFactor", &LevelLoopSettings::laterLoopEnemyFactor)
+        .Field("laterLoopMostEnemiesPerStage", &LevelLoopSettings::laterLoopMostEnemiesPerStage)
         .Field("addedEnemyGap", &LevelLoopSettings::addedEnemyGap);
 }
 

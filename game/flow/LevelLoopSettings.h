@@ -21,6 +21,8 @@ public:
     /// Enemies per stage in a later loop, as a factor of the template's (1.5: a stage of
     /// two gets three); the extra ones stand behind the first of the stage.
     float laterLoopEnemyFactor = 1.5f;
+    /// No stage is brought above this many enemies (one authored with more keeps its count).
+    int laterLoopMostEnemiesPerStage = 3;
     /// Metres between an enemy and the one added behind it.
     float addedEnemyGap = 1.6f;
 

@@ -19,6 +19,7 @@ TEST(LevelLoopRules, FactorsByLevelAndEnemiesByStage) {
     LevelLoopSettings s;
     s.laterLoopSpeedFactors = {2.0f, 1.5f, 1.2f};
     s.laterLoopEnemyFactor = 1.34f;
+    s.laterLoopMostEnemiesPerStage = 4;
     struct Case {
         int level;
         float factor;
@@ -28,7 +29,7 @@ TEST(LevelLoopRules, FactorsByLevelAndEnemiesByStage) {
         EXPECT_FLOAT_EQ(LevelLoop::SpeedFactorOf(c.level, 3, s), c.factor) << "level " << c.level;
     EXPECT_EQ(LevelLoop::Loop(3, 3), 1);
     EXPECT_EQ(LevelLoop::Loop(4, 3), 2);
-    const int expected[] = {0, 1, 3, 4, 5, 7};  // a third more, rounded
+    const int expected[] = {0, 1, 3, 4, 4, 5};  // a third more, rounded, up to four (five stay five)
     for (int count = 0; count <= 5; ++count) EXPECT_EQ(LevelLoop::EnemiesInLaterLoop(count, s), expected[count]);
 }
 
@@ -61,7 +62,8 @@ TEST(LevelLoopRealGame, TheSecondPassOfATemplateIsFasterAndHasAThirdMoreEnemies)
     ASSERT_EQ(first.stages.size(), second.stages.size());
     for (size_t s = 0; s < first.stages.size(); ++s) {
         const size_t n = first.stages[s].size();
-        EXPECT_EQ(second.stages[s].size(), static_cast<size_t>(std::lround(n * 1.34))) << "stage " << s;
+        const size_t grown = std::max(n, std::min<size_t>(std::lround(n * 1.34), 3));
+        EXPECT_EQ(second.stages[s].size(), grown) << "stage " << s;
         // The template's enemies stand where they did.
         for (size_t i = 0; i < n; ++i)
             EXPECT_TRUE(std::find(second.stages[s].begin(), second.stages[s].end(), first.stages[s][i]) !=
