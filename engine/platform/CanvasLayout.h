@@ -5,6 +5,8 @@
 // screen is drawn at its own resolution. Pure arithmetic, used by the web window.
 #include <glm/glm.hpp>
 
+#include "engine/render/Screen.h"
+
 namespace Engine {
 
 struct CanvasLayout {
@@ -17,6 +19,18 @@ struct CanvasLayout {
     /// bottom left (the engine's convention).
     glm::vec2 ToPixels(double cssX, double cssY) const;
 };
+
+/// Margins of a page that its device covers (CSS pixels from each edge), as the page's
+/// env(safe-area-inset-*) gives them.
+struct PageInsets {
+    double top = 0, right = 0, bottom = 0, left = 0;
+};
+
+/// What of the page's margins falls on a canvas laid out as `layout` whose top left
+/// corner is at (canvasLeft, canvasTop) on a page of `pageWidth` x `pageHeight` CSS
+/// pixels, in the canvas's pixels (rounded up, so the safe area is never overstated).
+SafeInsets CanvasSafeInsets(const CanvasLayout& layout, double canvasLeft, double canvasTop, double pageWidth,
+                            double pageHeight, const PageInsets& page);
 
 /// The widest screen shape (width / height) still filled whole rather than banded.
 inline constexpr double kFilledAspectLimit = 0.6;

@@ -15,6 +15,7 @@ int g_x = 0;
 int g_y = 0;
 int g_surfaceWidth = Screen::DefaultWidth;
 int g_surfaceHeight = Screen::DefaultHeight;
+SafeInsets g_insets;
 
 void RequireSize(const char* what, int width, int height) {
     if (width < 1 || height < 1)
@@ -55,6 +56,28 @@ void Screen::FitInto(int surfaceWidth, int surfaceHeight, float aspect) {
     g_surfaceHeight = surfaceHeight;
 }
 
-void Screen::Reset() { SetResolution(DefaultWidth, DefaultHeight); }
+void Screen::SetSafeInsets(const SafeInsets& insets) {
+    g_insets = {std::max(0, insets.left), std::max(0, insets.bottom), std::max(0, insets.right), std::max(0, insets.top)};
+}
+
+SafeInsets Screen::safeInsets() {
+    // Whatever the margins, a pixel of area stays between them, shared out as given.
+    auto fit = [](int& a, int& b, int size) {
+        const int room = std::max(0, size - 1);
+        if (a + b <= room) return;
+        const int total = a + b;
+        a = static_cast<int>(static_cast<long long>(a) * room / total);
+        b = room - a;
+    };
+    SafeInsets out = g_insets;
+    fit(out.left, out.right, g_width);
+    fit(out.bottom, out.top, g_height);
+    return out;
+}
+
+void Screen::Reset() {
+    SetResolution(DefaultWidth, DefaultHeight);
+    g_insets = {};
+}
 
 }  // namespace Engine

@@ -8,6 +8,13 @@
 // the window's drawable surface the game's pixels go.
 namespace Engine {
 
+/// Margins of the game's area that the device covers or rounds off (a notch, a camera
+/// cut-out, a home bar), in pixels from each edge. Zero unless the platform knows better.
+struct SafeInsets {
+    int left = 0, bottom = 0, right = 0, top = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
+
 class Screen {
 public:
     static constexpr int DefaultWidth = 540;
@@ -34,6 +41,14 @@ public:
     /// The whole drawable surface, bars included.
     static int surfaceWidth();
     static int surfaceHeight();
+
+    // Safe area
+    /// Set by the platform whenever the game's area changes: where in it the UI keeps its
+    /// buttons and texts. Negative margins count as 0; margins that leave no area are cut
+    /// back when read.
+    static void SetSafeInsets(const SafeInsets& insets);
+    /// The margins in force, each at most what leaves a pixel of area between them.
+    static SafeInsets safeInsets();
 };
 
 }  // namespace Engine

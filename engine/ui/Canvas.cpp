@@ -40,15 +40,17 @@ glm::vec2 Canvas::size() const {
     return rt ? rt->sizeDelta : glm::vec2(0.0f);
 }
 
-void Canvas::FitToScreen(int width, int height) {
+void Canvas::FitToScreen(int width, int height, const SafeInsets& insets) {
     RectTransform* rt = gameObject().rectTransform();
     if (!rt) throw TypeError("Canvas on '" + gameObject().name() + "' needs a RectTransform");
     scaleFactor_ = ScaleFactorFor(width, height);
-    const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
-    rt->sizeDelta = screen / scaleFactor_;
+    const glm::vec2 origin(static_cast<float>(insets.left), static_cast<float>(insets.bottom));
+    const glm::vec2 area(static_cast<float>(std::max(1, width - insets.left - insets.right)),
+                         static_cast<float>(std::max(1, height - insets.bottom - insets.top)));
+    rt->sizeDelta = area / scaleFactor_;
     const glm::vec3 scale(scaleFactor_);
     if (rt->localScale() != scale) rt->SetLocalScale(scale);
-    const glm::vec3 position(rt->pivot * screen, 0.0f);
+    const glm::vec3 position(origin + rt->pivot * area, 0.0f);
     if (rt->localPosition() != position) rt->SetLocalPosition(position);
     const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
     if (rt->localRotation() != upright) rt->SetLocalRotation(upright);
@@ -89,7 +91,7 @@ void Canvas::OnEnable() {
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
     // Lay out at once so components waking with the canvas read real sizes and places.
     if (RectTransform* rt = gameObject().rectTransform()) {
-        FitToScreen(Screen::width(), Screen::height());
+        FitToScreen(Screen::width(), Screen::height(), Screen::safeInsets());
         UILayout::SyncTree(*rt);
     }
 }

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/render/Screen.h"
 
 namespace Engine {
 
@@ -36,10 +37,11 @@ public:
     /// Size of the canvas rectangle in canvas units (screen size / scale factor).
     glm::vec2 size() const;
 
-    /// Fits the canvas rectangle to a screen: size delta = screen / scale, uniform local
-    /// scale = the scale factor, placed so its lower-left corner is pixel (0, 0).
-    /// Throws TypeError when the object has no RectTransform.
-    void FitToScreen(int width, int height);
+    /// Fits the canvas rectangle to a screen's safe area (the screen less `insets`): size
+    /// delta = that area / scale, uniform local scale = the scale factor (of the whole
+    /// screen, so a notch does not shrink the texts), lower-left corner at pixel
+    /// (insets.left, insets.bottom). Throws TypeError when the object has no RectTransform.
+    void FitToScreen(int width, int height, const SafeInsets& insets = {});
 
     /// Root canvases (no canvas above them) of the current scene that are active and
     /// enabled, in drawing order: ascending sortingOrder, then the order they were enabled.

@@ -73,7 +73,7 @@ void VisitCanvases(F&& visit) {
 void UISystem::RefreshLayout(int screenWidth, int screenHeight) {
     WithCanvases([&](const std::vector<Canvas*>& canvases) {
         for (Canvas* canvas : canvases) {
-            canvas->FitToScreen(screenWidth, screenHeight);
+            canvas->FitToScreen(screenWidth, screenHeight, Screen::safeInsets());
             UILayout::SyncTree(*canvas->gameObject().rectTransform());
         }
     });
@@ -102,16 +102,40 @@ std::vector<UiQuad> UISystem::BuildDrawList(int screenWidth, int screenHeight) {
     return quads;
 }
 
+namespace {
+
+/// Canvases keep to the safe area; what meets its edge runs on to the screen's edge, so a
+/// bar along the top reaches under a notch and a full-screen panel still covers the whole
+/// screen. Clipped content stays inside its clip.
+void BleedToScreenEdges(std::vector<UiQuad>& quads, const SafeInsets& insets, int width, int height) {
+    if (insets == SafeInsets{}) return;
+    constexpr float kOnEdge = 0.5f;
+    const glm::vec2 low(static_cast<float>(insets.left), static_cast<float>(insets.bottom));
+    const glm::vec2 high(static_cast<float>(width - insets.right), static_cast<float>(height - insets.top));
+    for (UiQuad& q : quads) {
+        if (q.clip.z > q.clip.x) continue;
+        for (int axis = 0; axis < 2; ++axis) {
+            const float screenEnd = static_cast<float>(axis == 0 ? width : height);
+            if (low[axis] > 0.0f && q.min[axis] <= low[axis] + kOnEdge && q.max[axis] > low[axis]) q.min[axis] = 0.0f;
+            if (high[axis] < screenEnd && q.max[axis] >= high[axis] - kOnEdge && q.min[axis] < high[axis])
+                q.max[axis] = screenEnd;
+        }
+    }
+}
+
+}  // namespace
+
 void UISystem::BuildDrawList(int screenWidth, int screenHeight, std::vector<UiQuad>& quads) {
     quads.clear();
     WithCanvases([&](const std::vector<Canvas*>& canvases) {
-        for (Canvas* canvas : canvases) canvas->FitToScreen(screenWidth, screenHeight);
+        for (Canvas* canvas : canvases) canvas->FitToScreen(screenWidth, screenHeight, Screen::safeInsets());
     });
     auto visit = [&](Graphic& g, const Rect& rect, const glm::mat4& m) {
         const float pixelsPerUnit = glm::length(glm::vec3(m[1]));
         Scene::Guard("UI draw", &g, [&] { g.Populate(rect, m, pixelsPerUnit, quads); });
     };
     VisitCanvases(visit);
+    BleedToScreenEdges(quads, Screen::safeInsets(), screenWidth, screenHeight);
 
     for (const GUILabel& label : labels_) {
         TextSettings s;

@@ -19,13 +19,15 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { desktopFrame, startDisplay } from './desktop_frames.mjs';
-import { comparePictures } from './picture_compare.mjs';
+import { comparePictures, firstRowOf, lightShare } from './picture_compare.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web'));
 const outDir = path.resolve(process.env.OUT_DIR || path.join(site, 'test-output'));
 const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
 const PLAY_GREEN = [0x4d, 0xdb, 0x76];
+/// The dark blue behind the HUD's settings button and coins.
+const HUD_BLUE = [62, 80, 125];
 const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
 /// Where the picture of every viewport is taken: three phones, one of them sideways, and a
 /// desktop browser's page (no touch, so PLAY is clicked with the mouse there).
@@ -280,6 +282,17 @@ async function checkViewport(browser, url, viewport, desktopPng, logs) {
     logs.push(startLog);
     await waitForFrames(start, 40, 300);
     const shot = await start.screenshot({ path: path.join(outDir, `start-${file}.png`) });
+    // Beside the game's band: a phone held sideways is told to turn; a desktop page is not.
+    const band = await canvasRect(start);
+    if (band.x >= 40) {
+      const bar = await start.screenshot({ clip: { x: 0, y: 0, width: band.x, height: viewport.height } });
+      const light = await lightShare(start, bar);
+      if (viewport.isLandscape) {
+        check(light > 0.01, `${viewport.name}: the bar beside the game says to turn the phone`, `${(light * 100).toFixed(1)}% of it light`);
+      } else {
+        check(light === 0, `${viewport.name}: the bars beside the game stay black`, `${(light * 100).toFixed(2)}% of them light`);
+      }
+    }
     const button = await findPlayButton(start, shot);
     const how = viewport.hasTouch ? 'a tap' : 'a mouse click';
     if (check(button.share > 0.002, `${viewport.name}: the start screen shows the play button`, `${(button.share * 100).toFixed(2)}% green`)) {
@@ -288,11 +301,50 @@ async function checkViewport(browser, url, viewport, desktopPng, logs) {
       else await start.mouse.click(at.x, at.y);
       const started = await startLog.waitFor(eventLine('GameStarted'), 30, 'GameStarted').then(() => '', (e) => e.message);
       check(!started, `${viewport.name}: ${how} on PLAY starts the game`, started);
+      // A phone's first tap asks for the whole screen; a desktop page's click leaves it be.
+      const full = await start.evaluate(() => document.fullscreenElement !== null);
+      check(full === viewport.hasTouch, `${viewport.name}: ${viewport.hasTouch ? 'the first tap takes the whole screen' : 'a click leaves full screen alone'}`,
+        `full screen ${full ? 'on' : 'off'}`);
     }
     await start.close();
   } finally {
     await context.close();
   }
+}
+
+/// A phone with a notch and a home bar (390x844 @3, 47 and 34 CSS pixels of them, as the
+/// page's env(safe-area-inset-*) says): the HUD along the top (the settings button and
+/// the coins on their dark blue) moves down by the notch, to just below it.
+async function checkSafeArea(browser, url, logs) {
+  const viewport = VIEWPORTS.find((v) => v.name === '390x844@3');
+  const notch = { top: 47, bottom: 34, left: 0, right: 0 };
+  const hudTop = async (insets) => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.emulate({ viewport, userAgent: PHONE_AGENT });
+      if (insets) {
+        const session = await page.createCDPSession();
+        await session.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      }
+      const log = new Console(page);
+      logs.push(log);
+      await page.goto(url, { waitUntil: 'load' });
+      await waitForFrames(page, 40, 300);
+      const top = await page.screenshot({
+        path: path.join(outDir, `start-390x844@3-${insets ? 'notch' : 'no-notch'}.png`),
+        clip: { x: 0, y: 0, width: viewport.width, height: viewport.height / 4 },
+      });
+      return await firstRowOf(page, top, HUD_BLUE);
+    } finally {
+      await context.close();
+    }
+  };
+  const plain = await hudTop(null), notched = await hudTop(notch);
+  const notchPixels = notch.top * viewport.deviceScaleFactor;
+  check(plain >= 0 && notched >= notchPixels && Math.abs(notched - plain - notchPixels) <= 6,
+    '390x844@3 with a notch: the HUD along the top moves down below it',
+    `its top at pixel row ${plain} without a notch, ${notched} with one ${notchPixels} rows deep`);
 }
 
 async function main() {
@@ -322,6 +374,7 @@ async function main() {
   try {
     // 0. The world at every viewport, and PLAY pressed there.
     for (const viewport of VIEWPORTS) await checkViewport(browser, url, viewport, desktop.frames[viewport.name], logs);
+    await checkSafeArea(browser, url, logs);
     // 1. The start screen, and a finger on its play button.
     {
       const { page, log } = await openGame(browser, url);

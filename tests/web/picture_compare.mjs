@@ -65,3 +65,40 @@ export async function comparePictures(page, actual, expected) {
     };
   }, Buffer.from(actual).toString('base64'), Buffer.from(expected).toString('base64'), GRID, BLOCK_TOLERANCE);
 }
+
+/// Share of the pixels of PNG `png` that are light (all channels above 200): text and
+/// icons drawn white on the page's black.
+export async function lightShare(page, png) {
+  return page.evaluate(async (b64) => {
+    const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const { data } = g.getImageData(0, 0, bitmap.width, bitmap.height);
+    let light = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] > 200 && data[i + 1] > 200 && data[i + 2] > 200) light += 1;
+    return light / (bitmap.width * bitmap.height);
+  }, Buffer.from(png).toString('base64'));
+}
+
+/// The first row (from the top) of PNG `png` with at least `least` pixels within
+/// `tolerance` of `colour`, or -1.
+export async function firstRowOf(page, png, colour, tolerance = 30, least = 3) {
+  return page.evaluate(async (b64, c, tol, n) => {
+    const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const { data, width, height } = g.getImageData(0, 0, bitmap.width, bitmap.height);
+    for (let y = 0; y < height; y++) {
+      let found = 0;
+      for (let x = 0; x < width; x++) {
+        const i = (y * width + x) * 4;
+        if (Math.hypot(data[i] - c[0], data[i + 1] - c[1], data[i + 2] - c[2]) <= tol && ++found >= n) return y;
+      }
+    }
+    return -1;
+  }, Buffer.from(png).toString('base64'), colour, tolerance, least);
+}

@@ -38,6 +38,20 @@ EM_JS(void, plunger_canvas_origin, (double* left, double* top), {
     HEAPF64[top >> 3] = rect.top;
 });
 
+/// The page's size and its safe-area margins (CSS pixels: width, height, top, right,
+/// bottom, left), which the page puts on its #safe-area element as padding.
+EM_JS(void, plunger_page_safe_area, (double* out), {
+    var probe = document.getElementById("safe-area");
+    var values = [ window.innerWidth, window.innerHeight, 0, 0, 0, 0 ];
+    if (probe) {
+        var style = getComputedStyle(probe);
+        var rect = probe.getBoundingClientRect();
+        var sides = [ style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft ];
+        values = [ rect.width, rect.height ].concat(sides.map(function(v) { return parseFloat(v) || 0; }));
+    }
+    for (var i = 0; i < 6; i++) HEAPF64[(out >> 3) + i] = values[i];
+});
+
 EM_JS(void, plunger_mark_context, (), { performance.mark("plunger-webgl2-context"); });
 EM_JS(void, plunger_mark_first_frame_start, (), { performance.mark("plunger-first-frame-start"); });
 
@@ -57,6 +71,13 @@ struct Window::Native {
         emscripten_set_element_css_size(kCanvas, layout.cssWidth, layout.cssHeight);
         emscripten_set_canvas_element_size(kCanvas, layout.pixelWidth, layout.pixelHeight);
         Screen::SetResolution(layout.pixelWidth, layout.pixelHeight);
+        // Buttons and texts keep clear of a notch and a home bar; the game does not know
+        // where they come from.
+        double page[6] = {};
+        plunger_page_safe_area(page);
+        double left = 0, top = 0;
+        plunger_canvas_origin(&left, &top);
+        Screen::SetSafeInsets(CanvasSafeInsets(layout, left, top, page[0], page[1], {page[2], page[3], page[4], page[5]}));
     }
     /// A pointer at (clientX, clientY) of the page's visible area.
     void Pointer(DevicePointer::Device device, PointerInput::Kind kind, double clientX, double clientY, int button,

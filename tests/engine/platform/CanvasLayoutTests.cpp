@@ -32,6 +32,32 @@ TEST(CanvasLayoutTests, FillsPortraitScreensAndBandsWideOnes) {
     }
 }
 
+TEST(CanvasLayoutTests, ThePageSafeAreaBecomesTheCanvasMarginsInItsPixels) {
+    struct Case {
+        const char* what;
+        double viewW, viewH, ratio;
+        PageInsets page;
+        SafeInsets expected;
+    };
+    const Case cases[] = {
+        {"no notch", 390, 844, 3, {}, {}},
+        {"a notch and a home bar", 390, 844, 3, {47, 0, 34, 0}, {0, 102, 0, 141}},
+        {"a fractional ratio rounds up", 412, 915, 2.625, {24.2, 0, 0, 0}, {0, 0, 0, 64}},
+        // Sideways, the notch is on a side, beside the band: nothing of it is on the game.
+        {"sideways", 844, 390, 3, {0, 0, 21, 47}, {0, 63, 0, 0}},
+        {"a side margin that reaches into the band", 600, 390, 2, {0, 0, 0, 200}, {20, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const CanvasLayout l = LayOutCanvas(c.viewW, c.viewH, c.ratio);
+        const double left = (c.viewW - l.cssWidth) / 2, top = (c.viewH - l.cssHeight) / 2;
+        const SafeInsets got = CanvasSafeInsets(l, left, top, c.viewW, c.viewH, c.page);
+        EXPECT_EQ(got.left, c.expected.left) << c.what;
+        EXPECT_EQ(got.bottom, c.expected.bottom) << c.what;
+        EXPECT_EQ(got.right, c.expected.right) << c.what;
+        EXPECT_EQ(got.top, c.expected.top) << c.what;
+    }
+}
+
 TEST(CanvasLayoutTests, TouchesLandOnDrawingBufferPixelsFromTheBottomLeft) {
     const CanvasLayout l = LayOutCanvas(412, 915, 2.625);
     EXPECT_EQ(l.ToPixels(0, 0), glm::vec2(0, 2402));

@@ -55,4 +55,24 @@ TEST(ScreenTests, FitsThePortraitGameIntoAnyWindowBetweenBars) {
     Screen::Reset();
 }
 
+TEST(ScreenTests, SafeMarginsNeverLeaveLessThanAPixel) {
+    Screen::SetResolution(100, 200);
+    struct Case {
+        SafeInsets given, kept;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{0, 30, 0, 60}, {0, 30, 0, 60}},
+        {{-5, 10, -1, 0}, {0, 10, 0, 0}},         // negative margins are none
+        {{0, 150, 0, 150}, {0, 99, 0, 100}},      // shared out, a row left between
+        {{120, 0, 0, 0}, {99, 0, 0, 0}},          // wider than the screen
+    };
+    for (const Case& c : cases) {
+        Screen::SetSafeInsets(c.given);
+        EXPECT_EQ(Screen::safeInsets(), c.kept) << c.given.left << " " << c.given.bottom << " " << c.given.right << " " << c.given.top;
+    }
+    Screen::Reset();
+    EXPECT_EQ(Screen::safeInsets(), SafeInsets{});
+}
+
 }  // namespace

@@ -129,4 +129,40 @@ TEST(CanvasTests, DrawsParentsBeforeChildrenAndSkipsInactive) {
     EXPECT_TRUE(world.ui->BuildDrawList(540, 960).empty());
 }
 
+// A phone with a notch 120 pixels deep and a home bar of 60: buttons keep inside, what
+// meets the safe area's edge (a full-screen panel, the top bar) still reaches the screen's.
+TEST(CanvasTests, KeepsToTheSafeAreaAndRunsWhatMeetsItsEdgeOnToTheScreen) {
+    UiTest::World world(1080, 1920);
+    Screen::SetSafeInsets({0, 60, 0, 120});
+    GameObject& coins = world.Rect("Coins", nullptr, {1, 1}, {1, 1}, {-10, -10}, {100, 100}, {1, 1});
+    coins.AddComponent<Image>().color = {1, 0, 0, 1};
+    world.Rect("Panel", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0}).AddComponent<Image>().color = {0, 1, 0, 1};
+    world.Rect("TopBar", nullptr, {0, 1}, {1, 1}, {0, 0}, {0, 100}, {0.5f, 1}).AddComponent<Image>().color = {0, 0, 1, 1};
+    world.Rect("Middle", nullptr).AddComponent<Image>().color = {1, 1, 1, 1};
+    UISystem::RefreshLayout(1080, 1920);
+
+    // Texts keep their size: the scale is the whole screen's.
+    EXPECT_FLOAT_EQ(world.canvas->scaleFactor(), 1.0f);
+    ExpectRect(UILayout::ScreenRect(*coins.rectTransform()), {1080 - 10 - 100, 1920 - 120 - 10 - 100}, {100, 100});
+    struct Drawn {
+        glm::vec4 color;
+        glm::vec2 min, max;
+    };
+    const Drawn expected[] = {
+        {{1, 0, 0, 1}, {970, 1690}, {1070, 1790}},  // inside, as laid out
+        {{0, 1, 0, 1}, {0, 0}, {1080, 1920}},       // the whole screen
+        {{0, 0, 1, 1}, {0, 1700}, {1080, 1920}},    // under the notch too
+        {{1, 1, 1, 1}, {490, 880}, {590, 980}},     // the safe area's middle
+    };
+    const auto quads = world.ui->BuildDrawList(1080, 1920);
+    ASSERT_EQ(quads.size(), std::size(expected));
+    for (size_t i = 0; i < quads.size(); ++i) {
+        EXPECT_EQ(quads[i].color, expected[i].color) << i;
+        EXPECT_NEAR(quads[i].min.x, expected[i].min.x, 1e-2f) << i;
+        EXPECT_NEAR(quads[i].min.y, expected[i].min.y, 1e-2f) << i;
+        EXPECT_NEAR(quads[i].max.x, expected[i].max.x, 1e-2f) << i;
+        EXPECT_NEAR(quads[i].max.y, expected[i].max.y, 1e-2f) << i;
+    }
+}
+
 }  // namespace
