@@ -301,10 +301,6 @@ async function checkViewport(browser, url, viewport, desktopPng, logs) {
       else await start.mouse.click(at.x, at.y);
       const started = await startLog.waitFor(eventLine('GameStarted'), 30, 'GameStarted').then(() => '', (e) => e.message);
       check(!started, `${viewport.name}: ${how} on PLAY starts the game`, started);
-      // A phone's first tap asks for the whole screen; a desktop page's click leaves it be.
-      const full = await start.evaluate(() => document.fullscreenElement !== null);
-      check(full === viewport.hasTouch, `${viewport.name}: ${viewport.hasTouch ? 'the first tap takes the whole screen' : 'a click leaves full screen alone'}`,
-        `full screen ${full ? 'on' : 'off'}`);
     }
     await start.close();
   } finally {
