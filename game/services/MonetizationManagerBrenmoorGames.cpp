@@ -92,7 +92,8 @@ void MonetizationManagerBrenmoorGames::TryToShowInterstitial() {
 void MonetizationManagerBrenmoorGames::TryToShowRewarded(std::function<void(bool)> callback) {
     if (!manager || !manager->sdk_) return;
     MonetizationManagerBrenmoorGames& self = *manager.value();
-    if (!self.sdk_->IsRewardedAdReady(settings->rewardedAdUnitId)) return;
+    if (self.rewardedShowing_ || !self.sdk_->IsRewardedAdReady(settings->rewardedAdUnitId)) return;
+    self.rewardedShowing_ = true;
     rewardedCallBack = std::move(callback);
     self.sdk_->ShowRewardedAd(settings->rewardedAdUnitId);
     Report(kRewarded, kRevive, "start");
@@ -233,6 +234,7 @@ void MonetizationManagerBrenmoorGames::OnRewardedAdFailedEvent(const std::string
 
 void MonetizationManagerBrenmoorGames::OnRewardedAdFailedToDisplayEvent(const Engine::AdError&, const Engine::AdInfo&) {
     // The caller keeps waiting: no result, so the failure screen stays as it is.
+    rewardedShowing_ = false;
     LoadRewardedAd();
 }
 
@@ -243,6 +245,7 @@ void MonetizationManagerBrenmoorGames::OnRewardedAdClickedEvent(const Engine::Ad
 }
 
 void MonetizationManagerBrenmoorGames::OnRewardedAdDismissedEvent(const Engine::AdInfo&) {
+    rewardedShowing_ = false;
     InvokeRewardedCallback(false);
     LoadRewardedAd();
     Report(kRewarded, kRevive, "skipped");

@@ -52,8 +52,9 @@ public:
     /// The success screen's next button: shows an interstitial unless cooling down or
     /// none is ready (then silently nothing).
     static void TryToShowInterstitial();
-    /// Shows a rewarded ad if one is ready; `callback` hears true (reward earned) or
-    /// false (closed first), at most once. Nothing is called or reported when none is ready.
+    /// Shows a rewarded ad if one is ready and none is on screen; `callback` hears true
+    /// (reward earned) or false (closed first), at most once. Nothing is called or reported
+    /// when none is ready or one is still showing (a tap that lands while it closes).
     static void TryToShowRewarded(std::function<void(bool)> callback);
     /// Whether the interstitial cool-down runs.
     bool IsInterstitialCooldown();
@@ -96,6 +97,8 @@ private:
     void Unsubscribe();
 
     Engine::AdsMediation* sdk_ = nullptr;
+    /// A rewarded ad is on screen: from the show until it closes or fails to display.
+    bool rewardedShowing_ = false;
     // Subscription ids per SDK list, for OnDestroy.
     std::vector<std::function<void()>> unsubscribers_;
 };
