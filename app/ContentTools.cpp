@@ -15,6 +15,8 @@
 #include "game/flow/GenerationManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelContentCheck.h"
+#include "game/flow/LevelIdleRun.h"
+#include "game/meta/MetaContentCheck.h"
 
 namespace App {
 
@@ -50,6 +52,9 @@ int CheckContent(std::ostream& out, std::ostream& err) {
     // The pooled templates and settings assets the game needs, as start-up checks them.
     try {
         Korvask::Scriptable::ScriptableManager::Initialize();
+        const auto metaProblems = Vandrel::MetaContentCheck::CheckAll();
+        for (const auto& p : metaProblems) err << p.ToString() << "\n";
+        if (!metaProblems.empty()) return 2;
         Korvask::Pool::PoolsManager::CreatePools();
         Korvask::Core::RequiredContent::Check("scenes/main.json");
         // Images are decoded only when first drawn: a damaged one is found here instead.
@@ -61,6 +66,10 @@ int CheckContent(std::ostream& out, std::ostream& err) {
         err << "plunger: content error: " << Engine::Printable(e.what()) << "\n";
         return 2;
     }
+    // Every level played by a player who never taps: nothing may go off by itself.
+    const auto idle = Vandrel::LevelIdleRun::CheckAll();
+    for (const auto& p : idle) err << p.ToString() << "\n";
+    if (!idle.empty()) return 2;
     out << "content ok\n";
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "app/EventTrace.h"
 #include "app/FrameStats.h"
 #include "app/GameContent.h"
+#include "app/GpuStats.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
@@ -23,6 +24,7 @@
 #include "engine/input/InputScriptCommands.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/ConsoleSink.h"
 #include "engine/platform/Heap.h"
 #include "engine/platform/MainLoop.h"
@@ -168,6 +170,7 @@ GameApp::~GameApp() { Shutdown(); }
 void GameApp::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    gpuStats_.reset();  // it reads the renderer, which goes with the runtime
     runtime_.reset();
     Engine::Analytics::SetObserver(nullptr);
     Engine::Analytics::Close();
@@ -249,6 +252,7 @@ bool GameApp::Prepare() {
     Engine::Resources::Prefetch();
     seed_ = options_.seed.value_or(static_cast<unsigned>(std::random_device{}()));
     Engine::Random::InitState(seed_);
+    Engine::Clock::SetDay(options_.localDay);
     Engine::Screen::SetResolution(options_.width, options_.height);
 
     RegisterContent();
@@ -332,6 +336,7 @@ void GameApp::AddSubsystems() {
     if (window_) {
         auto& renderer = runtime_->AddSubsystem<Engine::Renderer>(options_.msaa, options_.renderScale);
         ui.InstallOverlay(renderer);
+        if (!options_.gpuStats.empty()) gpuStats_ = std::make_unique<GpuStats>(renderer);
     }
     Engine::RegisterInputScriptCommands(script);
     RegisterEventScriptCommands(script);
@@ -469,6 +474,7 @@ bool GameApp::WindowedFrame() {
     runtime_->Frame(options_.script.empty() ? std::min(delta_, 0.1f) : kHeadlessFrame);
     // Values a locked or full file refused wait in memory; this writes them once it lets go.
     Engine::PlayerPrefs::RetrySave();
+    if (gpuStats_) gpuStats_->Record();
     const bool lastOfRun = RunEnded() || frame_ == lastFrame;
     const bool splashGone = shootAfterSplash && frame_ > 0 && !SplashCovers(runtime_->scene());
     const bool shoot = !options_.screenshot.empty() &&
@@ -521,6 +527,7 @@ std::uint64_t StateHash(const Engine::Scene& scene) {
 int GameApp::Finish() {
     // Here rather than after the loop: in a browser the loop returns before its frames run.
     if (stats_) stats_->Write(options_.frameStats);
+    if (gpuStats_) gpuStats_->Write(options_.gpuStats);
     if (Engine::Application::quitRequested())
         spdlog::info("Run ended: {} (exit code {})", Engine::Application::quitReason(), Engine::Application::exitCode());
     else

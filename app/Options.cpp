@@ -8,7 +8,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Printable.h"
+#include "engine/platform/Clock.h"
 
 #ifndef PLUNGER_VERSION
 #define PLUNGER_VERSION "0.0.0"
@@ -90,11 +92,13 @@ ParseResult ParseOptions(int argc, char** argv) {
     std::string resolution;
     std::string dataDir;
     std::string assetsDir;
-    std::string seed, frames, screenshotFrame, levels;
+    std::string seed, frames, screenshotFrame, levels, date;
     cli.add_flag("--headless", o.headless, "Run without a window at a fixed 1/60 s frame time");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator; random unless given (same seed and script: same game)")
                         ->type_name("N")
                         ->default_str("random");
+    auto* dateOpt = cli.add_option("--date", date, "The calendar day the game sees (the daily reward), instead of the machine's")
+                        ->type_name("YYYY-MM-DD");
     cli.add_option("--data-dir", dataDir, "Where progress, analytics and the log are saved")
         ->type_name("DIR")
         ->default_str(DefaultDataDir().string());
@@ -140,6 +144,11 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--frame-stats", o.frameStats,
                    "At exit write frame timings, start-up time and peak memory to FILE as JSON")
         ->type_name("FILE");
+    auto* gpuStatsOpt =
+        cli.add_option("--gpu-stats", o.gpuStats,
+                       "Windowed runs: at exit write every frame's GPU work (draws, triangles, fragments, uploads; "
+                       "pass by pass) to FILE as JSON")
+            ->type_name("FILE");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug messages on standard error too");
     cli.add_flag("--debug-overlay", o.debugOverlay, "Show developer readouts (haptic pulses) over the game; F3 toggles them");
     cli.add_flag("--state-hash", o.printStateHash,
@@ -170,6 +179,13 @@ ParseResult ParseOptions(int argc, char** argv) {
         if (!v) return {std::nullopt, Fail(error)};
         o.seed = static_cast<unsigned>(*v);
     }
+    if (*dateOpt) {
+        try {
+            o.localDay = Engine::Clock::ParseDate(date);
+        } catch (const Engine::InvalidArgumentError&) {
+            return {std::nullopt, Fail("--date must be a calendar day like 2027-01-05, got '" + date + "'")};
+        }
+    }
     if (*framesOpt) {
         const auto v = ParseWhole({"--frames", frames, 1, kMaxInt}, error);
         if (!v) return {std::nullopt, Fail(error)};
@@ -189,6 +205,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     if (o.headless && *screenshotOpt)
         return {std::nullopt, Fail("--screenshot needs a window; leave out --headless (without a display: xvfb-run scripts/play ...)")};
+    if (o.headless && *gpuStatsOpt) return {std::nullopt, Fail("--gpu-stats needs a window; leave out --headless")};
     if (*traceOpt && o.traceEvents.empty()) return {std::nullopt, Fail("--trace-events needs a file name (or - for stdout)")};
     if (*resolutionOpt) {
         if (!ParseResolution(resolution, o.width, o.height))

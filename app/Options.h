@@ -13,6 +13,7 @@ constexpr int kMaxResolutionSide = 8192;
 struct Options {
     bool headless = false;
     std::optional<unsigned> seed;  ///< none: a random seed
+    std::optional<int> localDay;   ///< --date: the calendar day the game sees (days since 1970-01-01)
     std::filesystem::path dataDir;
     /// Where the log file goes: the data directory when --data-dir is given, else the
     /// user's state directory (DefaultStateDir).
@@ -43,6 +44,8 @@ struct Options {
     float renderScale = -1.0f;
     /// Where to write frame timings at exit (JSON); empty for none.
     std::string frameStats;
+    /// Windowed runs: where to write every frame's GPU counts at exit (JSON); empty for none.
+    std::string gpuStats;
 };
 
 /// Outcome of parsing: either options to run with, or an exit code (help or version

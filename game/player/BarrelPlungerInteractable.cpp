@@ -10,10 +10,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
+#include "game/enemies/EnemiesManager.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyBallPart.h"
 #include "game/player/BarrelExplosionParticle.h"
 #include "game/player/HitFeedback.h"
+#include "game/player/KillCause.h"
 #include "game/player/Plunger.h"
 #include "game/player/PlungersMagazine.h"
 #include "game/player/PlungersMagazinePool.h"
@@ -63,7 +65,9 @@ void BarrelPlungerInteractable::OnCollisionEnter(const Engine::Collision& collis
     const glm::vec3 point =
         collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
     // Told before the kill, so the kill reads as the barrel's.
-    if (HitFeedback* feedback = HitFeedback::Current()) feedback->OnBarrelExploded(point);
+    if (HitFeedback* feedback = HitFeedback::Current())
+        feedback->OnBarrelExploded(point, EnemiesManager::StageOf(enemy));
+    KillCause::Mark(*enemy, KillKind::Barrel, 0.0f);
     if (EnemyBallPart* head = enemy->head.Get()) head->OnLimbBroken();
 
     Korvask::Pool::PoolsManager::RetrieveElement<BarrelExplosionParticle>(

@@ -13,7 +13,7 @@ void Lose::Subscribe() {
     Listen(Events::PlayerWaitsForRevive, Bind(this, &CanvasElement::Show));
     Listen(Events::PreReset, Bind(this, &CanvasElement::Hide));
     Listen(Events::PreReviveAccepted, Bind(this, &CanvasElement::Hide));
-    // The screen takes seconds to leave, and its button would still take a tap meanwhile.
+    // The screen takes a moment to leave, and its button would still take a tap meanwhile.
     Listen(Events::PreReviveAccepted, Bind(this, &Lose::OnReviveGranted));
 }
 
