@@ -184,8 +184,16 @@ void HitFeedback::OnPlungerShoot() { ++stageShots; }
 void HitFeedback::OnEnemyKilled(Enemy* enemy, int stage) {
     if (!Reached(stage)) return;
     KillFacts facts{KillCause::Of(enemy)};
-    if (facts.cause == KillKind::Revive) return;
     const float now = Engine::Time::time();
+    if (facts.cause == KillKind::Revive) {
+        // The revive clears the whole stage at once: one word for all of it, no combo.
+        if (now - lastReviveTime >= DoubleKillWindow) {
+            lastWord = ReviveWord;
+            ShowText(lastWord, std::nullopt, StageWordSize, glm::vec2(0.0f, -60.0f), true);
+        }
+        lastReviveTime = now;
+        return;
+    }
     sameMoment = now - lastKillTime < DoubleKillWindow ? sameMoment + 1 : 1;
     combo = now - lastKillTime < ComboWindow ? combo + 1 : 1;
     lastKillTime = now;

@@ -80,8 +80,10 @@ public:
         /// It died of its four limbs, head still on.
         bool limbless = false;
     };
-    /// The word a kill shows; empty for a kill that is not the player's (the revive's).
+    /// The word a kill of the player's shows; empty for the revive's (they share ReviveWord).
     static std::string ChooseWord(const KillFacts& facts);
+    /// The word of the revive's kills (once for the stage it clears).
+    static constexpr const char* ReviveWord = "REVIVED!";
     /// The word of a stage cleared with one magazine.
     static constexpr const char* OneMagazineWord = "PERFECT!";
 
@@ -138,6 +140,7 @@ private:
     float shakeAge = 0.0f;
     glm::vec3 viewShake{0.0f};
     float lastKillTime = -1e9f;
+    float lastReviveTime = -1e9f;
     int sameMoment = 0;
     int combo = 0;
     Engine::Ref<Enemy> headHit;

@@ -139,7 +139,10 @@ expect "$work/lose-opening.png" --expect-size 270x480 --none 10,90,250x40~745934
 # Nothing of the game draws over an ad: the kill's yellow word waits under the ad's card
 # and shows where it was made once the ad has closed.
 expect "$work/ad.png" --expect-size 270x480 --area 100,272,90x22~27364e/12
-expect "$work/after-ad.png" --expect-size 270x480 --any 100,272,90x40~fbe574/30
+expect "$work/after-ad.png" --expect-size 270x480 --any 60,228,150x50~ffe14d/30
+if "$check" "$work/ad.png" --any 60,228,150x50~ffe14d/30 >/dev/null 2>&1; then
+  echo "FAIL: the revive's word shows over the ad"; failures=$((failures + 1))
+fi
 # Dragged wide (400x350): the game is 197x350 from x=101, black bars left and right, the
 # card and both buttons where they were, scaled by 350/480.
 expect "$work/lose-wide.png" --expect-size 400x350 --not-blank --area 0,0,95x350~000000/8 --area 305,0,95x350~000000/8 \
