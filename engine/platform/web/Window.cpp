@@ -40,6 +40,23 @@ struct Window::Native {
     CanvasLayout layout;
     double lastPace = 0;
     double frameStart = 0;
+    // The page's state as the game was last told it: a hidden page also loses focus (and a
+    // shown one regains it), each its own event, so both are folded into one "away".
+    bool hidden = false;
+    bool focused = true;
+    bool toldAway = false;
+
+    /// Tells the game once per trip away and once per return, by whichever event came first.
+    void Update(bool byVisibility) {
+        const bool away = hidden || !focused;
+        if (away == toldAway) return;
+        toldAway = away;
+        if (byVisibility) {
+            if (owner->onPause) owner->onPause(away);
+        } else if (owner->onFocus) {
+            owner->onFocus(!away);
+        }
+    }
 
     void Relayout() {
         double viewW = 0, viewH = 0;
@@ -98,13 +115,15 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
     auto* n = static_cast<Window::Native*>(user);
-    if (n->owner->onPause) n->owner->onPause(e->hidden != 0);
+    n->hidden = e->hidden != 0;
+    n->Update(true);
     return EM_FALSE;
 }
 
 EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
     auto* n = static_cast<Window::Native*>(user);
-    if (n->owner->onFocus) n->owner->onFocus(type == EMSCRIPTEN_EVENT_FOCUS);
+    n->focused = type == EMSCRIPTEN_EVENT_FOCUS;
+    n->Update(false);
     return EM_FALSE;
 }
 
