@@ -38,6 +38,7 @@ FrameStats::FrameStats() {
     frameMs_.reserve(4096);
     cpuMs_.reserve(4096);
     processCpuMs_.reserve(4096);
+    swapToSwapCpuMs_.reserve(4096);
 }
 
 void FrameStats::BeginFrame() {
@@ -58,6 +59,9 @@ void FrameStats::EndFrame() {
     frameMs_.push_back(Ms(now - frameStart_));
     cpuMs_.push_back(Ms(cpuBeforeSwap_ - cpuStart_));
     processCpuMs_.push_back(Ms(Now(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart_));
+    const int64_t cpu = Now(CLOCK_THREAD_CPUTIME_ID);
+    if (lastSwapCpu_ >= 0) swapToSwapCpuMs_.push_back(Ms(cpu - lastSwapCpu_));
+    lastSwapCpu_ = cpu;
 }
 
 double FrameStats::Median(std::vector<double> values) {
@@ -83,12 +87,14 @@ void FrameStats::Write(const std::filesystem::path& path) const {
                                {"frameMs", summary(frameMs_)},
                                {"cpuMs", summary(cpuMs_)},
                                {"processCpuMs", summary(processCpuMs_)},
+                               {"swapToSwapCpuMs", summary(swapToSwapCpuMs_)},
                                {"startMs", startMs_},
                                {"firstFrameMonotonicNs", firstFrameMonotonic_},
                                {"peakRssKb", usage.ru_maxrss},
                                {"frameTimesMs", frameMs_},
                                {"cpuTimesMs", cpuMs_},
-                               {"processCpuTimesMs", processCpuMs_}};
+                               {"processCpuTimesMs", processCpuMs_},
+                               {"swapToSwapCpuTimesMs", swapToSwapCpuMs_}};
     std::ofstream file(path);
     file << out.dump() << "\n";
     if (!file) throw std::runtime_error("Cannot write frame stats to " + path.string());

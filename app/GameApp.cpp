@@ -12,6 +12,7 @@
 #include "app/EventTrace.h"
 #include "app/FrameStats.h"
 #include "app/GameContent.h"
+#include "app/GpuStats.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
@@ -168,6 +169,7 @@ GameApp::~GameApp() { Shutdown(); }
 void GameApp::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    gpuStats_.reset();  // it reads the renderer, which goes with the runtime
     runtime_.reset();
     Engine::Analytics::SetObserver(nullptr);
     Engine::Analytics::Close();
@@ -328,6 +330,7 @@ void GameApp::AddSubsystems() {
     if (window_) {
         auto& renderer = runtime_->AddSubsystem<Engine::Renderer>(options_.msaa, options_.renderScale);
         ui.InstallOverlay(renderer);
+        if (!options_.gpuStats.empty()) gpuStats_ = std::make_unique<GpuStats>(renderer);
     }
     Engine::RegisterInputScriptCommands(script);
     RegisterEventScriptCommands(script);
@@ -462,6 +465,7 @@ bool GameApp::WindowedFrame() {
     if (Engine::Application::quitRequested()) return false;
     // Scripted runs keep the fixed frame so they replay the same way on any machine.
     runtime_->Frame(options_.script.empty() ? std::min(delta_, 0.1f) : kHeadlessFrame);
+    if (gpuStats_) gpuStats_->Record();
     const bool lastOfRun = RunEnded() || frame_ == lastFrame;
     const bool splashGone = shootAfterSplash && frame_ > 0 && !SplashCovers(runtime_->scene());
     const bool shoot = !options_.screenshot.empty() &&
@@ -514,6 +518,7 @@ std::uint64_t StateHash(const Engine::Scene& scene) {
 int GameApp::Finish() {
     // Here rather than after the loop: in a browser the loop returns before its frames run.
     if (stats_) stats_->Write(options_.frameStats);
+    if (gpuStats_) gpuStats_->Write(options_.gpuStats);
     if (Engine::Application::quitRequested())
         spdlog::info("Run ended: {} (exit code {})", Engine::Application::quitReason(), Engine::Application::exitCode());
     else

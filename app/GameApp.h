@@ -15,6 +15,7 @@ namespace App {
 
 class EventTrace;
 class FrameStats;
+class GpuStats;
 
 class GameApp {
 public:
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<EventTrace> trace_;
     /// Only with --frame-stats.
     std::unique_ptr<FrameStats> stats_;
+    /// Only with --gpu-stats.
+    std::unique_ptr<GpuStats> gpuStats_;
     /// Set by the script's `screenshot FILE`; saved after the frame is drawn.
     std::string pendingScreenshot_;
     int frame_ = 0;

@@ -140,6 +140,11 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--frame-stats", o.frameStats,
                    "At exit write frame timings, start-up time and peak memory to FILE as JSON")
         ->type_name("FILE");
+    auto* gpuStatsOpt =
+        cli.add_option("--gpu-stats", o.gpuStats,
+                       "Windowed runs: at exit write every frame's GPU work (draws, triangles, fragments, uploads; "
+                       "pass by pass) to FILE as JSON")
+            ->type_name("FILE");
     cli.add_flag("-v,--verbose", o.verbose, "Log debug messages on standard error too");
     cli.add_flag("--debug-overlay", o.debugOverlay, "Show developer readouts (haptic pulses) over the game; F3 toggles them");
     cli.add_flag("--state-hash", o.printStateHash,
@@ -189,6 +194,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     if (o.headless && *screenshotOpt)
         return {std::nullopt, Fail("--screenshot needs a window; leave out --headless (without a display: xvfb-run scripts/play ...)")};
+    if (o.headless && *gpuStatsOpt) return {std::nullopt, Fail("--gpu-stats needs a window; leave out --headless")};
     if (*traceOpt && o.traceEvents.empty()) return {std::nullopt, Fail("--trace-events needs a file name (or - for stdout)")};
     if (*resolutionOpt) {
         if (!ParseResolution(resolution, o.width, o.height))

@@ -43,6 +43,8 @@ struct Options {
     float renderScale = -1.0f;
     /// Where to write frame timings at exit (JSON); empty for none.
     std::string frameStats;
+    /// Windowed runs: where to write every frame's GPU counts at exit (JSON); empty for none.
+    std::string gpuStats;
 };
 
 /// Outcome of parsing: either options to run with, or an exit code (help or version

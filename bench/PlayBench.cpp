@@ -9,6 +9,13 @@
 //                         frames over 16.7 ms as counters
 //   Startup/WxH           spawn to first frame shown, the game against the bare program,
 //                         and the headless game's start to its first frame
+//   GpuCounts/WxH/msaa:M  what the GPU is asked per frame of play (--gpu-stats): draw calls,
+//                         triangles, fragments rasterised and passing depth per window
+//                         pixel, bytes uploaded; median and largest over the play frames,
+//                         and per pass (backdrop, opaque, ..., ui) on standard error. Counts,
+//                         not times: the machine's load does not move them. msaa:-1 is the
+//                         default path of this driver, msaa:4 the path a phone's GPU takes
+//                         (--msaa 4 --render-scale 1)
 //   PeakMemory/WxH        peak resident memory of the windowed game against the bare one,
 //                         and against the bare program drawing one shaded triangle a frame
 //                         (what compiling a shader and drawing at all costs in the driver)
@@ -32,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +53,8 @@ extern char** environ;
 namespace {
 
 constexpr int kPlayFrames = 600;
-constexpr int kSkipFrames = 60;  // the splash and the first draws (shader compiles) are start-up, not play
+constexpr int kSkipFrames = 60;
+constexpr int kCountedFrames = 1800;  // level 1 to its success screen and into level 2  // the splash and the first draws (shader compiles) are start-up, not play
 
 int64_t MonotonicNs() {
     timespec t{};
@@ -76,6 +85,8 @@ std::string GameExe() {
 struct RunStats {
     bool ok = false;
     std::vector<double> frameMs, cpuMs;
+    /// The main thread's CPU from one frame shown to the next, the pacing wait included.
+    std::vector<double> swapToSwapCpuMs;
     /// Each frame's CPU time over all threads: on a busy machine a steadier measure of a
     /// software-rasterised frame's work than its wall time.
     std::vector<double> processCpuMs;
@@ -115,6 +126,7 @@ RunStats Run(std::vector<std::string> args, const std::filesystem::path& statsFi
     out.frameMs = stats.value("frameTimesMs", std::vector<double>{});
     out.cpuMs = stats.value("cpuTimesMs", std::vector<double>{});
     out.processCpuMs = stats.value("processCpuTimesMs", std::vector<double>{});
+    out.swapToSwapCpuMs = stats.value("swapToSwapCpuTimesMs", std::vector<double>{});
     out.startMs = static_cast<double>(stats.value("firstFrameMonotonicNs", int64_t{0}) - spawned) / 1e6;
     out.peakRssKb = stats.value("peakRssKb", 0L);
     out.ok = !out.frameMs.empty();
@@ -137,7 +149,7 @@ RunStats Bare(int w, int h, int frames, int threads, bool triangle = false) {
                file, threads);
 }
 
-RunStats Game(int w, int h, int frames, int threads, bool headless = false) {
+RunStats Game(int w, int h, int frames, int threads, bool headless = false, std::vector<std::string> extra = {}) {
     const auto file = Scratch() / "game.json";
     const auto data = Scratch() / "data";
     std::filesystem::remove_all(data);
@@ -146,6 +158,7 @@ RunStats Game(int w, int h, int frames, int threads, bool headless = false) {
                                   "--frame-stats", file.string()};
     if (headless) args.push_back("--headless");
     else args.push_back("--autoplay");
+    args.insert(args.end(), extra.begin(), extra.end());
     return Run(args, file, threads);
 }
 
@@ -156,7 +169,7 @@ std::vector<double> Play(const std::vector<double>& v) {
 void BM_Play(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int threads = static_cast<int>(state.range(2));
-    std::vector<double> game, bare, cpu, process;
+    std::vector<double> game, bare, cpu, process, swapToSwap;
     double over = 0.0, frames = 0.0;
     for (auto _ : state) {
         const RunStats b = Bare(w, h, 300, threads);
@@ -170,6 +183,7 @@ void BM_Play(benchmark::State& state) {
         bare.push_back(Median(Play(b.frameMs)));
         cpu.push_back(Median(Play(g.cpuMs)));
         process.push_back(Median(Play(g.processCpuMs)));
+        swapToSwap.push_back(Median(Play(g.swapToSwapCpuMs)));
         over += static_cast<double>(std::count_if(played.begin(), played.end(), [](double ms) { return ms > 1000.0 / 60.0; }));
         frames += static_cast<double>(played.size());
         state.SetIterationTime(game.back() / 1000.0);
@@ -177,6 +191,7 @@ void BM_Play(benchmark::State& state) {
     state.counters["bare_ms"] = Median(bare);
     state.counters["cpu_ms"] = Median(cpu);
     state.counters["process_cpu_ms"] = Median(process);
+    state.counters["cpu_swap_to_swap_ms"] = Median(swapToSwap);
     state.counters["over_16_7"] = frames > 0 ? over / frames : 0.0;
     state.counters["x_bare"] = Median(bare) > 0 ? Median(game) / Median(bare) : 0.0;
 }
@@ -225,6 +240,93 @@ void BM_PeakMemory(benchmark::State& state) {
     state.counters["x_triangle"] = triangle > 0 ? game / triangle : 0.0;
 }
 
+/// Median and largest of `v`.
+std::pair<double, double> MedianMax(const std::vector<double>& v) {
+    return {Median(v), v.empty() ? 0.0 : *std::max_element(v.begin(), v.end())};
+}
+
+void BM_GpuCounts(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int msaa = static_cast<int>(state.range(2));
+    const auto file = Scratch() / "gpu.json";
+    // A script of nothing keeps every frame at 1/60 s of game time: the same frames of
+    // play on a busy machine as on a quiet one, so the counts repeat.
+    const auto script = Scratch() / "fixed-step.txt";
+    std::ofstream(script) << "# fixed 1/60 s frames\n";
+    std::vector<std::string> extra{"--gpu-stats", file.string(), "--script", script.string()};
+    if (msaa >= 0) extra.insert(extra.end(), {"--msaa", std::to_string(msaa), "--render-scale", "1"});
+    nlohmann::json stats;
+    for (auto _ : state) {
+        std::filesystem::remove(file);
+        const RunStats g = Game(w, h, kCountedFrames, 0, false, extra);
+        std::ifstream in(file);
+        if (!g.ok || !in) {
+            state.SkipWithError("the game's run failed (is there a display? is plunger built?)");
+            return;
+        }
+        stats = nlohmann::json::parse(in, nullptr, false);
+        if (stats.is_discarded() || !stats.contains("frames")) {
+            state.SkipWithError("unreadable --gpu-stats file");
+            return;
+        }
+        state.SetIterationTime(0.001);
+    }
+    const double pixels = double(w) * double(h);
+    const auto& passes = stats["passes"];
+    const auto& frames = stats["frames"];
+    std::vector<double> draws, triangles, fragments, passed, upload, textures;
+    // Per pass: fragments rasterised and passing depth per window pixel.
+    std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> byPass;
+    double uploadFrames = 0, uploadTotal = 0;
+    for (size_t f = kSkipFrames; f < frames.size(); ++f) {
+        const auto& frame = frames[f];
+        double d = 0, t = 0, fr = 0, dp = 0, up = 0;
+        for (const auto& pass : passes) {
+            const std::string name = pass.get<std::string>();
+            const auto& p = frame[name];
+            d += p["draws"].get<double>();
+            t += p["triangles"].get<double>();
+            fr += p["fragments"].get<double>();
+            dp += p["depthPassed"].get<double>();
+            up += p["uploadBytes"].get<double>();
+            byPass[name].first.push_back(p["fragments"].get<double>() / pixels);
+            byPass[name].second.push_back(p["depthPassed"].get<double>() / pixels);
+        }
+        draws.push_back(d);
+        triangles.push_back(t);
+        fragments.push_back(fr / pixels);
+        passed.push_back(dp / pixels);
+        upload.push_back(up);
+        textures.push_back(frame["textureBytes"].get<double>());
+        if (up > 64 * 1024) ++uploadFrames;
+        uploadTotal += up;
+    }
+    auto put = [&](const std::string& name, const std::vector<double>& v, double scale = 1.0) {
+        const auto [median, most] = MedianMax(v);
+        state.counters[name + "_med"] = median * scale;
+        state.counters[name + "_max"] = most * scale;
+    };
+    put("draws", draws);
+    put("tris", triangles);
+    put("frag_px", fragments);
+    put("depth_px", passed);
+    put("upload_KB", upload, 1.0 / 1024.0);
+    state.counters["frames_over_64KB"] = uploadFrames;
+    state.counters["upload_MB_all"] = uploadTotal / 1048576.0;
+    state.counters["textures_MB_max"] = MedianMax(textures).second / 1048576.0;
+    const bool counted = stats.value("pipelineStatistics", false) && stats.value("samplesPassed", false);
+    std::fprintf(stderr, "GpuCounts %dx%d msaa %d (%s; %s): per window pixel, median / largest of %zu play frames\n", w, h,
+                 msaa, stats.value("renderer", std::string("?")).c_str(),
+                 counted ? "fragments and depth counted by the GPU" : "this driver counts no fragments: -1",
+                 frames.size() > kSkipFrames ? frames.size() - kSkipFrames : 0);
+    for (const auto& pass : passes) {
+        const auto& [fr, dp] = byPass[pass.get<std::string>()];
+        std::fprintf(stderr, "  %-13s rasterised %5.2f / %5.2f   passing depth %5.2f / %5.2f\n",
+                     pass.get<std::string>().c_str(), MedianMax(fr).first, MedianMax(fr).second, MedianMax(dp).first,
+                     MedianMax(dp).second);
+    }
+}
+
 BENCHMARK(BM_Play)
     ->ArgNames({"w", "h", "threads"})
     ->Args({540, 960, 2})
@@ -232,6 +334,13 @@ BENCHMARK(BM_Play)
     ->Args({540, 960, 0})
     ->Args({1080, 1920, 0})
     ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GpuCounts)
+    ->ArgNames({"w", "h", "msaa"})
+    ->Args({540, 960, -1})
+    ->Args({1080, 1920, 4})
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup)->ArgNames({"w", "h"})->Args({540, 960})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

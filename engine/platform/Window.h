@@ -1,6 +1,6 @@
 #pragma once
 // The game's window and GL context, and the input source that comes with it. On the
-// desktop an SDL2 window with an OpenGL 3.3 core context (through libepoxy), vsync off,
+// desktop an SDL2 window with an OpenGL 3.3 core context (through libepoxy), vsync where the driver has it,
 // resizable, portrait 540 x 960 unless told otherwise (or smaller, to fit the display),
 // the game letterboxed in it when its shape differs; in a browser the page's canvas
 // with a WebGL2 context, filling the screen in portrait at the device pixel ratio. The
@@ -100,8 +100,9 @@ public:
     // Frames
     /// Shows the frame just drawn.
     void SwapBuffers();
-    /// Sleeps until 1/targetFrameRate s have passed since the previous call (no wait for
-    /// targetFrameRate <= 0); returns the seconds since the previous call (the frame time).
+    /// Sleeps (never spins) until 1/targetFrameRate s have passed since the previous call
+    /// (no wait for targetFrameRate <= 0; a swap that waited for the display has usually
+    /// used it up); returns the seconds since the previous call (the frame time).
     float PaceFrame(int targetFrameRate);
 
     // Pixels

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/platform/Gl.h"
+#include "engine/render/GpuCounters.h"
 
 namespace Engine {
 
@@ -39,6 +40,7 @@ void GpuResources::QueueMeshDelete(unsigned vao, unsigned vbo, unsigned ebo) {
 void GpuResources::Flush() {
     Pending& q = Queue();
     std::lock_guard lock(q.mutex);
+    for (unsigned name : q.textures) GpuCounters::TextureDeleted(name);
     if (!q.textures.empty()) glDeleteTextures(static_cast<GLsizei>(q.textures.size()), q.textures.data());
     if (!q.vaos.empty()) glDeleteVertexArrays(static_cast<GLsizei>(q.vaos.size()), q.vaos.data());
     if (!q.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(q.buffers.size()), q.buffers.data());

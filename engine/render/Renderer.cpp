@@ -18,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/GpuCounters.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/GradientBackdrop.h"
 #include "engine/render/Light.h"
@@ -325,6 +326,7 @@ void Stream(size_t& capacity, const void* data, size_t bytes) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    GpuCounters::Uploaded(bytes);
 }
 
 /// Whether every triangle of `mesh` is flat: its three vertex normals agree (within a
@@ -537,6 +539,7 @@ Renderer::Renderer(int msaaSamples, float renderScale)
     quad_ = std::make_unique<Mesh>(Mesh::Quad());
     target_ = std::make_unique<SceneTarget>();
     stretch_ = std::make_unique<SceneTarget>();
+    counters_ = std::make_unique<GpuCounters>();
 
     // Coarser built-in round shapes: 32 segments around (the built-in mesh) down to 6.
     auto add = [&](const char* name, auto build) {
@@ -564,6 +567,7 @@ Renderer::~Renderer() {
         post_->Abandon();
         target_->Abandon();
         stretch_->Abandon();
+        counters_->Abandon();
     } else {
         glDeleteBuffers(1, &instanceBuffer_);
         glDeleteVertexArrays(1, &postVao_);
@@ -641,6 +645,7 @@ void Renderer::Upload(const Mesh& mesh) {
         } else {
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mesh.indices.data());
         }
+        GpuCounters::Uploaded(vbytes + ibytes);
         mesh.glVersion = mesh.version;
         mesh.glFaceted = Faceted(mesh);
         ChunkSpheres(mesh, kChunkTriangles, mesh.glChunks);
@@ -660,7 +665,8 @@ unsigned Renderer::TextureName(const Texture* texture) {
         // A one-texel image looks the same however it is filtered; nearest without mipmaps
         // is the cheapest lookup a software rasteriser can run per pixel.
         const bool mipmaps = texture->linearFilter && (texture->width > 1 || texture->height > 1);
-        TextureUpload::Send(*texture, mipmaps);  // not glGenerateMipmap: see MipChain
+        // Not glGenerateMipmap: see MipChain.
+        GpuCounters::TextureStored(texture->glName, TextureUpload::Send(*texture, mipmaps));
         const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -700,7 +706,14 @@ const Mesh* Renderer::LevelOfDetail(const Mesh* mesh, float pixelRadius) const {
 
 // Frame -----------------------------------------------------------------------------
 
+void Renderer::CountDraw(long triangles) {
+    ++drawCalls_;
+    triangles_ += triangles;
+    counters_->Draw(triangles);
+}
+
 void Renderer::OnRender() {
+    counters_->BeginFrame();
     GpuResources::Flush();
     ChooseAntiAliasing();
     drawCalls_ = 0;
@@ -747,6 +760,7 @@ void Renderer::OnRender() {
         scale_ = 1.0f;
     }
     const bool offscreen = !viewHidden_ && target_->Prepare(viewWidth_, viewHeight_, samples_);
+    viewSamples_ = offscreen ? std::max(1, target_->samples()) : 1;
     if (offscreen) {
         target_->Bind();
         viewX_ = viewY_ = 0;
@@ -779,6 +793,7 @@ void Renderer::OnRender() {
         glDisable(GL_CULL_FACE);
         drawOverlay(w, h);
     }
+    counters_->EndFrame(viewHidden_);
 }
 
 namespace {
@@ -804,6 +819,7 @@ size_t Renderer::FirstVisibleQuad(const std::vector<UiQuad>& quads, int width, i
 }
 
 void Renderer::Present() {
+    counters_->Begin(GpuCounters::Pass::AntiAliasing);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -813,11 +829,13 @@ void Renderer::Present() {
     if (target_->samples() > 0) {
         if (!scaled) {
             target_->BlitToWindow(x, y, w, h);
+            counters_->Copied(int64_t(w) * h);
             return;
         }
         // Samples resolve only at their own size: into the stretch buffer first.
         target_->BlitTo(*stretch_);
         stretch_->BlitToWindow(x, y, w, h);
+        counters_->Copied(int64_t(viewWidth_) * viewHeight_ + int64_t(w) * h);
         return;
     }
     // Anti-aliased at the size the view was drawn at: straight into the window, or into
@@ -835,9 +853,11 @@ void Renderer::Present() {
     glBindTexture(GL_TEXTURE_2D, target_->colorTexture());
     glBindVertexArray(postVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-    triangles_ += 1;
-    if (scaled) stretch_->BlitToWindow(x, y, w, h);
+    CountDraw(1);
+    if (scaled) {
+        stretch_->BlitToWindow(x, y, w, h);
+        counters_->Copied(int64_t(w) * h);
+    }
 }
 
 void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
@@ -893,6 +913,7 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     UploadInstances();
 
     SetLighting(camera, viewProj);
+    counters_->Begin(GpuCounters::Pass::Opaque, viewSamples_);
     DrawBatches(0, opaqueEnd);
     // Backdrops are scenery behind everything: drawn after the opaque surfaces at the far
     // end of the depth range, they colour only the pixels nothing else covers, instead of
@@ -904,8 +925,10 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
+    counters_->Begin(GpuCounters::Pass::Blobs, viewSamples_);
     DrawBatches(opaqueEnd, blobsEnd);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    counters_->Begin(GpuCounters::Pass::Transparent, viewSamples_);
     DrawBatches(blobsEnd, transparentEnd);
 
     if (!sprites_.empty()) {
@@ -919,16 +942,17 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
             const glm::vec3 corners[4] = {s.position - r - u, s.position + r - u, s.position + r + u, s.position - r + u};
             PushQuad(quadVertices_, corners, uvs, s.color);
         }
+        counters_->Begin(GpuCounters::Pass::Particles, viewSamples_);
         particles_->Use();
         particles_->Set("uViewProj", viewProj);
         particleStream_->Fill(quadVertices_);
         glDisable(GL_CULL_FACE);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quadVertices_.size()));
         glEnable(GL_CULL_FACE);
-        ++drawCalls_;
-        triangles_ += static_cast<long>(quadVertices_.size() / 3);
+        CountDraw(static_cast<long>(quadVertices_.size() / 3));
     }
     if (transparentEnd < batches_.size()) {
+        counters_->Begin(GpuCounters::Pass::Transparent, viewSamples_);
         glDisable(GL_DEPTH_TEST);
         DrawBatches(transparentEnd, batches_.size());
         glEnable(GL_DEPTH_TEST);
@@ -940,6 +964,7 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
 void Renderer::DrawBackdrops(const glm::mat4& viewProj) {
     const auto& all = GradientBackdrop::all();
     if (all.empty()) return;
+    counters_->Begin(GpuCounters::Pass::Backdrop, viewSamples_);
     Upload(*quad_);
     gradient_->Use();
     glDisable(GL_CULL_FACE);
@@ -1151,8 +1176,7 @@ void Renderer::DrawBatches(size_t first, size_t end) {
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)),
                                 static_cast<GLsizei>(batch.count));
-        ++drawCalls_;
-        triangles_ += static_cast<long>(range.count / 3 * batch.count);
+        CountDraw(static_cast<long>(range.count / 3 * batch.count));
     }
     if (front != GL_CCW) glFrontFace(GL_CCW);
 }
@@ -1169,8 +1193,7 @@ void Renderer::DrawVisibleChunks(const Mesh& mesh, uint32_t first, uint32_t coun
         if (runEnd <= runFirst) return;
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runEnd - runFirst), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(uint32_t)), 1);
-        ++drawCalls_;
-        triangles_ += static_cast<long>((runEnd - runFirst) / 3);
+        CountDraw(static_cast<long>((runEnd - runFirst) / 3));
     };
     for (size_t c = 0; c < mesh.glChunks.size(); ++c) {
         const uint32_t from = std::max(first, static_cast<uint32_t>(c) * span);
@@ -1194,14 +1217,14 @@ void Renderer::DrawMesh(const Mesh& mesh, int subMesh) {
     if (range.count == 0) return;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
-    ++drawCalls_;
-    triangles_ += static_cast<long>(range.count / 3);
+    CountDraw(static_cast<long>(range.count / 3));
 }
 
 // UI --------------------------------------------------------------------------------
 
 void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
     if (quads.empty()) return;
+    counters_->Begin(GpuCounters::Pass::Ui);
     const int w = Screen::width(), h = Screen::height();
     glViewport(Screen::viewportX(), Screen::viewportY(), w, h);
     glDisable(GL_DEPTH_TEST);
@@ -1253,8 +1276,7 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
         }
         glBindVertexArray(uiStream_->vao);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
-        ++drawCalls_;
-        triangles_ += static_cast<long>((end - start) * 2);
+        CountDraw(static_cast<long>((end - start) * 2));
         start = end;
     }
     glDisable(GL_SCISSOR_TEST);

@@ -40,6 +40,7 @@ class MeshRenderer;
 class Texture;
 
 class SceneTarget;
+class GpuCounters;
 
 class Renderer : public Subsystem {
 public:
@@ -108,6 +109,9 @@ public:
     int culled() const { return culled_; }
     /// Whether the last frame skipped the 3D view because the UI covered it.
     bool viewHidden() const { return viewHidden_; }
+    /// What each frame asks of the GPU, pass by pass; off until enabled (it then waits
+    /// for the GPU at the end of every frame).
+    GpuCounters& gpuCounters() { return *counters_; }
 
     /// Triangles per separately culled run of a long mesh; meshes of fewer than four runs
     /// are drawn whole.
@@ -154,6 +158,8 @@ private:
     /// The mesh to draw for `mesh` covering `pixelRadius` pixels (a coarser built-in shape).
     const Mesh* LevelOfDetail(const Mesh* mesh, float pixelRadius) const;
     void ChooseAntiAliasing();
+    /// One draw call of `triangles` more.
+    void CountDraw(long triangles);
     void Present();
 
     std::unique_ptr<GlProgram> gradient_, particles_, ui_, uiPlain_, post_;
@@ -162,6 +168,9 @@ private:
     std::unique_ptr<SceneTarget> target_;
     /// The anti-aliased view at its reduced size, before it is stretched over the window.
     std::unique_ptr<SceneTarget> stretch_;
+    std::unique_ptr<GpuCounters> counters_;
+    /// Samples a pixel of the buffer the 3D view is drawn into this frame.
+    int viewSamples_ = 1;
     std::vector<Lod> lods_;
     std::unordered_map<const MeshRenderer*, std::unique_ptr<Mesh>> ropeMeshes_;
     uint64_t generation_ = 0;

@@ -9,19 +9,22 @@ namespace Engine {
 namespace {
 
 /// Level 0 from `image` (`channels` bytes a texel) and, with `mipmaps`, each next level
-/// halved from the one before.
-void SendLevels(const std::vector<uint8_t>& image, int w, int h, int channels, bool mipmaps) {
+/// halved from the one before. Returns the bytes of all levels sent.
+size_t SendLevels(const std::vector<uint8_t>& image, int w, int h, int channels, bool mipmaps) {
     const GLenum internal = channels == 1 ? GL_R8 : channels == 2 ? GL_RG8 : GL_RGBA8;
     const GLenum format = channels == 1 ? GL_RED : channels == 2 ? GL_RG : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, image.data());
-    if (!mipmaps) return;
+    size_t bytes = size_t(w) * size_t(h) * size_t(channels);
+    if (!mipmaps) return bytes;
     std::vector<uint8_t> scratch[2];
     const std::vector<uint8_t>* level = &image;
     for (int i = 1; w > 1 || h > 1; ++i) {
         MipChain::Halve(*level, w, h, scratch[i % 2], channels);
         level = &scratch[i % 2];
         glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, level->data());
+        bytes += size_t(w) * size_t(h) * size_t(channels);
     }
+    return bytes;
 }
 
 /// What the shader reads from the stored channels: white + alpha, grey + alpha, or RGBA.
@@ -58,23 +61,23 @@ std::vector<uint8_t> TextureUpload::Packed(const std::vector<uint8_t>& rgba, int
     return out;
 }
 
-void TextureUpload::Send(const Texture& texture, bool mipmaps) {
+size_t TextureUpload::Send(const Texture& texture, bool mipmaps) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const size_t texels = static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height);
     if (!kGlTextureSwizzle) {
-        SendLevels(texture.pixels.bytes(), texture.width, texture.height, 4, mipmaps);
-        return;
+        return SendLevels(texture.pixels.bytes(), texture.width, texture.height, 4, mipmaps);
     }
     if (texture.coverage && texture.coverage->size() == texels) {
-        SendLevels(*texture.coverage, texture.width, texture.height, 1, mipmaps);
+        const size_t bytes = SendLevels(*texture.coverage, texture.width, texture.height, 1, mipmaps);
         Swizzle(1);
-        return;
+        return bytes;
     }
     const std::vector<uint8_t>& rgba = texture.pixels.bytes();
     const int channels = ChannelsFor(rgba);
-    if (channels == 4) SendLevels(rgba, texture.width, texture.height, 4, mipmaps);
-    else SendLevels(Packed(rgba, channels), texture.width, texture.height, channels, mipmaps);
+    const size_t bytes = channels == 4 ? SendLevels(rgba, texture.width, texture.height, 4, mipmaps)
+                                       : SendLevels(Packed(rgba, channels), texture.width, texture.height, channels, mipmaps);
     Swizzle(channels);
+    return bytes;
 }
 
 }  // namespace Engine

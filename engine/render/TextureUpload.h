@@ -6,6 +6,7 @@
 // white shapes) as one byte a texel, grey with alpha as two. The driver keeps a quarter or
 // half the memory, and what a shader samples is the same. Only the renderer calls Send, with
 // its context current.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,8 +17,8 @@ class Texture;
 class TextureUpload {
 public:
     /// Defines every level of the bound GL_TEXTURE_2D from `texture` (level 0 only without
-    /// `mipmaps`).
-    static void Send(const Texture& texture, bool mipmaps);
+    /// `mipmaps`); returns the bytes the GPU now holds for it.
+    static size_t Send(const Texture& texture, bool mipmaps);
 
     /// Bytes a texel of `rgba` needs without changing what it reads as: 1 when every texel
     /// is white (only alpha varies), 2 when every texel is grey (R = G = B), else 4.

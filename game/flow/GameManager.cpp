@@ -15,8 +15,6 @@ void GameManager::Awake() {
     subscriptions.Add(Events::PlayerReachedFinish, this, &GameManager::SuccessGame);
 }
 
-void GameManager::OnDestroy() { RequestLevelIncrease(); }
-
 void GameManager::StartGame() {
     if (isGameStarted) return;
     isGameStarted = true;
@@ -26,6 +24,11 @@ void GameManager::StartGame() {
 void GameManager::SuccessGame() {
     if (isGameLosed || isGameSucceed) return;
     isGameSucceed = true;
+    // The win is stored the moment it happens, before anything shows it: a phone ends an
+    // app on its success screen without destroying anything, so a later moment (the next
+    // reset, or shutdown) would lose it. Until the reset the level on screen is still the
+    // one won (LevelsManager::GetLevel), so captions and reports read the same.
+    RequestLevelIncrease();
     Events::GameSucceed.Call();
     Events::GamePostSucceed.Call();
 }
@@ -56,8 +59,7 @@ void GameManager::RequestLevelIncrease() {
 }
 
 void GameManager::OnRequestForceReset() {
-    // A won level advances the stored number before the next level is chosen from it.
-    RequestLevelIncrease();
+    // A won level was stored when it was won; clearing the flag moves the level number on.
     isGameStarted = false;
     isGameSucceed = false;
     isGameLosed = false;

@@ -2,7 +2,7 @@
 // Holds one level's life cycle: turns the play press into GameStarted, the player's
 // arrival at the finish into GameSucceed, and a confirmed reset request into the reset
 // cascade PreReset, Reset, PostReset, PostPostReset. Decides when the stored level number
-// advances. Exactly one in the main scene, alive for the whole run; its four flags are
+// advances: at the win itself, so a run ended on the success screen keeps it. Exactly one in the main scene, alive for the whole run; its four flags are
 // process-wide (reset between tests by GameContext).
 #include <string>
 
@@ -27,9 +27,6 @@ public:
     // Lifecycle
     /// Subscribes the five handlers; they stay for the whole run.
     void Awake() override;
-    /// Application shutdown: a won level that was not reset yet still advances the
-    /// stored level number.
-    void OnDestroy() override;
 
 private:
     void OnResetAvailable();

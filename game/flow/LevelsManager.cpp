@@ -5,6 +5,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/events/Events.h"
+#include "game/flow/GameManager.h"
 
 namespace Vandrel {
 
@@ -20,11 +21,13 @@ int LevelsManager::GetLevel() {
     // A count at the top of the int range (hand-edited or corrupted data) stays the last
     // level instead of wrapping around.
     const int won = WonLevels();
+    if (winOnScreenStored && GameManager::IsGameSucceed()) return won;
     return won == INT_MAX ? INT_MAX : won + 1;
 }
 
 void LevelsManager::OnRequestLevelIncrease() {
     const int won = WonLevels();
+    winOnScreenStored = won != INT_MAX;
     if (won == INT_MAX) return;
     Engine::PlayerPrefs::SetInt(LevelKey, won + 1);
 }

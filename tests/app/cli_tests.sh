@@ -55,6 +55,7 @@ table() {
 2|plunger: --screenshot-frame requires --screenshot.*|--headless --frames 3 --screenshot-frame 1
 2|plunger: --screenshot-frame must be below --frames \(5\)|--frames 5 --screenshot @W/s.png --screenshot-frame 5
 2|plunger: --screenshot needs a window.*xvfb-run scripts/play.*|--headless --frames 3 --screenshot @W/s.png
+2|plunger: --gpu-stats needs a window.*|--headless --frames 3 --gpu-stats @W/g.json
 2|plunger: --trace-events: cannot write @W/no/such/dir/t.ndjson.*|--headless --assets @A --frames 3 --trace-events @W/no/such/dir/t.ndjson
 2|plunger: .*unknown command 'hover'.*|--headless --assets @A --script @W/bad.txt
 2|plunger: a headless run needs --frames, --script or --autoplay to end|--headless --assets @A

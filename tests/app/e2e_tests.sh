@@ -72,8 +72,27 @@ run caught --script "$work/caught.txt"
 # A screenshot with no frame named is of the first frame the splash has left: the start
 # screen, and the run ends by itself.
 run aftersplash --screenshot "$work/aftersplash.png"
-run won --autoplay --script "$work/won.txt"
+run won --autoplay --script "$work/won.txt" --gpu-stats "$work/won-gpu.json"
 grep -q '"level":1,"result":"won"' "$work/won.out" || { echo "FAIL: the bot did not report level 1 won"; cat "$work/won.out"; exit 1; }
+# The GPU's counts of that run: every frame kept; the level's frames draw the world and
+# the UI, and what passes depth in them is at least the view once over (nothing but the
+# sky, the surfaces and the edge pass covers it; the view is never left unpainted).
+python3 - "$work/won-gpu.json" <<'PY' || exit 1
+import json, sys
+stats = json.load(open(sys.argv[1]))
+frames = stats["frames"]
+pixels = stats["width"] * stats["height"]
+played = [f for f in frames if not f["viewHidden"]]
+problems = []
+if len(frames) < 300: problems.append(f"only {len(frames)} frames recorded")
+if len(played) < len(frames) // 2: problems.append(f"only {len(played)} of {len(frames)} frames drew the world")
+for i, f in enumerate(played):
+    if f["opaque"]["draws"] < 1 or f["ui"]["draws"] < 1: problems.append(f"frame {i}: no surfaces or no UI drawn")
+    if stats["samplesPassed"]:
+        covered = f["backdrop"]["depthPassed"] + f["opaque"]["depthPassed"]
+        if covered < pixels * 0.99: problems.append(f"frame {i}: sky and surfaces cover {covered} of {pixels} pixels")
+if problems: print("FAIL: --gpu-stats:", "; ".join(problems[:5])); sys.exit(1)
+PY
 
 expect() { "$check" "$@" || failures=$((failures + 1)); }
 # Start: the (pulsing) green play button and the dark settings button in the top-left corner.

@@ -27,3 +27,11 @@ need_xvfb() {
     exit 77
   }
 }
+# The stored number of won levels of data folder $1, read back by the game itself: the
+# first level a run starts reports its number in its analytics (won levels + 1).
+started_level() {
+  rm -f "$1/analytics.ndjson"
+  printf 'wait 5\nraise PlayButtonPressed\nwait 5\nquit\n' >"$work/peek.txt"
+  "$plunger" --headless --assets "$assets" --data-dir "$1" --script "$work/peek.txt" >/dev/null 2>&1
+  grep '"level_start"' "$1/analytics.ndjson" | grep -o '"level_number":[0-9]*' | head -1 | cut -d: -f2
+}

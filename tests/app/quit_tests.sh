@@ -6,15 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 need_xvfb
 
-# The stored number of won levels, read back by the game itself: the first level a run
-# starts reports its number in its analytics (won levels + 1).
-started_level() {
-  rm -f "$1/analytics.ndjson"
-  printf 'wait 5\nraise PlayButtonPressed\nwait 5\nquit\n' >"$work/peek.txt"
-  "$plunger" --headless --assets "$assets" --data-dir "$1" --script "$work/peek.txt" >/dev/null 2>&1
-  grep '"level_start"' "$1/analytics.ndjson" | grep -o '"level_number":[0-9]*' | head -1 | cut -d: -f2
-}
-
 # signal NAME WIN: a headless run that (if WIN) wins its level, then idles until signalled.
 signal_run() {
   local sig="$1" win="$2" dir="$work/$1-$2"

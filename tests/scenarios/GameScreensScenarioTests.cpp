@@ -125,9 +125,12 @@ TEST_F(GameScreensScenario, SplashPlayWinAndNextLeadLevelByLevelWithNoInterstiti
         const size_t reset = run.Find("RequestForceReset", offer);
         ASSERT_NE(reset, npos);
         EXPECT_GT(run.trace[reset].frame, run.trace[offer].frame);  // behind the faded-in cover
-        ASSERT_LT(reset + 2, run.trace.size());
-        EXPECT_EQ(run.trace[reset + 1].name, "RequestLevelIncrease");
-        EXPECT_EQ(run.trace[reset + 2].name, "PreReset");
+        ASSERT_LT(reset + 1, run.trace.size());
+        EXPECT_EQ(run.trace[reset + 1].name, "PreReset");  // the win was counted when it came
+        size_t win = succeeded[k];
+        while (win > 0 && run.trace[win].name != "GameSucceed") --win;
+        ASSERT_GT(win, 0u);
+        EXPECT_EQ(run.trace[win - 1].name, "RequestLevelIncrease");
         // Both presses came inside the cool-down that starts with the game: no interstitial.
         EXPECT_LT(run.trace[offer].time, InterstitialCoolDown());
     }

@@ -90,8 +90,9 @@ TEST_F(LevelLoopScenario, FreshInstallWinsLevelOneAndBuildsTheNext) {
     EXPECT_EQ(stages, expectedStages);
     const size_t finish = run.Find("PlayerReachedFinish");
     ASSERT_NE(finish, npos);
-    EXPECT_EQ(run.trace[finish + 1].name, "GameSucceed");
-    EXPECT_EQ(run.trace[finish + 2].name, "GamePostSucceed");
+    EXPECT_EQ(run.trace[finish + 1].name, "RequestLevelIncrease");  // stored before it shows
+    EXPECT_EQ(run.trace[finish + 2].name, "GameSucceed");
+    EXPECT_EQ(run.trace[finish + 3].name, "GamePostSucceed");
 
     // Every coin of level 1 was collected, each counted at once.
     const size_t coins = CoinSpawnersIn("levels/Level1.json");
@@ -104,13 +105,14 @@ TEST_F(LevelLoopScenario, FreshInstallWinsLevelOneAndBuildsTheNext) {
         }
     }
 
-    // "next": the offer is taken, the level count advances once, before the next level's PreReset.
+    // The level count advances once, at the win itself (before anything shows it), and
+    // "next" only moves on.
     const size_t splash = run.Find("RequestSplash", finish);
     ASSERT_NE(splash, npos);
     EXPECT_EQ(run.Count("RequestLevelIncrease"), 1u);
     const size_t increase = run.Find("RequestLevelIncrease");
-    EXPECT_GT(increase, splash);
-    EXPECT_EQ(run.trace[increase + 1].name, "PreReset");
+    EXPECT_LT(increase, splash);
+    EXPECT_EQ(run.trace[increase + 1].name, "GameSucceed");
 
     // Saved: one won level and every coin.
     EXPECT_EQ(Saved("level"), 1);

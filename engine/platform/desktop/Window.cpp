@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <SDL.h>
 
@@ -78,7 +80,9 @@ Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>(
         throw DisplayUnavailableError("OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
                                       " found, 3.3 needed");
     }
-    SDL_GL_SetSwapInterval(0);
+    // The swap waits for the display where the driver can (late frames shown at once
+    // rather than a whole refresh later); PaceFrame sleeps whatever of the frame is left.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     SDL_SetWindowMinimumSize(native_->window, 90, 160);
     Screen::FitInto(std::max(1, drawableWidth()), std::max(1, drawableHeight()), aspect_);
     native_->lastPace = SDL_GetPerformanceCounter();
@@ -158,14 +162,11 @@ void Window::SwapBuffers() { SDL_GL_SwapWindow(native_->window); }
 float Window::PaceFrame(int targetFrameRate) {
     const double frequency = double(SDL_GetPerformanceFrequency());
     if (targetFrameRate > 0) {
-        const double target = 1.0 / double(targetFrameRate);
-        for (;;) {
-            const double elapsed = double(SDL_GetPerformanceCounter() - native_->lastPace) / frequency;
-            const double remaining = target - elapsed;
-            if (remaining <= 0) break;
-            // Sleep most of the wait, then spin the last millisecond for an even cadence.
-            if (remaining > 0.002) SDL_Delay(static_cast<Uint32>((remaining - 0.001) * 1000.0));
-        }
+        // One sleep, no spinning: the kernel's timers wake the thread within a tenth of
+        // a millisecond, and a spin would burn the battery for the last of the wait.
+        const double elapsed = double(SDL_GetPerformanceCounter() - native_->lastPace) / frequency;
+        const double remaining = 1.0 / double(targetFrameRate) - elapsed;
+        if (remaining > 0) std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
     }
     const uint64_t now = SDL_GetPerformanceCounter();
     const float delta = float(double(now - native_->lastPace) / frequency);

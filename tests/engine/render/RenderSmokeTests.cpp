@@ -22,6 +22,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GpuCounters.h"
 #include "engine/render/GradientBackdrop.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -648,6 +649,78 @@ TEST_F(RenderSmokeChild, ImagesInFewerChannelsDrawAsTheirRgba) {
                 }
             }
         EXPECT_LE(worst, 2) << "image " << i;
+    }
+}
+
+// The counts a phone's GPU pays for, checked where they are known exactly: a sky behind one
+// box covers every pixel of the view once between them (each pixel passes depth in exactly
+// one of the two passes, with or without multisampling), the edge pass shades the window
+// once, a 100 x 100 opaque panel is 10,000 UI pixels passing, and a texture is uploaded once
+// with its mip levels and held until it goes.
+TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
+    Window window;
+    using Pass = GpuCounters::Pass;
+    const int64_t pixels = int64_t(540) * 960;
+    for (int samples : {0, 4}) {
+        SCOPED_TRACE("samples " + std::to_string(samples));
+        Runtime rt;
+        auto& renderer = rt.AddSubsystem<Renderer>(samples, 1.0f);
+        renderer.gpuCounters().Enable();
+        ASSERT_TRUE(renderer.gpuCounters().samplesPassed());
+        GameObject& camGo = GameObject::Create("Camera");
+        camGo.AddComponent<Camera>().fieldOfView = 60.0f;
+        GameObject::Create("Sky").AddComponent<GradientBackdrop>().fillView = true;
+        std::vector<uint8_t> grey(64 * 64 * 4, 200);
+        for (size_t i = 3; i < grey.size(); i += 4) grey[i] = 255;
+        auto image = Texture::FromPixels(64, 64, std::move(grey), "grey");
+        MeshRenderer& box = Shape("box", {0.3f, 0.2f, 4.0f}, glm::vec3(1.5f), {1, 1, 1, 1});
+        box.material().SetMainTexture(image.get());
+        renderer.drawOverlay = [&](int, int) { renderer.DrawQuads({Panel({10, 10}, {110, 110}, {0.2f, 0.3f, 0.4f, 1})}); };
+
+        rt.Frame(1.0f / 60.0f);
+        GpuCounters::Frame first = renderer.gpuCounters().last();
+        // 64 x 64 grey: two bytes a texel, every mip level down to 1 x 1.
+        int64_t chain = 0;
+        for (int side = 64; side >= 1; side /= 2) chain += int64_t(side) * side * 2;
+        EXPECT_GE(first.textureBytes, chain);
+        EXPECT_GE(first[Pass::Opaque].uploadBytes, chain);
+        rt.Frame(1.0f / 60.0f);
+        const GpuCounters::Frame f = renderer.gpuCounters().last();
+        EXPECT_LT(f[Pass::Opaque].uploadBytes, 1024) << "the texture went up again";
+        EXPECT_EQ(f.textureBytes, first.textureBytes);
+        EXPECT_EQ(f[Pass::Opaque].draws, 1);
+        EXPECT_EQ(f[Pass::Opaque].triangles, 12);
+        EXPECT_EQ(f[Pass::Backdrop].draws, 1);
+        EXPECT_EQ(f[Pass::Ui].draws, 1);
+        EXPECT_GT(f[Pass::Opaque].depthPassed, pixels / 50);
+        EXPECT_GT(f[Pass::Backdrop].depthPassed, pixels / 2);
+        // Samples of partly covered edge pixels split between the two passes: a pixel or
+        // so a row of the box's outline may round away.
+        EXPECT_NEAR(double(f[Pass::Opaque].depthPassed + f[Pass::Backdrop].depthPassed), double(pixels), samples ? 4.0 : 0.0);
+        EXPECT_EQ(f[Pass::Ui].depthPassed, 100 * 100);
+        if (renderer.gpuCounters().pipelineStatistics()) {
+            // Drivers may count whole blocks of pixels they shade together (llvmpipe: 4 x 4)
+            // at a shape's edges: at most a block more on each side.
+            auto blocks = [](int64_t w, int64_t h) { return (w + 8) * (h + 8); };
+            EXPECT_GE(f[Pass::Ui].fragments, 100 * 100);
+            EXPECT_LE(f[Pass::Ui].fragments, blocks(100, 100));
+            EXPECT_GE(f[Pass::Opaque].fragments, f[Pass::Opaque].depthPassed);
+            EXPECT_GE(f[Pass::Opaque].primitives, 4);
+            if (samples == 0) {
+                EXPECT_GE(f[Pass::AntiAliasing].fragments, pixels);
+                EXPECT_LE(f[Pass::AntiAliasing].fragments, blocks(540, 960));
+            }
+        }
+        if (samples > 0) {
+            EXPECT_EQ(f[Pass::AntiAliasing].copiedPixels, pixels);
+        }
+        window.SwapBuffers();
+        // A texture that goes is no longer held.
+        box.gameObject().SetActive(false);
+        image.reset();
+        rt.Frame(1.0f / 60.0f);
+        EXPECT_EQ(renderer.gpuCounters().last().textureBytes, first.textureBytes - chain);
+        window.SwapBuffers();
     }
 }
 

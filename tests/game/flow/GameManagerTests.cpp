@@ -85,19 +85,38 @@ TEST_F(GameManagerFixture, EachPhaseCompletesBeforeTheNext) {
     EXPECT_EQ(order, (std::vector<std::string>{"PreReset", "inside PreReset", "Reset", "PostReset", "PostPostReset"}));
 }
 
-TEST_F(GameManagerFixture, WonLevelAdvancesTheStoredLevelOnceBeforePreReset) {
+TEST_F(GameManagerFixture, AWinIsStoredBeforeAnythingShowsItAndTheResetMovesTheLevelOn) {
     Raise("PlayButtonPressed");
-    Raise("PlayerReachedFinish");
     auto& rec = Record();
-    Raise("RequestForceReset");
-    EXPECT_EQ(Only(rec, {"RequestLevelIncrease", "PreReset"}),
-              (std::vector<std::string>{"RequestLevelIncrease", "PreReset"}));
+    Raise("PlayerReachedFinish");
+    // Stored first, so a run ended anywhere on the success screen keeps the win...
+    EXPECT_EQ(Only(rec, {"RequestLevelIncrease", "GameSucceed", "GamePostSucceed"}),
+              (std::vector<std::string>{"RequestLevelIncrease", "GameSucceed", "GamePostSucceed"}));
     EXPECT_EQ(Engine::PlayerPrefs::GetInt("level"), 1);
-    // A second cascade (the level was not won again) leaves the count alone.
+    // ...while the level on screen is still the one won, for its captions and reports.
+    EXPECT_EQ(Vandrel::LevelsManager::GetLevel(), 1);
     rec.Clear();
     Raise("RequestForceReset");
     EXPECT_EQ(rec.Count("RequestLevelIncrease"), 0u);
     EXPECT_EQ(Engine::PlayerPrefs::GetInt("level"), 1);
+    EXPECT_EQ(Vandrel::LevelsManager::GetLevel(), 2);
+    // A second cascade (the level was not won again) leaves the count alone.
+    Raise("RequestForceReset");
+    EXPECT_EQ(rec.Count("RequestLevelIncrease"), 0u);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("level"), 1);
+    EXPECT_EQ(Vandrel::LevelsManager::GetLevel(), 2);
+}
+
+TEST_F(GameManagerFixture, EachWinOfARunCountsOnce) {
+    for (int won = 1; won <= 3; ++won) {
+        Raise("PlayButtonPressed");
+        Raise("PlayerReachedFinish");
+        Raise("PlayerReachedFinish");  // a second arrival changes nothing
+        EXPECT_EQ(Vandrel::LevelsManager::GetLevel(), won);
+        Raise("RequestForceReset");
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt("level"), won);
+        EXPECT_EQ(Vandrel::LevelsManager::GetLevel(), won + 1);
+    }
 }
 
 TEST_F(GameManagerFixture, ResetOfAStartedButUnwonLevelKeepsTheLevel) {
@@ -137,10 +156,12 @@ TEST_F(GameManagerFixture, PoolsAreEmptiedBeforePreReset) {
     EXPECT_EQ(activeAtPreReset, 0u);
 }
 
-TEST_F(GameManagerFixture, ShutdownAfterAWinStillAdvancesTheLevel) {
+TEST_F(GameManagerFixture, ShutdownAfterAWinKeepsTheWinStoredOnce) {
     Raise("PlayButtonPressed");
     Raise("PlayerReachedFinish");
+    auto& rec = Record();
     Engine::GameObject::DestroyImmediate(&manager->gameObject());
+    EXPECT_EQ(rec.Count("RequestLevelIncrease"), 0u);
     EXPECT_EQ(Engine::PlayerPrefs::GetInt("level"), 1);
 }
 

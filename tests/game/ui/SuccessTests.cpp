@@ -66,11 +66,12 @@ TEST_F(SuccessTest, NextAsksForTheNextLevelOnceThroughTheSplash) {
     auto& rec = Record();
     DoubleTap("NextButton");  // the second tap lands on the splash
     Seconds(1.5f);
+    // The win was stored when it came: next only moves on, it never counts it again.
     EXPECT_EQ(
         Only(rec, {"ResetAvailable", "RequestReset", "RequestSplash", "RequestForceReset", "RequestLevelIncrease"}),
-        (std::vector<std::string>{"ResetAvailable", "RequestReset", "RequestSplash", "RequestForceReset",
-                                  "RequestLevelIncrease"}));
+        (std::vector<std::string>{"ResetAvailable", "RequestReset", "RequestSplash", "RequestForceReset"}));
     EXPECT_EQ(Vandrel::LevelsManager::GetLevel(), 2);
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(Vandrel::LevelsManager::LevelKey), 1);
     EXPECT_FALSE(IsUp("SuccessScreen"));
     EXPECT_TRUE(IsUp("StartScreen"));
 }
