@@ -11,7 +11,8 @@
 //
 //   npm ci --prefix bench/web && node bench/web/load_bench.mjs [SITE_DIR]   (default: build-web)
 // RUNS (default 3), CHROMIUM as for the browser test; SKIP_LIGHTHOUSE=1 leaves out part 2.
-// Writes the figures as JSON to build-emscripten/bench-web.json as well.
+// Writes the figures as JSON to build-emscripten/bench-web.json as well, and Lighthouse's
+// whole report to build-emscripten/lighthouse.json.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -100,6 +101,7 @@ async function lighthouseScores(url, port) {
     onlyCategories: ['performance', 'accessibility', 'best-practices'],
   });
   const { categories, audits } = result.lhr;
+  fs.writeFileSync(path.join(root, 'build-emscripten', 'lighthouse.json'), JSON.stringify(result.lhr));
   const failed = Object.values(categories).flatMap((c) => c.auditRefs)
     .map((ref) => audits[ref.id]).filter((a) => a && a.score !== null && a.score < 1 && a.scoreDisplayMode !== 'informative')
     .map((a) => `${a.id} ${a.score}`);
