@@ -15,6 +15,7 @@
 #include "game/flow/GenerationManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelContentCheck.h"
+#include "game/meta/MetaContentCheck.h"
 
 namespace App {
 
@@ -50,6 +51,9 @@ int CheckContent(std::ostream& out, std::ostream& err) {
     // The pooled templates and settings assets the game needs, as start-up checks them.
     try {
         Korvask::Scriptable::ScriptableManager::Initialize();
+        const auto metaProblems = Vandrel::MetaContentCheck::CheckAll();
+        for (const auto& p : metaProblems) err << p.ToString() << "\n";
+        if (!metaProblems.empty()) return 2;
         Korvask::Pool::PoolsManager::CreatePools();
         Korvask::Core::RequiredContent::Check("scenes/main.json");
         // Images are decoded only when first drawn: a damaged one is found here instead.

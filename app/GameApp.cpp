@@ -24,6 +24,7 @@
 #include "engine/input/InputScriptCommands.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/ConsoleSink.h"
 #include "engine/platform/Heap.h"
 #include "engine/platform/MainLoop.h"
@@ -247,6 +248,7 @@ bool GameApp::Prepare() {
     Engine::Resources::Prefetch();
     seed_ = options_.seed.value_or(static_cast<unsigned>(std::random_device{}()));
     Engine::Random::InitState(seed_);
+    Engine::Clock::SetDay(options_.localDay);
     Engine::Screen::SetResolution(options_.width, options_.height);
 
     RegisterContent();

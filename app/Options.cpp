@@ -8,7 +8,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Printable.h"
+#include "engine/platform/Clock.h"
 
 #ifndef PLUNGER_VERSION
 #define PLUNGER_VERSION "0.0.0"
@@ -90,11 +92,13 @@ ParseResult ParseOptions(int argc, char** argv) {
     std::string resolution;
     std::string dataDir;
     std::string assetsDir;
-    std::string seed, frames, screenshotFrame, levels;
+    std::string seed, frames, screenshotFrame, levels, date;
     cli.add_flag("--headless", o.headless, "Run without a window at a fixed 1/60 s frame time");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator; random unless given (same seed and script: same game)")
                         ->type_name("N")
                         ->default_str("random");
+    auto* dateOpt = cli.add_option("--date", date, "The calendar day the game sees (the daily reward), instead of the machine's")
+                        ->type_name("YYYY-MM-DD");
     cli.add_option("--data-dir", dataDir, "Where progress, analytics and the log are saved")
         ->type_name("DIR")
         ->default_str(DefaultDataDir().string());
@@ -174,6 +178,13 @@ ParseResult ParseOptions(int argc, char** argv) {
         const auto v = ParseWhole({"--seed", seed, 0, std::numeric_limits<unsigned>::max()}, error);
         if (!v) return {std::nullopt, Fail(error)};
         o.seed = static_cast<unsigned>(*v);
+    }
+    if (*dateOpt) {
+        try {
+            o.localDay = Engine::Clock::ParseDate(date);
+        } catch (const Engine::InvalidArgumentError&) {
+            return {std::nullopt, Fail("--date must be a calendar day like 2027-01-05, got '" + date + "'")};
+        }
     }
     if (*framesOpt) {
         const auto v = ParseWhole({"--frames", frames, 1, kMaxInt}, error);

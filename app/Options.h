@@ -13,6 +13,7 @@ constexpr int kMaxResolutionSide = 8192;
 struct Options {
     bool headless = false;
     std::optional<unsigned> seed;  ///< none: a random seed
+    std::optional<int> localDay;   ///< --date: the calendar day the game sees (days since 1970-01-01)
     std::filesystem::path dataDir;
     /// Where the log file goes: the data directory when --data-dir is given, else the
     /// user's state directory (DefaultStateDir).

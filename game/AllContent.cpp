@@ -19,6 +19,11 @@
 #include "game/flow/Coin.h"
 #include "game/flow/CoinSpawner.h"
 #include "game/flow/GameSettings.h"
+#include "game/meta/LevelRewards.h"
+#include "game/meta/LookCatalog.h"
+#include "game/meta/LookPainter.h"
+#include "game/meta/MetaContent.h"
+#include "game/meta/RewardSettings.h"
 #include "game/player/BarrelExplosionParticle.h"
 #include "game/player/BarrelPlungerInteractable.h"
 #include "game/player/Player.h"
@@ -47,6 +52,7 @@ void RegisterAllContent() {
     RegisterCombatContent();
     RegisterServicesContent();
     RegisterScreensContent();
+    RegisterMetaContent();
     DeclareRequiredContent();
 }
 
@@ -64,6 +70,8 @@ void DeclareRequiredContent() {
     RequiredContent::Settings<GameSettings, Player, PlungerGun, EnemySpawner>("the game's tuning");
     RequiredContent::Settings<MonetizationSettings, MonetizationManagerBrenmoorGames>("the advertising");
     RequiredContent::Settings<MainCameraSettings, MainCamera>("the camera placements");
+    RequiredContent::Settings<LookCatalog, LookPainter>("the looks of the shop");
+    RequiredContent::Settings<RewardSettings, LevelRewards>("the rewards of a won level");
 }
 
 }  // namespace Vandrel

@@ -91,6 +91,8 @@ public:
     /// Whether the mix goes anywhere; when it does not, triggers start nothing.
     bool rendering() const { return output_ || sink_; }
 
+    /// A paused mix still fills its frames (with silence), so a capture keeps time.
+    bool RunsWhilePaused() const override { return true; }
     void OnFrameEnd() override;
 
 private:

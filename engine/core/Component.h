@@ -61,6 +61,9 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    /// Whether its Update and LateUpdate also run while the application is paused: only
+    /// what stands in for things outside the game (the test ads' screen) does.
+    virtual bool RunsWhilePaused() const { return false; }
     /// Immediate-mode overlay moment (debug labels).
     virtual void OnGUI() {}
     // Physics moments, called on every component of the object that owns the body.

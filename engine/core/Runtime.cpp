@@ -54,8 +54,13 @@ void Runtime::Frame(float unscaledDelta) {
     unscaledDelta = std::max(0.0f, unscaledDelta);
     t.frameCount += 1;
     t.unscaledDeltaTime = unscaledDelta;
-    t.deltaTime = std::min(unscaledDelta, maximumDeltaTime) * t.timeScale;
     t.unscaledTime += unscaledDelta;
+    if (isPaused()) {
+        t.deltaTime = 0;
+        PausedFrame();
+        return;
+    }
+    t.deltaTime = std::min(unscaledDelta, maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
 
     ForEachSubsystem([](Subsystem& s) { s.OnFrameStart(); });
@@ -81,6 +86,21 @@ void Runtime::Frame(float unscaledDelta) {
     ForEachSubsystem([](Subsystem& s) { s.OnRender(); });
     scene_->FlushDestroyQueue();
     ForEachSubsystem([](Subsystem& s) { s.OnFrameEnd(); });
+}
+
+void Runtime::PausedFrame() {
+    auto phase = [this](void (Subsystem::*moment)()) {
+        ForEachSubsystem([moment](Subsystem& s) {
+            if (s.RunsWhilePaused()) (s.*moment)();
+        });
+    };
+    phase(&Subsystem::OnFrameStart);
+    scene_->RunPausedUpdate();
+    phase(&Subsystem::OnUpdate);
+    phase(&Subsystem::OnLateUpdate);
+    phase(&Subsystem::OnRender);
+    scene_->FlushDestroyQueue();
+    phase(&Subsystem::OnFrameEnd);
 }
 
 void Runtime::LoadScene(const std::function<void()>& build) {
@@ -115,6 +135,11 @@ void Runtime::RemoveSceneLoadedListener(int id) {
 }
 
 void Runtime::NotifyFocus(bool hasFocus) { scene_->NotifyApplicationFocus(hasFocus); }
-void Runtime::NotifyPause(bool paused) { scene_->NotifyApplicationPause(paused); }
+void Runtime::HoldPause(PauseHolder holder, bool paused) {
+    const bool was = isPaused();
+    const auto bit = static_cast<unsigned>(holder);
+    pauseHolders_ = paused ? pauseHolders_ | bit : pauseHolders_ & ~bit;
+    if (isPaused() != was) scene_->NotifyApplicationPause(isPaused());
+}
 
 }  // namespace Engine

@@ -6,6 +6,13 @@
 // Frame order: input and pointer routing; fixed steps (FixedUpdate, fixed-mode tweens,
 // physics step, transform sync, collision and trigger callbacks); Update; delayed
 // routines; normal tweens; LateUpdate; late tweens; render; end-of-frame destroys.
+//
+// While the application is paused (the platform paused it, or a full-screen ad covers
+// it, as a phone's ad SDK pauses the app) frames still come, so the screen, the input and
+// what runs outside the game go on, but the game's time stands still: no fixed steps,
+// no delayed routines, Time::time and deltaTime stay, and only the subsystems and
+// components that run while paused (Subsystem::RunsWhilePaused,
+// Component::RunsWhilePaused) are called. Unscaled time and the frame count go on.
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -68,12 +75,22 @@ public:
 
     // Application moments
     void NotifyFocus(bool hasFocus);
-    void NotifyPause(bool paused);
+    /// The platform paused or resumed the application (window minimised, tab hidden).
+    void NotifyPause(bool paused) { HoldPause(PauseHolder::Platform, paused); }
+
+    /// Who holds the application paused; it runs again when none does.
+    enum class PauseHolder : unsigned { Platform = 1u << 0, FullScreenAd = 1u << 1 };
+    /// Takes or releases one holder's pause. The components hear OnApplicationPause only
+    /// when the application as a whole pauses or resumes, so an ad closing under a
+    /// minimised window resumes nothing.
+    void HoldPause(PauseHolder holder, bool paused);
+    bool isPaused() const { return pauseHolders_ != 0; }
 
 private:
     void SortSubsystems();
     template <class F>
     void ForEachSubsystem(F&& f);
+    void PausedFrame();
 
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
@@ -82,6 +99,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> sceneLoaded_;
     int nextListenerId_ = 1;
     double fixedAccumulator_ = 0;
+    unsigned pauseHolders_ = 0;
     Runtime* previous_ = nullptr;
 };
 

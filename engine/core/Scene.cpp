@@ -262,6 +262,14 @@ void Scene::RunFixedUpdate() {
 void Scene::RunUpdate() {
     RunList(update_, kCallUpdate, [](Component* c) { Guard("Update", c, [&] { c->Update(); }); });
 }
+void Scene::RunPausedUpdate() {
+    RunList(update_, kCallUpdate, [](Component* c) {
+        if (c->RunsWhilePaused()) Guard("Update", c, [&] { c->Update(); });
+    });
+    RunList(lateUpdate_, kCallLateUpdate, [](Component* c) {
+        if (c->RunsWhilePaused()) Guard("LateUpdate", c, [&] { c->LateUpdate(); });
+    });
+}
 void Scene::RunLateUpdate() {
     RunList(lateUpdate_, kCallLateUpdate, [](Component* c) { Guard("LateUpdate", c, [&] { c->LateUpdate(); }); });
 }

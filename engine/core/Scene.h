@@ -49,6 +49,8 @@ public:
     void RunStarts();
     void RunFixedUpdate();
     void RunUpdate();
+    /// Update and LateUpdate of the components that run while the application is paused.
+    void RunPausedUpdate();
     void RunRoutines();
     void RunLateUpdate();
     void RunOnGUI();

@@ -8,6 +8,10 @@ public:
     virtual ~Subsystem() = default;
     /// Sorting key inside each phase; lower runs first.
     virtual int order() const { return 0; }
+    /// Whether it takes part in the frames that come while the application is paused
+    /// (input, the screen, sound output, ads): what keeps the game's time (tweens, physics,
+    /// animation) sits them out.
+    virtual bool RunsWhilePaused() const { return false; }
 
     /// Start of the frame: input and pointer routing.
     virtual void OnFrameStart() {}

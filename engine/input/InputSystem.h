@@ -21,6 +21,7 @@ public:
 
     /// After the script runner (-100), before pointer routing (0).
     int order() const override { return -50; }
+    bool RunsWhilePaused() const override { return true; }
     void OnFrameStart() override;
 
     // Feeding

@@ -73,6 +73,7 @@ public:
     ~Renderer() override;
     /// Draws after every other subsystem has moved things.
     int order() const override { return 1000; }
+    bool RunsWhilePaused() const override { return true; }
     void OnRender() override;
 
     // UI hook

@@ -48,6 +48,8 @@ public:
 
     ScriptRunner();
     int order() const override { return -100; }
+    /// A script goes on while the game is paused (it waits out an ad, closes it).
+    bool RunsWhilePaused() const override { return true; }
 
     /// Adds a command; `minArgs`/`maxArgs` bound the argument count (maxArgs -1 = any).
     void AddCommand(const std::string& name, int minArgs, int maxArgs, Step step, Check check = nullptr);

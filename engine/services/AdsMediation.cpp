@@ -245,7 +245,10 @@ void AdsMediation::Show(AdFormat format, const std::string& adUnitId) {
     current_ = showing;
     spdlog::debug("Ads: showing {} '{}'", AdFormatName(format), adUnitId);
     Post([this, info = slot.info] {
-        if (current_ && current_->info.creativeId == info.creativeId) current_->displayed = true;
+        if (current_ && current_->info.creativeId == info.creativeId) {
+            current_->displayed = true;
+            HoldGamePaused(true);
+        }
         CallbacksOf(info.format).onDisplayed.Invoke(info);
     });
 }
@@ -281,7 +284,14 @@ void AdsMediation::Finish() {
     AdInfo info = current_->info;
     current_.reset();
     spdlog::debug("Ads: {} '{}' closed", AdFormatName(info.format), info.adUnitId);
-    Post([this, info] { CallbacksOf(info.format).onHidden.Invoke(info); });
+    Post([this, info] {
+        HoldGamePaused(false);
+        CallbacksOf(info.format).onHidden.Invoke(info);
+    });
+}
+
+void AdsMediation::HoldGamePaused(bool paused) {
+    if (Runtime::HasCurrent()) Runtime::Current().HoldPause(Runtime::PauseHolder::FullScreenAd, paused);
 }
 
 // Banner ------------------------------------------------------------------------------
@@ -339,9 +349,10 @@ std::vector<AdsMediation::BannerView> AdsMediation::Banners() const {
 // Script control ----------------------------------------------------------------------
 
 void AdsMediation::QueueOutcome(AdFormat format, Outcome outcome) {
-    const bool fits = format == AdFormat::Interstitial ? outcome == Outcome::Show
-                      : format == AdFormat::Rewarded   ? outcome != Outcome::Show
-                                                       : false;
+    const bool fits = outcome == Outcome::Open                 ? format != AdFormat::Banner
+                      : format == AdFormat::Interstitial ? outcome == Outcome::Show
+                      : format == AdFormat::Rewarded     ? outcome != Outcome::Show
+                                                         : false;
     if (!fits) {
         throw InvalidArgumentError("Advertising outcome does not apply to the " + std::string(AdFormatName(format)) +
                                    " format");

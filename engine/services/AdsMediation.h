@@ -7,6 +7,11 @@
 // CurrentAd()). Every notification is delivered on the main thread from OnUpdate, never
 // from inside the call that caused it. Timers run on the frames' unscaled time.
 //
+// A full-screen ad covers a paused game, as a phone's SDK pauses the app under its ad:
+// the Runtime is held paused (ApplicationPaused) from the moment the ad displays until
+// it closes (ApplicationResumed, just before the hidden notification). What the game does
+// in its handlers meanwhile (a reward's revive) waits for the close to play out.
+//
 // Behaviour comes from AdsTestConfig: the settings asset's options (SetTestOptions)
 // under the command line's (--ads, given to the constructor), which win key by key.
 // Scripts decide outcomes with QueueOutcome / SetNoFill (see AdsScriptCommands.h).
@@ -67,6 +72,7 @@ public:
         Skip,         ///< rewarded: closed right after it displayed, before the reward
         FailDisplay,  ///< rewarded: the show fails to display
         Show,         ///< interstitial: displayed, closed as soon as it can be
+        Open,         ///< either: displayed (a rewarded ad to its reward) and left open until Close()
     };
 
     /// The full-screen ad on screen, as the UI draws it.
@@ -103,6 +109,8 @@ public:
     explicit AdsMediation(const std::string& commandLineOptions = "");
     ~AdsMediation() override;
     int order() const override { return 40; }
+    /// The ad plays on while it holds the game paused.
+    bool RunsWhilePaused() const override { return true; }
 
     /// The mediation of the current Runtime, added with default options when missing.
     static AdsMediation& Current();
@@ -202,6 +210,8 @@ private:
     void Show(AdFormat format, const std::string& adUnitId);
     void CompleteLoad(const SlotKey& key, Slot& slot);
     void Finish();
+    /// Holds or releases the game's pause for the full-screen ad.
+    static void HoldGamePaused(bool paused);
     FormatCallbacks& CallbacksOf(AdFormat format);
     ScriptState& ScriptOf(AdFormat format);
     bool Chance(float rate);

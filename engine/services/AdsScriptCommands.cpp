@@ -21,13 +21,16 @@ Decision Decide(const ScriptCommand& c) {
         if (what == "watch") return {AdFormat::Rewarded, AdsMediation::Outcome::Watch};
         if (what == "skip") return {AdFormat::Rewarded, AdsMediation::Outcome::Skip};
         if (what == "fail-display") return {AdFormat::Rewarded, AdsMediation::Outcome::FailDisplay};
+        if (what == "open") return {AdFormat::Rewarded, AdsMediation::Outcome::Open};
         if (what == "no-fill") return {AdFormat::Rewarded, std::nullopt};
-        throw ScriptError(where + "'" + what + "' is not a rewarded outcome (watch, skip, fail-display or no-fill)");
+        throw ScriptError(where + "'" + what +
+                          "' is not a rewarded outcome (watch, skip, fail-display, open or no-fill)");
     }
     if (format == "interstitial") {
         if (what == "show") return {AdFormat::Interstitial, AdsMediation::Outcome::Show};
+        if (what == "open") return {AdFormat::Interstitial, AdsMediation::Outcome::Open};
         if (what == "no-fill") return {AdFormat::Interstitial, std::nullopt};
-        throw ScriptError(where + "'" + what + "' is not an interstitial outcome (show or no-fill)");
+        throw ScriptError(where + "'" + what + "' is not an interstitial outcome (show, open or no-fill)");
     }
     throw ScriptError(where + "'" + format + "' is not an ad format (rewarded or interstitial)");
 }

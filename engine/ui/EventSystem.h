@@ -28,6 +28,7 @@ class EventSystem : public Subsystem {
 public:
     /// After the script runner (-100) and the input queue (-50).
     int order() const override { return 0; }
+    bool RunsWhilePaused() const override { return true; }
     void OnFrameStart() override;
 
     /// Routes one happening at once (the frame start calls this for each of the frame's).

@@ -21,6 +21,7 @@ class UISystem : public Subsystem {
 public:
     /// After the input queue (-50), before pointer routing (0) and the renderer (1000).
     int order() const override { return -10; }
+    bool RunsWhilePaused() const override { return true; }
 
     /// Lays every canvas out for the current Screen, so routing and this frame's code
     /// see UI objects where they are.

@@ -143,6 +143,11 @@ void AutoplayBot::OnFrameStart() {
         lastButtonTap_ = Now();
         return;
     }
+    // So does the day's reward on the start screen: take it.
+    if (phase_ == Phase::Offered && Now() - lastButtonTap_ > kButtonRepeat && TapButton("DailyClaimButton")) {
+        lastButtonTap_ = Now();
+        return;
+    }
     switch (phase_) {
         case Phase::WaitingForLevel:
             if (resetSeen_) {

@@ -55,6 +55,8 @@ public:
 
     /// After the script runner (-100), before input (-50) so a tap is routed in its frame.
     int order() const override { return -80; }
+    /// It closes ads, as a person would.
+    bool RunsWhilePaused() const override { return true; }
     void OnFrameStart() override;
 
     /// True once every level asked for has been played.

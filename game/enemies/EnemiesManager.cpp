@@ -23,6 +23,14 @@ std::vector<Enemy*>& EnemiesManager::GetEnemiesOnStage(int stageIndex) {
     return (*enemiesLines)[static_cast<size_t>(stageIndex)];
 }
 
+int EnemiesManager::StageOf(const Enemy* enemy) {
+    for (size_t stage = 0; stage < enemiesLines->size(); ++stage) {
+        const std::vector<Enemy*>& line = (*enemiesLines)[stage];
+        if (std::find(line.begin(), line.end(), enemy) != line.end()) return static_cast<int>(stage);
+    }
+    return -1;
+}
+
 void EnemiesManager::OnPreReset() { enemiesLines->clear(); }
 
 void EnemiesManager::OnEnemySpawned(Enemy* enemy, int stageIndex) {

@@ -26,6 +26,8 @@ public:
     static int GetStagesCount();
     /// The live list of that stage; OutOfRangeError when HasStage is false.
     static std::vector<Enemy*>& GetEnemiesOnStage(int stageIndex);
+    /// The stage whose list holds `enemy`, or -1 when none does (killed, not spawned).
+    static int StageOf(const Enemy* enemy);
 
     // Handlers
     /// PreReset: every stage list is removed.

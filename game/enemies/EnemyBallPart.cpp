@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/scriptable/ScriptableManager.h"
 #include "game/enemies/Enemy.h"
@@ -51,6 +52,7 @@ void EnemyBallPart::RestoreTransform() {
 
 void EnemyBallPart::OnReset() {
     KillSequences(false);
+    LetGoOfPlunger();
     body->SetIsKinematic(true);
     body->SetVelocity(glm::vec3(0.0f));
     body->SetAngularVelocity(glm::vec3(0.0f));
@@ -75,7 +77,28 @@ void EnemyBallPart::OnStartPullByPlunger(Plunger& plunger) {
 void EnemyBallPart::OnPullStarting(Plunger& plunger, bool magazineOnDraggedTarget) {
     if (Enemy* owner = enemy.Get()) owner->OnPulledByPlunger(plunger);
     // A barrel plunger of the same magazine is dragged to this part instead of tearing it off.
-    if (!magazineOnDraggedTarget) ChangeState(*stateDetached);
+    if (magazineOnDraggedTarget) return;
+    ChangeState(*stateDetached);
+    // Whatever the partner plunger holds (a wall, another part) is where this part goes.
+    JoinToPlunger(plunger);
+}
+
+void EnemyBallPart::JoinToPlunger(Plunger& plunger) {
+    LetGoOfPlunger();
+    Engine::Rigidbody* plungerBody = plunger.body.Get();
+    if (!plungerBody) return;
+    auto& fixed = gameObject().AddComponent<Engine::FixedJoint>();
+    fixed.SetConnectedBody(plungerBody);
+    fixed.SetEnablePreprocessing(false);
+    joint = &fixed;
+}
+
+void EnemyBallPart::LetGoOfPlunger() {
+    if (Engine::FixedJoint* fixed = joint.Get()) {
+        fixed->SetEnabled(false);
+        Engine::GameObject::Destroy(fixed);
+    }
+    joint = nullptr;
 }
 
 void EnemyBallPart::SetModelColor(const glm::vec4& color) {

@@ -3,7 +3,9 @@
 // in the enemy's animated hierarchy as a kinematic body; when it detaches it drops out
 // of the hierarchy, becomes a free body, flashes, shrinks away and, one
 // enemyKillAnimationDelay later, breaks its chain neighbours and childLimbsParts loose:
-// the timed cascade by which limbs fall off and a killed enemy falls apart.
+// the timed cascade by which limbs fall off and a killed enemy falls apart. A part torn
+// off by a pull travels with its plunger (joined to it until the pull ends), so a pull
+// toward a wall drags the part into the wall and two torn parts meet.
 //
 // Owned by its GameObject inside an enemy template (pooled with the enemy, never
 // destroyed during play). The three states are created once with the part.
@@ -19,6 +21,7 @@
 #include "game/player/IPlungerInteractable.h"
 
 namespace Engine {
+class FixedJoint;
 class Rigidbody;
 class Transform;
 }  // namespace Engine
@@ -93,9 +96,11 @@ public:
     void OnPlangerSucked(Plunger& plunger) override;
     /// Asks the plunger's magazine whether it has a plunger on a barrel, then as OnPullStarting.
     void OnStartPullByPlunger(Plunger& plunger) override;
-    /// The enemy hears of the pull; the part breaks off unless the magazine is on a barrel.
+    /// The enemy hears of the pull; the part breaks off and joins its plunger unless the
+    /// magazine is on a barrel.
     void OnPullStarting(Plunger& plunger, bool magazineOnDraggedTarget) override;
-    void OnFinishPullByPlunger(Plunger&) override {}
+    /// Lets go of the plunger: the part flies on freely.
+    void OnFinishPullByPlunger(Plunger&) override { LetGoOfPlunger(); }
 
     // Serialised fields
     /// Next part along the chain, one step further from the torso.
@@ -114,6 +119,8 @@ public:
     Engine::Ref<Enemy> enemy;
     Engine::Ref<Engine::Rigidbody> body;
     const GameSettings* settings = nullptr;
+    /// Joins a torn-off part to the plunger pulling it, from the start of the pull to its end.
+    Engine::Ref<Engine::FixedJoint> joint;
 
     // States
     Korvask::Utils::StateMachine<EnemyBallPartState> stateMachine;
@@ -126,6 +133,8 @@ public:
 
 private:
     void ChangeState(EnemyBallPartState& state);
+    void JoinToPlunger(Plunger& plunger);
+    void LetGoOfPlunger();
     void SaveTransform();
     void RestoreTransform();
     void Animate();

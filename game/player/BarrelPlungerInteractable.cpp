@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
+#include "game/enemies/EnemiesManager.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyBallPart.h"
 #include "game/player/BarrelExplosionParticle.h"
@@ -63,7 +64,8 @@ void BarrelPlungerInteractable::OnCollisionEnter(const Engine::Collision& collis
     const glm::vec3 point =
         collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
     // Told before the kill, so the kill reads as the barrel's.
-    if (HitFeedback* feedback = HitFeedback::Current()) feedback->OnBarrelExploded(point);
+    if (HitFeedback* feedback = HitFeedback::Current())
+        feedback->OnBarrelExploded(point, EnemiesManager::StageOf(enemy));
     if (EnemyBallPart* head = enemy->head.Get()) head->OnLimbBroken();
 
     Korvask::Pool::PoolsManager::RetrieveElement<BarrelExplosionParticle>(

@@ -18,6 +18,7 @@
 #include "game/camera/MainCamera.h"
 #include "game/enemies/Enemy.h"
 #include "game/player/IPlungerInteractable.h"
+#include "game/player/Player.h"
 #include "game/ui/InfoText.h"
 
 namespace Vandrel {
@@ -112,12 +113,19 @@ void HitFeedback::OnPlungerStuck(const glm::vec3& point, IPlungerInteractable& t
     StartSquash(target);
 }
 
-void HitFeedback::OnBarrelExploded(const glm::vec3&) {
+bool HitFeedback::Reached(int stage) {
+    const Player* player = Player::GetPlayer();
+    return !player || stage <= player->GetStageIndex();
+}
+
+void HitFeedback::OnBarrelExploded(const glm::vec3&, int stage) {
+    if (!Reached(stage)) return;
     lastExplosionTime = Engine::Time::time();
     Shake(ExplosionShake);
 }
 
-void HitFeedback::OnEnemyKilled(Enemy* enemy, int) {
+void HitFeedback::OnEnemyKilled(Enemy* enemy, int stage) {
+    if (!Reached(stage)) return;
     const float now = Engine::Time::time();
     const char* word = "NICE!";
     if (now - lastExplosionTime < 0.1f) word = "BOOM!";

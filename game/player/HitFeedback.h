@@ -3,6 +3,8 @@
 // short squash where a plunger sticks (in the colour of what it hit), a shake of the
 // rendered view on a barrel explosion and a smaller one on a kill, and a floating word
 // for each kill ("NICE!", "BOOM!" for a barrel's, "DOUBLE!" for the second of one pull).
+// What happens at a stage the player has not reached yet shows nothing: the feedback
+// belongs to the fight in front of the player.
 // It changes no event, timing, time scale or physics: the shake moves only what the game
 // camera draws (never where it aims), the squash only models without colliders, and its
 // pooled pieces never draw from the game's random numbers.
@@ -51,8 +53,8 @@ public:
     // What happened
     /// A plunger stuck to `target` at `point`.
     void OnPlungerStuck(const glm::vec3& point, IPlungerInteractable& target);
-    /// A barrel exploded at `point`.
-    void OnBarrelExploded(const glm::vec3& point);
+    /// A barrel exploded at `point` on an enemy of `stage`.
+    void OnBarrelExploded(const glm::vec3& point, int stage);
 
     // What it shows now (for tests and the renderer)
     /// The offset the game camera is drawn from, on top of where it is.
@@ -74,6 +76,8 @@ private:
     };
 
     void OnEnemyKilled(Enemy* enemy, int stage);
+    /// Whether the player has reached `stage` (a run without a player counts as reached).
+    static bool Reached(int stage);
     void Shake(float size);
     void ShowWord(const char* word, const glm::vec3& at);
     void StartSquash(IPlungerInteractable& target);

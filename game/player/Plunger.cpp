@@ -61,6 +61,7 @@ void Plunger::FixedUpdate() {
 
 void Plunger::OnReset(Engine::Transform& position, PlungersMagazine& magazine) {
     plungersMagazine = &magazine;
+    finishPullOwed = false;
     KillSequences(false);
     ChangeState(*stateAvailable);
     SetModelScale(1.0f);
@@ -75,6 +76,12 @@ void Plunger::Shoot(const glm::vec3& shootPoint) {
     // A tap exactly on the socket has no direction; fly along the plunger's own forward.
     stateShoot->shootDirection = glm::length(delta) > 1e-6f ? glm::normalize(delta) : transform().forward();
     ChangeState(*stateShoot);
+}
+
+void Plunger::FinishPull() {
+    if (!finishPullOwed) return;
+    finishPullOwed = false;
+    if (IPlungerInteractable* target = GetPullable()) target->OnFinishPullByPlunger(*this);
 }
 
 void Plunger::Pull() {
@@ -233,12 +240,9 @@ void Plunger::PlungerStatePullToAnotherPlunger::OnEnter() {
         host.pullSpring = &spring;
     }
 
+    host.finishPullOwed = wasSucked && target;
     std::vector<Engine::TweenHandle> steps{host.Delay(host.settings->plungerRopePullTime),
-                                           host.OnFinish([plunger = &host, wasSucked] {
-                                               if (!wasSucked) return;
-                                               if (IPlungerInteractable* t = plunger->GetPullable())
-                                                   t->OnFinishPullByPlunger(*plunger);
-                                           })};
+                                           host.OnFinish([plunger = &host] { plunger->FinishPull(); })};
     if (Korvask::Core::Base* model = host.model.Get()) {
         Engine::TweenHandle shrink = model->Scale(0.0f, host.settings->plungerPullScaleTime);
         shrink->SetEase(Engine::Ease::InSine);
@@ -250,6 +254,9 @@ void Plunger::PlungerStatePullToAnotherPlunger::OnEnter() {
 // Hidden
 
 void Plunger::PlungerStateHidden::OnEnter() {
+    // Put away mid-pull (the stage was cleared, the level reset): the target lets go now
+    // rather than stay joined to a plunger parked out of sight.
+    host.FinishPull();
     host.KillSequences(false);
     host.SetPosition(kHiddenPosition);
     host.body->SetIsKinematic(true);

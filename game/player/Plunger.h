@@ -172,6 +172,11 @@ private:
     /// including a collider the plunger already is inside of or touches.
     bool StepLineTest(const glm::vec3& direction, glm::vec3& to, Engine::RaycastHit& hit) const;
     void SetModelScale(float scale);
+    /// Tells the target the pull is over, once per pull that told it of its start.
+    void FinishPull();
+
+    /// The pull told its target it started and has not yet told it it finished.
+    bool finishPullOwed = false;
 };
 
 }  // namespace Vandrel

@@ -8,6 +8,7 @@
 #include "engine/rope/RopeCursor.h"
 #include "framework/scriptable/ScriptableManager.h"
 #include "game/flow/GameSettings.h"
+#include "game/meta/Wardrobe.h"
 
 namespace Vandrel {
 
@@ -58,7 +59,8 @@ void PlungerRope::CalculateRopeLength() {
 void PlungerRope::OnReset() {
     updateRopeLength = true;
     KillSequences(false);
-    SetRopeColor(kIdleColor);
+    // The worn rope look, else the authored white.
+    SetRopeColor(Wardrobe::WornColor(LookKind::Rope, 0).value_or(kIdleColor));
     rope->ResetParticles();
     currentRopleLengthMultiplier = settings->idleRopeLengthMultiplier;
     SetTight(false);

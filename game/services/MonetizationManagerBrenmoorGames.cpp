@@ -89,13 +89,15 @@ void MonetizationManagerBrenmoorGames::TryToShowInterstitial() {
     self.RunInterstitialCooldown();
 }
 
-void MonetizationManagerBrenmoorGames::TryToShowRewarded(std::function<void(bool)> callback) {
-    if (!manager || !manager->sdk_) return;
+bool MonetizationManagerBrenmoorGames::TryToShowRewarded(std::function<void(bool)> callback, const char* placement) {
+    if (!manager || !manager->sdk_) return false;
     MonetizationManagerBrenmoorGames& self = *manager.value();
-    if (!self.sdk_->IsRewardedAdReady(settings->rewardedAdUnitId)) return;
+    if (!self.sdk_->IsRewardedAdReady(settings->rewardedAdUnitId)) return false;
     rewardedCallBack = std::move(callback);
+    rewardedPlacement = placement;
     self.sdk_->ShowRewardedAd(settings->rewardedAdUnitId);
-    Report(kRewarded, kRevive, "start");
+    Report(kRewarded, rewardedPlacement, "start");
+    return true;
 }
 
 void MonetizationManagerBrenmoorGames::InvokeRewardedCallback(bool result) {
@@ -239,19 +241,19 @@ void MonetizationManagerBrenmoorGames::OnRewardedAdFailedToDisplayEvent(const En
 void MonetizationManagerBrenmoorGames::OnRewardedAdDisplayedEvent(const Engine::AdInfo&) {}
 
 void MonetizationManagerBrenmoorGames::OnRewardedAdClickedEvent(const Engine::AdInfo&) {
-    Report(kRewarded, kRevive, "clicked");
+    Report(kRewarded, rewardedPlacement, "clicked");
 }
 
 void MonetizationManagerBrenmoorGames::OnRewardedAdDismissedEvent(const Engine::AdInfo&) {
     InvokeRewardedCallback(false);
     LoadRewardedAd();
-    Report(kRewarded, kRevive, "skipped");
+    Report(kRewarded, rewardedPlacement, "skipped");
 }
 
 void MonetizationManagerBrenmoorGames::OnRewardedAdReceivedRewardEvent(const Engine::AdReward&, const Engine::AdInfo&) {
     InvokeRewardedCallback(true);
     RunInterstitialCooldown();
-    Report(kRewarded, kRevive, "watched");
+    Report(kRewarded, rewardedPlacement, "watched");
 }
 
 }  // namespace Vandrel

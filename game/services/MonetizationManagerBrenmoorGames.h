@@ -26,6 +26,8 @@ class MonetizationManagerBrenmoorGames : public Korvask::Core::Base {
 public:
     /// Tag of the interstitial cool-down sequence.
     static constexpr const char* InterstitialCoolDownID = "cool";
+    /// The placement of the revive's rewarded ad in reports.
+    static constexpr const char* RevivePlacement = "revive";
 
     /// The loaded settings asset (set when the manager is created).
     static inline ContextStatic<const MonetizationSettings*> settings{"MonetizationManagerBrenmoorGames.settings"};
@@ -34,6 +36,9 @@ public:
     /// The caller waiting for the current rewarded ad's result, or empty.
     static inline ContextStatic<std::function<void(bool)>> rewardedCallBack{
         "MonetizationManagerBrenmoorGames.rewardedCallBack"};
+    /// The placement the rewarded ad shown last was asked for.
+    static inline ContextStatic<const char*> rewardedPlacement{"MonetizationManagerBrenmoorGames.rewardedPlacement",
+                                                               RevivePlacement};
 
     /// Consecutive interstitial load failures.
     int interstitialRetryAttempt = 0;
@@ -53,8 +58,10 @@ public:
     /// none is ready (then silently nothing).
     static void TryToShowInterstitial();
     /// Shows a rewarded ad if one is ready; `callback` hears true (reward earned) or
-    /// false (closed first), at most once. Nothing is called or reported when none is ready.
-    static void TryToShowRewarded(std::function<void(bool)> callback);
+    /// false (closed first), at most once. Nothing is called or reported when none is ready
+    /// (then false is returned). The reports of this ad's show, click, reward and close name
+    /// `placement` (a string literal).
+    static bool TryToShowRewarded(std::function<void(bool)> callback, const char* placement = RevivePlacement);
     /// Whether the interstitial cool-down runs.
     bool IsInterstitialCooldown();
     /// Restarts the cool-down from now.

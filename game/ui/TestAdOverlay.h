@@ -3,9 +3,11 @@
 // while a banner is shown, and the full-screen interstitial or rewarded ad while one is
 // on screen, with its close button (and, for a rewarded ad, the countdown to the reward).
 // The close button closes the ad and a tap on the ad counts as a click. The ad's backdrop
-// takes every press, so nothing of the game beneath reacts while an ad is up. Owned by
-// its object, the last child of the scene's canvas; it stays active and switches its
-// panels on and off.
+// takes every press, so nothing of the game beneath reacts while an ad is up. It stands
+// in for the screen a phone's ad SDK puts over the app: it sits on its own canvas drawn
+// above the game's (nothing of the game, floating words included, draws over an ad) and
+// it goes on while the ad holds the game paused. Owned by its object under that canvas;
+// it stays active and switches its panels on and off.
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -37,6 +39,8 @@ public:
 
     /// Matches the panels to the ad on screen.
     void Update() override;
+    /// The ad's screen goes on while the ad holds the game paused.
+    bool RunsWhilePaused() const override { return true; }
 
     /// The close buttons' click.
     void OnCloseClicked();

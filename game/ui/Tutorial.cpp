@@ -97,6 +97,7 @@ void Tutorial::Subscribe() {
     Listen(Events::GameStarted, Bind(this, &Tutorial::ShowIfTutorial));
     Listen(Events::PlayerReachedStage, Bind(this, &Tutorial::OnPlayerReachedStage));
     Listen(Events::PlungerShoot, Bind(this, &Tutorial::OnPlungerShoot));
+    Listen(Events::PlayerWaitsForRevive, Bind(this, &Tutorial::OnPlayerWaitsForRevive));
 }
 
 void Tutorial::OnStartShowing() {
@@ -133,6 +134,12 @@ void Tutorial::OnPlayerReachedStage(int stage) {
 
 void Tutorial::OnPlungerShoot() {
     if (TutorialState* state = stateMachine.Current()) state->OnPlungerShoot();
+}
+
+void Tutorial::OnPlayerWaitsForRevive() {
+    // The failure screen stands alone: the step's hint and marker go with the lost fight
+    // (a revive kills the stage's enemies; the next stage starts its own step).
+    if (stateMachine.Current()) ChangeState(&stateIdle);
 }
 
 void Tutorial::OnReset() {

@@ -118,7 +118,7 @@ public:
     Tutorial& operator=(const Tutorial&) = delete;
 
     /// Reset hides (and returns the script to idle), GameStarted may show,
-    /// PlayerReachedStage and PlungerShoot drive the script.
+    /// PlayerReachedStage and PlungerShoot drive the script, PlayerWaitsForRevive idles it.
     void Subscribe() override;
     /// Every showing starts with neither hint nor marker.
     void OnStartShowing() override;
@@ -132,6 +132,8 @@ public:
     void OnPlungerShoot();
     /// A reset leaves whatever stage was running: back to idle.
     void OnReset();
+    /// The player was caught: back to idle, so nothing of the step shows with the failure screen.
+    void OnPlayerWaitsForRevive();
 
     /// Old state's OnExit, switch, new state's OnEnter; nothing for the current state.
     void ChangeState(TutorialState* state);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The windowed game under Xvfb, end to end: the start screen, a caught player and the
-# failure screen in one run; the autoplay bot winning level 1 with the in-game layer and
+# failure screen (nothing of the tutorial with it) in one run; the autoplay bot winning level 1 with the in-game layer and
 # the success screen in another. Each screen's screenshot is checked where its panel and
 # buttons stand; the failure screen again in a window dragged wide and then tall, where
 # the game keeps its portrait shape between bars; the start caption's contrast at the dim
@@ -45,8 +45,13 @@ screenshot $work/dim-2.png
 wait 2
 screenshot $work/dim-3.png
 tap-ui PlayButton
+until PlayerReachedStage timeout 60
+wait 60
+screenshot $work/tutorial.png
 until PlayerWaitsForRevive timeout 60
-wait 90
+wait 10
+screenshot $work/lose-opening.png
+wait 80
 screenshot $work/lose.png
 wait 1
 window-size 400 350
@@ -101,11 +106,17 @@ expect "$work/start.png" --expect-size 270x480 --not-blank --any 65,315,30x20~4d
 expect "$work/aftersplash.png" --expect-size 270x480 --not-blank --any 65,315,30x20~4ddb76/30 --pixel 30,28~3f507d/40
 # In game: the gold coin counter in the top-right corner, sky where the settings button was.
 expect "$work/game.png" --expect-size 270x480 --not-blank --pixel 235,28~ffcc36/50 --any 10,15,40x30~80c4ff/60
-# Success: the white card and the green next button.
-expect "$work/success.png" --expect-size 270x480 --not-blank --area 40,280,15x8~eff2fb/25 --pixel 70,350~69df8a/45
+# Success: the white card, the orange x3 offer once the coins are counted, the green next button.
+expect "$work/success.png" --expect-size 270x480 --not-blank --area 205,225,15x8~eff2fb/25 --pixel 80,345~ffa322/45 \
+  --pixel 80,400~69df8a/45
 # Failure: the white card, the orange revive and the blue replay buttons.
 expect "$work/lose.png" --expect-size 270x480 --not-blank --area 40,275,15x8~f0f2fb/25 \
   --pixel 65,345~ffa322/45 --pixel 100,400~47a5f6/45
+# The failure screen stands alone: while its panel opens over the dimmed game, nothing of
+# the tutorial's step (its yellow "SHOOT AT HEAD" and white aim, dimmed) shows through;
+# during the fight before, the hint was drawn in that very box.
+expect "$work/tutorial.png" --expect-size 270x480 --any 10,90,250x40~fff36b/30
+expect "$work/lose-opening.png" --expect-size 270x480 --none 10,90,250x40~745934/20 --none 125,225,70x70~745d67/8
 # Dragged wide (400x350): the game is 197x350 from x=101, black bars left and right, the
 # card and both buttons where they were, scaled by 350/480.
 expect "$work/lose-wide.png" --expect-size 400x350 --not-blank --area 0,0,95x350~000000/8 --area 305,0,95x350~000000/8 \

@@ -156,8 +156,15 @@ public:
         return Launch("--seed 7 --script '" + scriptFile.string() + "' " + arguments, assets);
     }
 
-    /// Runs the game with `arguments` besides the headless, assets, data and trace ones.
+    /// The calendar day every run sees (--date), so runs repeat whatever the machine's clock.
+    static constexpr const char* kDate = "2027-01-05";
+    static constexpr int kDay = 20823;
+
+    /// Runs the game with `arguments` besides the headless, assets, data, date and trace ones.
+    /// The player has taken that day's daily reward already (tests/app/looks_tests.sh plays
+    /// the panel), so a restart on a later level opens on the start screen itself.
     GameRun Launch(const std::string& arguments, const fs::path& assets = Assets()) {
+        if (runs_ == 0 && Saved("dailyRewardDay", -1) == -1) Save("dailyRewardDay", kDay);
         const int n = runs_++;
         const fs::path dir = scratch_.path();
         const fs::path traceFile = dir / ("trace" + std::to_string(n) + ".ndjson");
@@ -167,8 +174,8 @@ public:
         // The log is appended to across restarts; keep only this run's part.
         const size_t logStart = fs::exists(logFile) ? ReadText(logFile).size() : 0;
         const std::string command = std::string("timeout -k 5 240 '") + PLUNGER_BINARY + "' --headless --assets '" +
-                                    assets.string() + "' --data-dir '" + dataDir_.string() + "' --trace-events '" +
-                                    traceFile.string() + "' " + arguments + " 2>'" + errFile.string() + "' >'" +
+                                    assets.string() + "' --data-dir '" + dataDir_.string() + "' --date " + kDate +
+                                    " --trace-events '" + traceFile.string() + "' " + arguments + " 2>'" + errFile.string() + "' >'" +
                                     outFile.string() + "'";
         GameRun run;
         const int status = std::system(command.c_str());

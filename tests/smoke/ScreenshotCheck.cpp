@@ -2,14 +2,16 @@
 //
 //   ScreenshotCheck FILE [--expect-size WxH] [--not-blank]
 //                        [--pixel X,Y~RRGGBB/TOL]... [--area X,Y,WxH~RRGGBB/TOL]...
-//                        [--any X,Y,WxH~RRGGBB/TOL]... [--print X,Y]...
+//                        [--any X,Y,WxH~RRGGBB/TOL]... [--none X,Y,WxH~RRGGBB/TOL]...
+//                        [--print X,Y]...
 //                        [--contrast X,Y,WxH>=RATIO]...
 //
 // Coordinates are image pixels with (0, 0) at the TOP left, as any image viewer shows
 // them (the engine's screen coordinates start at the bottom left; this tool does not).
 // TOL is the largest difference allowed in any of the red, green and blue channels
 // (0..255). --area checks every pixel of the W x H rectangle whose top-left is X,Y;
-// --any wants at least one pixel there of that colour (a text drawn in its box).
+// --any wants at least one pixel there of that colour (a text drawn in its box); --none
+// wants not one (something that must not show there).
 // --not-blank fails a picture that is one flat colour (a clear that nothing drew over,
 // a black frame from a broken context). Every check runs; each failure prints one line
 // naming the file and what differed. --print X,Y writes a pixel's colour to standard
@@ -36,13 +38,14 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-enum class Mode { Pixel, Area, Any };
+enum class Mode { Pixel, Area, Any, None };
 
 const char* OptionName(Mode mode) {
     switch (mode) {
         case Mode::Pixel: return "--pixel";
         case Mode::Area: return "--area";
         case Mode::Any: return "--any";
+        case Mode::None: return "--none";
     }
     return "";
 }
@@ -69,7 +72,7 @@ struct Image {
                  "ScreenshotCheck: %s\n"
                  "usage: ScreenshotCheck FILE [--expect-size WxH] [--not-blank] [--pixel X,Y~RRGGBB/TOL]...\n"
                  "                            [--area X,Y,WxH~RRGGBB/TOL]... [--any X,Y,WxH~RRGGBB/TOL]...\n"
-                 "                            [--print X,Y]... [--contrast X,Y,WxH>=RATIO]...\n"
+                 "                            [--none X,Y,WxH~RRGGBB/TOL]... [--print X,Y]... [--contrast X,Y,WxH>=RATIO]...\n"
                  "                            (Y counts from the top row)\n",
                  problem.c_str());
     std::exit(2);
@@ -163,6 +166,12 @@ int RunColourCheck(const std::string& file, const Image& image, const ColourChec
         if (wrong < total) return 0;
         std::fprintf(stderr, "%s: --any %s: no pixel of that colour there; nearest is %s, off by %d\n", file.c_str(),
                      check.written.c_str(), Hex(nearestColour).c_str(), nearest);
+        return 1;
+    }
+    if (check.mode == Mode::None) {
+        if (wrong == total) return 0;
+        std::fprintf(stderr, "%s: --none %s: %d of %d pixels are of that colour; nearest is %s, off by %d\n",
+                     file.c_str(), check.written.c_str(), total - wrong, total, Hex(nearestColour).c_str(), nearest);
         return 1;
     }
     if (wrong == 0) return 0;
@@ -285,8 +294,11 @@ int main(int argc, char** argv) {
             expectSize = std::make_pair(w, h);
         } else if (arg == "--not-blank") {
             notBlank = true;
-        } else if (arg == "--pixel" || arg == "--area" || arg == "--any") {
-            const Mode mode = arg == "--pixel" ? Mode::Pixel : arg == "--area" ? Mode::Area : Mode::Any;
+        } else if (arg == "--pixel" || arg == "--area" || arg == "--any" || arg == "--none") {
+            const Mode mode = arg == "--pixel"  ? Mode::Pixel
+                              : arg == "--area" ? Mode::Area
+                              : arg == "--any"  ? Mode::Any
+                                                : Mode::None;
             const std::string written = value();
             auto check = ParseColourCheck(written, mode);
             if (!check)

@@ -109,3 +109,54 @@ TEST_F(RuntimeFixture, RoutineStoppedThroughItsHandle) {
     runtime.Frame(0.016f);
     EXPECT_EQ(runs, 1);
 }
+
+// A paused application still gets frames (the screen, input and ads go on) but the
+// game's time stands still: only what runs while paused is called.
+TEST_F(RuntimeFixture, APausedFrameKeepsGameTimeStillAndCallsOnlyWhatRunsWhilePaused) {
+    struct Screen : PhaseProbe {
+        bool RunsWhilePaused() const override { return true; }
+        void OnUpdate() override { g_order->push_back("ads"); }
+    };
+    struct Overlay : Component {
+        bool RunsWhilePaused() const override { return true; }
+        void Update() override { g_order->push_back("overlay"); }
+    };
+    struct Pauses : Component {
+        std::vector<bool> heard;
+        void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+    };
+    runtime.AddSubsystem<PhaseProbe>();
+    runtime.AddSubsystem<Screen>();
+    auto& go = GameObject::Create("R");
+    go.AddComponent<Recorder>();
+    go.AddComponent<Overlay>();
+    auto& pauses = go.AddComponent<Pauses>();
+    runtime.Frame(0.02f);
+    const float time = Time::time();
+
+    runtime.HoldPause(Runtime::PauseHolder::FullScreenAd, true);
+    order.clear();
+    runtime.Frame(0.02f);
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "overlay", "ads", "lateTweens", "render", "frameEnd"}));
+    EXPECT_FLOAT_EQ(Time::time(), time);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.02f);
+    EXPECT_EQ(Time::frameCount(), 2);
+
+    // The platform pausing too changes nothing; the ad closing under it resumes nothing.
+    runtime.NotifyPause(true);
+    runtime.HoldPause(Runtime::PauseHolder::FullScreenAd, false);
+    EXPECT_TRUE(runtime.isPaused());
+    runtime.NotifyPause(false);
+    EXPECT_FALSE(runtime.isPaused());
+    EXPECT_EQ(pauses.heard, (std::vector<bool>{true, false}));
+
+    order.clear();
+    runtime.Frame(0.02f);
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "input", "FixedUpdate", "physics", "physics", "Update",
+                                               "overlay", "routine", "tweens", "ads", "LateUpdate", "lateTweens",
+                                               "lateTweens", "render", "render", "frameEnd", "frameEnd"}));
+    EXPECT_FLOAT_EQ(Time::time(), time + 0.02f);
+    GameObject::Destroy(&go);  // the recorder says goodbye while the test still listens
+    runtime.Frame(0.02f);
+}

@@ -46,8 +46,8 @@ TEST_F(AdsScriptFixture, MalformedAdsLinesAreRejectedBeforeTheRun) {
     for (const Case& c :
          {Case{"ads rewarded\n", "line 1: ads takes 2 argument(s), got 1"},
           Case{"wait 1\nads banner show\n", "line 2: ads: 'banner' is not an ad format"},
-          Case{"ads rewarded show\n", "'show' is not a rewarded outcome (watch, skip, fail-display or no-fill)"},
-          Case{"ads interstitial watch\n", "'watch' is not an interstitial outcome (show or no-fill)"}}) {
+          Case{"ads rewarded show\n", "'show' is not a rewarded outcome (watch, skip, fail-display, open or no-fill)"},
+          Case{"ads interstitial watch\n", "'watch' is not an interstitial outcome (show, open or no-fill)"}}) {
         try {
             runner.LoadText(c.script, "s.txt");
             ADD_FAILURE() << "accepted " << c.script;

@@ -2,6 +2,7 @@
 // the near-player tint, and resets in the middle of a cascade.
 #include <gtest/gtest.h>
 
+#include "engine/physics/FixedJoint.h"
 #include "game/CombatTestSupport.h"
 
 using namespace CombatTest;
@@ -164,4 +165,113 @@ TEST_F(PartTests, TheFlashLastsAQuarterSecondWhateverTheShrinkDelay) {
     EXPECT_NE(ModelColor(part), start);  // still flashing
     world.Seconds(0.12f);
     EXPECT_EQ(ModelColor(part), start);  // a part without an enemy flashes back to white
+}
+
+// Where a part torn off by a pull ends, by what the magazine's other plunger holds: a torn
+// part travels with its plunger, so it is dragged into a wall and meets a torn partner; a
+// part whose magazine has a plunger on a barrel stays on its enemy and the barrel comes to it.
+namespace {
+
+enum class Other { Wall, Part, Barrel };
+
+struct TornCase {
+    Other other;
+    bool shotFirst;       // the part is shot before the other target
+    bool tornOff;         // the pull tears the part off
+    bool endsAtOther;     // the part ends beside what the other plunger holds
+};
+
+std::ostream& operator<<(std::ostream& os, const TornCase& c) {
+    const char* names[] = {"wall", "part", "barrel"};
+    return os << "part+" << names[static_cast<int>(c.other)] << (c.shotFirst ? "" : " (part shot second)");
+}
+
+class WhereATornPartEnds : public ::testing::TestWithParam<TornCase> {};
+
+}  // namespace
+
+TEST_P(WhereATornPartEnds, ByWhatThePartnerPlungerHolds) {
+    const TornCase c = GetParam();
+    ArmedWorld armed;
+    World& world = armed.world;
+    // The enemy stands 4 m to the left, 8 m ahead; what its head is pulled toward 4 m right.
+    World::Humanoid enemy = world.Enemy({-2, 0, 8});
+    EnemyBallPart& head = *enemy.head;
+    const glm::vec3 headStart = head.GetPosition();
+    const glm::vec3 otherAt{2, headStart.y, 8};
+    Engine::Transform* otherTarget = nullptr;
+    Vandrel::BarrelPlungerInteractable* barrel = nullptr;
+    switch (c.other) {
+        case Other::Wall: otherTarget = &world.Wall(otherAt + glm::vec3(0, 0, 0.25f), {1.5f, 1.5f, 0.5f}).transform(); break;
+        case Other::Part: otherTarget = &world.Enemy(otherAt - glm::vec3(0, 2.5f, 0)).head->transform(); break;
+        case Other::Barrel: barrel = &world.Barrel(otherAt, 0.4f); otherTarget = &barrel->transform(); break;
+    }
+    const glm::vec3 otherStart = otherTarget->position();
+
+    auto stuck = [&](Vandrel::Plunger& p) { return p.GetCurrentState() == p.stateSucked.get(); };
+    armed.magazine.Shoot(c.shotFirst ? headStart : otherStart);
+    ASSERT_TRUE(armed.Until([&] { return stuck(armed.a); }));
+    armed.magazine.Shoot(c.shotFirst ? otherStart : headStart);
+    ASSERT_TRUE(armed.Until([&] { return stuck(armed.b); }));
+    Vandrel::Plunger& onHead = c.shotFirst ? armed.a : armed.b;
+    Vandrel::Plunger& onOther = c.shotFirst ? armed.b : armed.a;
+    ASSERT_TRUE(armed.Until([&] { return onHead.GetCurrentState() == onHead.statePullToAnotherPlunger.get(); }));
+    EXPECT_EQ(head.IsDetached(), c.tornOff);
+
+    // Through the pull the torn part rides on its plunger, where the plunger stuck to it.
+    const float onPlunger = glm::distance(head.GetPosition(), onHead.GetPosition());
+    float nearest = 1e9f;
+    const float pullEnds = world.Now() + world.settings.plungerRopePullTime - 0.02f;
+    while (world.Now() < pullEnds) {
+        world.Frames(1);
+        if (c.tornOff) {
+            EXPECT_NEAR(glm::distance(head.GetPosition(), onHead.GetPosition()), onPlunger, 0.25f);
+        }
+        nearest = std::min(nearest, glm::distance(head.GetPosition(), onOther.GetPosition()));
+    }
+    const float start = glm::distance(headStart, otherStart);
+    if (c.endsAtOther) {
+        EXPECT_LT(nearest, 1.2f) << "the part came no nearer than " << nearest << " m of " << start << " m";
+    } else {
+        // Left where it was: on the enemy (barrel case) the barrel comes to it instead.
+        EXPECT_LT(glm::distance(head.GetPosition(), headStart), 0.5f);
+    }
+    if (c.other == Other::Part) {
+        // Both torn parts travel: they meet between their starts.
+        EXPECT_LT(glm::distance(head.GetPosition(), otherTarget->position()), 1.5f);
+    }
+
+    // When the pull is over the part lets go of its plunger.
+    world.Seconds(0.1f);
+    EXPECT_EQ(head.GetComponent<Engine::FixedJoint>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WhereATornPartEnds,
+                         ::testing::Values(TornCase{Other::Wall, true, true, true},
+                                           TornCase{Other::Wall, false, true, true},
+                                           TornCase{Other::Part, true, true, true},
+                                           TornCase{Other::Barrel, true, false, false},
+                                           TornCase{Other::Barrel, false, false, false}));
+
+// A part torn off and then put away with its magazine before the pull is over (the stage
+// was cleared) lets go at once: it is not dragged to where hidden plungers wait.
+TEST(TornPartTests, LetsGoWhenItsPlungerIsPutAwayMidPull) {
+    ArmedWorld armed;
+    World& world = armed.world;
+    World::Humanoid enemy = world.Enemy({-2, 0, 8});
+    EnemyBallPart& head = *enemy.head;
+    world.Wall({2, head.GetPositionY(), 8.25f}, {1.5f, 1.5f, 0.5f});
+    armed.magazine.Shoot(head.GetPosition());
+    ASSERT_TRUE(armed.Until([&] { return armed.a.GetCurrentState() == armed.a.stateSucked.get(); }));
+    armed.magazine.Shoot({2, head.GetPositionY(), 8});
+    ASSERT_TRUE(armed.Until([&] { return head.IsDetached(); }));
+    world.Frames(3);
+    ASSERT_NE(head.GetComponent<Engine::FixedJoint>(), nullptr);
+
+    Vandrel::PlungersMagazinePool::Return(armed.magazine);
+    world.Frames(20);
+    EXPECT_EQ(head.GetComponent<Engine::FixedJoint>(), nullptr);
+    // The plunger waits out of sight, below the ground; the part flew on without it.
+    EXPECT_GT(glm::distance(head.GetPosition(), armed.a.GetPosition()), 3.0f);
+    EXPECT_GT(head.GetPositionY(), 0.0f);
 }

@@ -150,6 +150,45 @@ TEST(HitFeedbackTests, ChangesNothingTheGameDoes) {
     EXPECT_EQ(without.shakeAfterKill, 0.0f);
 }
 
+// The feedback belongs to the fight in front of the player: an enemy of a later stage
+// dying (as one walking into a resting barrel would) shows no word and shakes nothing.
+TEST(HitFeedbackTests, AKillAtAStageThePlayerHasNotReachedShowsNothing) {
+    RealGame game(3);
+    game.Load();
+    game.Frames(5);
+    Korvask::EventRecorder recorder;
+    Korvask::Events::PlayButtonPressed.Call();
+    for (int i = 0; i < 60 * 30 && recorder.Count("PlayerReachedStage") == 0; ++i) game.Frames(1);
+    ASSERT_EQ(recorder.Count("PlayerReachedStage"), 1u);
+    ASSERT_GE(Vandrel::EnemiesManager::GetStagesCount(), 2);
+    Engine::Camera* camera = Vandrel::MainCamera::Camera();
+    auto wordsShown = [] { return Korvask::Pool::PoolsManager::GetActiveElements<Vandrel::InfoText>().size(); };
+    auto peakShake = [&](int frames) {
+        float peak = 0.0f;
+        for (int i = 0; i < frames; ++i) {
+            game.Frames(1);
+            peak = std::max(peak, glm::length(camera->viewShake));
+        }
+        return peak;
+    };
+
+    Vandrel::Enemy* ahead = Vandrel::EnemiesManager::GetEnemiesOnStage(1).front();
+    ahead->head->OnLimbBroken();
+    game.Frames(1);
+    ASSERT_EQ(recorder.Count("EnemyKilled"), 1u);
+    EXPECT_EQ(HitFeedback::Current()->LastWord(), "");
+    EXPECT_EQ(wordsShown(), 0u);
+    EXPECT_EQ(peakShake(10), 0.0f);
+
+    Vandrel::Enemy* here = Vandrel::EnemiesManager::GetEnemiesOnStage(0).front();
+    here->head->OnLimbBroken();
+    game.Frames(1);
+    ASSERT_EQ(recorder.Count("EnemyKilled"), 2u);
+    EXPECT_FALSE(HitFeedback::Current()->LastWord().empty());
+    EXPECT_EQ(wordsShown(), 1u);
+    EXPECT_GT(peakShake(10), 0.0f);
+}
+
 }  // namespace
 
 namespace {
@@ -181,7 +220,7 @@ TEST_F(HitFeedbackWords, NiceThenDoubleWithinOnePullThenBoomForABarrel) {
     Korvask::Events::EnemyKilled.Call(nullptr, 0);  // a kill of its own again
     EXPECT_EQ(fx.LastWord(), "NICE!");
     world.Seconds(1.0f);
-    fx.OnBarrelExploded(glm::vec3(0.0f));
+    fx.OnBarrelExploded(glm::vec3(0.0f), 0);
     Korvask::Events::EnemyKilled.Call(nullptr, 0);
     EXPECT_EQ(fx.LastWord(), "BOOM!");
     const float explosionShake = PeakShake(world, fx, 6);

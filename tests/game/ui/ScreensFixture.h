@@ -2,8 +2,9 @@
 // Set-up of the screen tests on top of the services fixture (test-mode ads with quick
 // timings, analytics, haptics, fresh game state, frames of 1/8 s): pointer input and the
 // UI system on a 540 x 960 screen, the game's real screen layouts from assets/ui under
-// one canvas started by a CanvasManager, the scene managers the screens talk to, a main
-// camera, and helpers to tap named UI objects and to step by seconds.
+// one canvas started by a CanvasManager, the shipped look catalogue and reward settings,
+// the scene managers the screens talk to, a main camera, and helpers to tap named UI
+// objects and to step by seconds.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@
 #include "framework/ui/CanvasManager.h"
 #include "framework/ui/FrameworkUiContent.h"
 #include "game/services/ServicesContent.h"
+#include "game/meta/LookCatalog.h"
+#include "game/meta/MetaContent.h"
+#include "game/meta/RewardSettings.h"
 #include "game/services/VibrationManager.h"
 #include "game/ui/ScreensContent.h"
 #include "game/ui/TutorialManager.h"
@@ -40,7 +44,8 @@ protected:
     /// Every layout of the scene's canvas, in drawing order.
     static inline const std::vector<std::string> kLayouts{
         "ui/GameScreen.json",    "ui/Progress.json",    "ui/Tutorial.json",  "ui/StartScreen.json",
-        "ui/SettingsPanel.json", "ui/SuccessScreen.json", "ui/LoseScreen.json", "ui/Coins.json",
+        "ui/SettingsPanel.json", "ui/ShopScreen.json",   "ui/DailyRewardPanel.json", "ui/SuccessScreen.json",
+        "ui/LoseScreen.json",    "ui/Coins.json",
         "ui/Splash.json",        "ui/AdsOverlay.json"};
 
     void SetUp() override {
@@ -48,6 +53,10 @@ protected:
         // The real layouts and sprites, beside whatever small templates a test writes.
         std::filesystem::copy(std::filesystem::path(PLUNGER_SOURCE_ASSETS) / "ui", assets.root() / "ui",
                               std::filesystem::copy_options::recursive);
+        // The shop's looks and the rewards of a win, as the game ships them.
+        std::filesystem::create_directories(assets.root() / "settings");
+        for (const char* file : {"settings/LookCatalog.json", "settings/RewardSettings.json"})
+            std::filesystem::copy(std::filesystem::path(PLUNGER_SOURCE_ASSETS) / file, assets.root() / file);
         previousAssets_ = Engine::Application::assetsPath();
         Engine::Application::SetAssetsPath(assets.root());
         Engine::Screen::SetResolution(540, 960);
@@ -55,6 +64,11 @@ protected:
         Korvask::RegisterFrameworkUiContent();
         Vandrel::RegisterServicesContent();
         Vandrel::RegisterScreensContent();
+        Vandrel::RegisterMetaContent();
+        Korvask::Scriptable::ScriptableManager::Register(
+            *Engine::Resources::LoadAsset<Vandrel::LookCatalog>("settings/LookCatalog.json"));
+        Korvask::Scriptable::ScriptableManager::Register(
+            *Engine::Resources::LoadAsset<Vandrel::RewardSettings>("settings/RewardSettings.json"));
         input = &runtime->AddSubsystem<Engine::InputSystem>();
         runtime->AddSubsystem<Engine::EventSystem>();
         runtime->AddSubsystem<Engine::UISystem>();
