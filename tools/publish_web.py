@@ -75,7 +75,11 @@ def main(argv):
         shutil.copyfile(os.path.join(game, name), os.path.join(site, name))
     icons = sorted(n for n in os.listdir(os.path.join(WEB, "icons")) if n.endswith(".png"))
     for name in icons:
-        shutil.copyfile(os.path.join(WEB, "icons", name), os.path.join(site, "icons", name))
+        src, dst = os.path.join(WEB, "icons", name), os.path.join(site, "icons", name)
+        # Recompressed losslessly, as the game's own images are.
+        if shutil.which("zopflipng") is None or subprocess.run(["zopflipng", "-q", "-y", src, dst],
+                                                              capture_output=True).returncode != 0:
+            shutil.copyfile(src, dst)
 
     files = {name: {"url": f"{name}?v={version}", "size": os.path.getsize(os.path.join(site, name))}
              for name in GAME_FILES}
