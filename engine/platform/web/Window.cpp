@@ -42,20 +42,20 @@ struct Window::Native {
     double frameStart = 0;
     // The page's state as the game was last told it: a hidden page also loses focus (and a
     // shown one regains it), each its own event, so both are folded into one "away".
+    // Visibility rules: a shown page is back even when the focus does not return with it
+    // (it may stay in the address bar); focus moves count only while the page is shown.
     bool hidden = false;
     bool focused = true;
     bool toldAway = false;
 
-    /// Tells the game once per trip away and once per return, by whichever event came first.
+    /// Tells the game once per trip away and once per return, by whichever event came
+    /// first, always as a pause: the return must undo what the trip away did.
     void Update(bool byVisibility) {
+        if (byVisibility && !hidden) focused = true;
         const bool away = hidden || !focused;
         if (away == toldAway) return;
         toldAway = away;
-        if (byVisibility) {
-            if (owner->onPause) owner->onPause(away);
-        } else if (owner->onFocus) {
-            owner->onFocus(!away);
-        }
+        if (owner->onPause) owner->onPause(away);
     }
 
     void Relayout() {
