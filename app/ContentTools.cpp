@@ -1,20 +1,27 @@
 #include "app/ContentTools.h"
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Printable.h"
 #include "engine/render/Texture.h"
 #include "engine/spline/TrackSpline.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
 #include "framework/core/RequiredContent.h"
 #include "framework/pool/PoolsManager.h"
 #include "framework/scriptable/ScriptableManager.h"
 #include "game/flow/GenerationManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelContentCheck.h"
+#include "game/flow/LevelIdleRun.h"
 #include "game/meta/MetaContentCheck.h"
 
 namespace App {
@@ -44,27 +51,90 @@ std::string TemplateOf(const std::string& level, std::ostream& err) {
 
 }  // namespace
 
+namespace {
+
+/// The lines --check-content prints: one per problem, "file: /json/pointer: message",
+/// each once, in the order found.
+class CheckReport {
+public:
+    void Add(const std::string& line) {
+        if (seen_.insert(line).second) lines_.push_back(line);
+    }
+    /// Runs one step of the check; what it throws is its problem.
+    template <class F>
+    void Step(F&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            Add(e.what());
+        }
+    }
+    bool empty() const { return lines_.empty(); }
+    void Print(std::ostream& err) const {
+        for (const std::string& line : lines_) err << Engine::Printable(line) << "\n";
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::set<std::string> seen_;
+};
+
+/// Every template built once, as the game builds it (each field set, every image it
+/// names loaded), kept inactive so nothing wakes; and the fonts its texts name.
+void BuildEveryTemplate(CheckReport& report) {
+    std::vector<const Engine::Prefab*> prefabs;
+    report.Step([&] { prefabs = Engine::Resources::AllPrefabs(); });
+    std::set<std::string> fonts{""};  // the default font, which every text without one uses
+    for (const Engine::Prefab* prefab : prefabs) {
+        report.Step([&] {
+            const Engine::GameObject& built = prefab->Prototype();
+            for (const Engine::Text* text : built.GetComponentsInChildren<Engine::Text>(true)) fonts.insert(text->font);
+        });
+    }
+    for (const std::string& font : fonts) report.Step([&] { Engine::Font::Get(font); });
+}
+
+/// Every sound recipe synthesised and the table's rows matched to them, as a run with
+/// sound does at start.
+void SynthesiseEverySound(CheckReport& report) {
+    report.Step([&] {
+        Engine::AudioSystem audio;
+        audio.LoadContent();
+        for (const std::string& name : audio.SoundNames()) {
+            report.Step([&] { audio.FindSound(name); });
+        }
+    });
+}
+
+}  // namespace
+
 int CheckContent(std::ostream& out, std::ostream& err) {
-    const auto problems = Vandrel::LevelContentCheck::CheckAll();
-    for (const auto& p : problems) err << p.ToString() << "\n";
-    if (!problems.empty()) return 2;
-    // The pooled templates and settings assets the game needs, as start-up checks them.
-    try {
+    CheckReport report;
+    // The levels, as the game plays them.
+    for (const auto& p : Vandrel::LevelContentCheck::CheckAll()) report.Add(p.ToString());
+    // Every settings asset and the start-up's needs (pooled templates, settings assets).
+    report.Step([] { Engine::Resources::AllAssets(); });
+    report.Step([&] {
         Korvask::Scriptable::ScriptableManager::Initialize();
-        const auto metaProblems = Vandrel::MetaContentCheck::CheckAll();
-        for (const auto& p : metaProblems) err << p.ToString() << "\n";
-        if (!metaProblems.empty()) return 2;
+        // What the player owns beyond the levels: looks and rewards.
+        for (const auto& p : Vandrel::MetaContentCheck::CheckAll()) report.Add(p.ToString());
         Korvask::Pool::PoolsManager::CreatePools();
         Korvask::Core::RequiredContent::Check("scenes/main.json");
-        // Images are decoded only when first drawn: a damaged one is found here instead.
-        Engine::Texture::DecodeAllLoaded();
-    } catch (const Engine::MissingKeyError& e) {
-        err << "plunger: content error: " << Engine::Printable(e.what()) << "\n";
-        return 2;
-    } catch (const Engine::ContentError& e) {
-        err << "plunger: content error: " << Engine::Printable(e.what()) << "\n";
+    });
+    // The main scene read and checked as its load does before building it.
+    report.Step([] { Engine::SceneLoader::Check("scenes/main.json"); });
+    BuildEveryTemplate(report);
+    // Images are decoded only when first drawn: a damaged one is found here instead.
+    report.Step([] { Engine::Texture::DecodeAllLoaded(); });
+    SynthesiseEverySound(report);
+    if (!report.empty()) {
+        report.Print(err);
         return 2;
     }
+    // Every level played by a player who never taps: nothing may go off by itself.
+    const auto idle = Vandrel::LevelIdleRun::CheckAll();
+    for (const auto& p : idle) err << p.ToString() << "\n";
+    if (!idle.empty()) return 2;
     out << "content ok\n";
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/core/ContentLoad.h"
 #include "engine/core/Printable.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -195,9 +196,13 @@ int GameApp::Run() {
         Report(e.what());
         return 2;
     } catch (const Engine::ContentError& e) {
-        Report(std::string("content error: ") + e.what());
+        Report(std::string("content error: ") + (Engine::ContentLoad::failed() ? Engine::ContentLoad::fault() : e.what()));
         return 2;
     } catch (const std::exception& e) {
+        if (Engine::ContentLoad::failed()) {
+            Report("content error: " + Engine::ContentLoad::fault());
+            return 2;
+        }
         Report(e.what());
         return 1;
     }
@@ -241,6 +246,7 @@ bool GameApp::Prepare() {
     Engine::Application::SetAssetsPath(std::filesystem::absolute(assets));
     Engine::Application::SetPersistentDataPath(std::filesystem::absolute(options_.dataDir));
     Engine::Application::ResetQuit();
+    Engine::ContentLoad::Reset();
     Engine::Application::SetDebugOverlay(options_.debugOverlay);
     Engine::Resources::SetRoot(std::filesystem::absolute(assets));
     // Content files are parsed on other threads while the window, the subsystems and the
@@ -303,11 +309,16 @@ bool GameApp::Prepare() {
     }
 
     // Start-up runs before the first scene exists, so every scene component finds its
-    // settings and pools ready.
-    Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
-    // Missing pooled templates and settings fail here, once, not at every later use.
-    Korvask::Core::RequiredContent::Check(kMainScene);
-    Engine::SceneLoader::Load(kMainScene);
+    // settings and pools ready. All of it reads and builds content: whatever fails in it,
+    // the scene's components waking and the first level's build included, ends the run
+    // here with the fault's one line.
+    Engine::ContentLoad::Run([] {
+        Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
+        // Missing pooled templates and settings fail here, once, not at every later use.
+        Korvask::Core::RequiredContent::Check(kMainScene);
+        Engine::SceneLoader::Load(kMainScene);
+    });
+    if (Engine::ContentLoad::failed()) throw Engine::ContentError(Engine::ContentLoad::fault());
     return true;
 }
 
@@ -521,6 +532,12 @@ int GameApp::Finish() {
     // Here rather than after the loop: in a browser the loop returns before its frames run.
     if (stats_) stats_->Write(options_.frameStats);
     if (gpuStats_) gpuStats_->Write(options_.gpuStats);
+    // A level built during the run that turned out broken ends it as a broken start does.
+    if (Engine::ContentLoad::failed()) {
+        spdlog::info("Run ended: content fault");
+        Report("content error: " + Engine::ContentLoad::fault());
+        return 2;
+    }
     if (Engine::Application::quitRequested())
         spdlog::info("Run ended: {} (exit code {})", Engine::Application::quitReason(), Engine::Application::exitCode());
     else

@@ -14,6 +14,8 @@
 #include "game/flow/GameSettings.h"
 #include "game/flow/GenerationManager.h"
 #include "game/flow/GradientBackground.h"
+#include "game/flow/KillBonus.h"
+#include "game/flow/KillBonusSettings.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelsManager.h"
 #include "game/flow/ProgressManager.h"
@@ -45,6 +47,7 @@ void RegisterGameContent() {
     using Engine::ComponentRegistry;
 
     GameSettings::RegisterContent();
+    KillBonusSettings::RegisterContent();
 
     // Game flow
     ComponentRegistry::Register<GameManager>("GameManager");
@@ -60,6 +63,7 @@ void RegisterGameContent() {
         .Field("sides", &TrackRoad::sides)
         .Field("groundHeight", &TrackRoad::groundHeight);
     ComponentRegistry::Register<CoinsManager>("CoinsManager");
+    ComponentRegistry::Register<KillBonus>("KillBonus");
     ComponentRegistry::Register<Coin>("Coin");
     ComponentRegistry::Register<CoinSpawner>("CoinSpawner");
     ComponentRegistry::Register<ScoreManager>("ScoreManager");

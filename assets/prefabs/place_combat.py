@@ -6,8 +6,10 @@ Layouts are written per stage in the stage's own frame: `side` metres to the rig
 the stop and, for enemies, the time in seconds the enemy would take to reach a player who
 does nothing there (its margin); the script turns that into a distance ahead with the
 tuning record's walking speed and kill distance. Walls and barrels stand at distances
-ahead that follow the nearest enemy. Where the track runs is asked of the game
-(`plunger --dump-track`), so everything stays on the road after a track edit.
+ahead that follow the nearest enemy; a barrel is moved sideways from where its pattern
+puts it until it stands clear of every enemy's walk and of the road (see Keepout). Where
+the track runs is asked of the game (`plunger --dump-track`), so everything stays on the
+road after a track edit.
 
 make_levels.py calls this for every level it builds. Run on its own, it re-places the
 combat of the committed levels (replacing their "Combat" child):
@@ -28,6 +30,16 @@ ASSETS = os.path.normpath(os.path.join(HERE, ".."))
 WALL_HALF_HEIGHT = 1.2
 BARREL_HALF_HEIGHT = 0.6
 ROAD_DROP = 0.03  # the road surface sits this far below the track line
+
+# A barrel explodes on any enemy part it touches, so none may stand where an enemy stands
+# or walks (from its spawner straight at the rider's stop), nor on the road the rider
+# takes. Ground-plane distances from a barrel's centre, in metres:
+ENEMY_CLEAR = 3.0   # the widest model's arms swinging, a barrel's radius and room to spare
+TRACK_CLEAR = 2.5   # half the road, a barrel's radius and room to spare
+WALL_CLEAR = 2.0    # half a wall's width: a barrel beside a wall, not in it
+BARREL_GAP = 1.2    # two barrels side by side, not touching
+BARREL_SHIFT = 0.1  # how far a barrel is moved sideways at a time to find a clear spot
+BARREL_MAX_SIDE = 8.0
 
 # Stage patterns. Enemies: ("enemy", extra seconds over the stage's margin, side);
 # props: ("wall" | "barrel", side), placed ahead by the nearest enemy's distance.
@@ -141,7 +153,60 @@ def ground_height(track, d0, ahead):
     return (track.at(d0)[1] + track.at(d0 + ahead)[1]) * 0.5 - ROAD_DROP
 
 
-def place_stage(track, stage, layout):
+def segment_distance(px, pz, a, b):
+    """Ground-plane distance from (px, pz) to the segment a-b, both (x, z)."""
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length2 = dx * dx + dz * dz
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - a[0]) * dx + (pz - a[1]) * dz) / length2))
+    return math.hypot(px - (a[0] + dx * t), pz - (a[1] + dz * t))
+
+
+class Keepout:
+    """What a barrel must keep clear of in a whole level: every enemy's walk (from its
+    spawner to its stage's stop, where it reaches the rider), the road, the walls and the
+    barrels placed before it."""
+
+    def __init__(self, track, layouts):
+        self.road = [(p[0], p[2]) for p in track.points[::2]]
+        self.walks, self.walls, self.barrels = [], [], []
+        for stage, layout in enumerate(layouts):
+            d0, p0, (fx, fz), (rx, rz) = stage_frame(track, stage)
+            for entry in layout:
+                if entry[0] not in ("enemy", "wall", "tutorialWall"):
+                    continue
+                x, z = p0[0] + fx * entry[1] + rx * entry[2], p0[2] + fz * entry[1] + rz * entry[2]
+                if entry[0] == "enemy":
+                    self.walks.append(((x, z), (p0[0], p0[2])))
+                else:
+                    self.walls.append((x, z))
+
+    def clear(self, x, z):
+        return (all(segment_distance(x, z, a, b) >= ENEMY_CLEAR for a, b in self.walks)
+                and all(math.hypot(x - px, z - pz) >= TRACK_CLEAR for px, pz in self.road)
+                and all(math.hypot(x - wx, z - wz) >= WALL_CLEAR for wx, wz in self.walls)
+                and all(math.hypot(x - bx, z - bz) >= BARREL_GAP for bx, bz in self.barrels))
+
+    def place_barrel(self, p0, forward, right, ahead, side):
+        """The side nearest the authored one (outward first) where a barrel `ahead` of the
+        stop is clear of everything; its ground position is kept."""
+        outward = 1.0 if side >= 0 else -1.0
+        steps = int(2 * BARREL_MAX_SIDE / BARREL_SHIFT)
+        for k in range(steps + 1):
+            for sign in (outward, -outward):
+                s = side + sign * k * BARREL_SHIFT
+                if abs(s) > BARREL_MAX_SIDE:
+                    continue
+                x = p0[0] + forward[0] * ahead + right[0] * s
+                z = p0[2] + forward[1] * ahead + right[1] * s
+                if self.clear(x, z):
+                    self.barrels.append((x, z))
+                    return s
+                if k == 0:
+                    break
+        raise ValueError("no spot clear of enemies, the road and walls for a barrel %.1f m ahead" % ahead)
+
+
+def place_stage(track, stage, layout, keepout):
     d0, p0, (fx, fz), (rx, rz) = stage_frame(track, stage)
     r3, yaw = levelkit.r3, levelkit.yaw_toward
     far = max(e[1] for e in layout if e[0] == "enemy")
@@ -153,6 +218,11 @@ def place_stage(track, stage, layout):
     run = math.hypot(front[0] - back[0], front[2] - back[2])
     pitch = -math.degrees(math.atan2(front[1] - back[1], run))
     mid = track.at(d0 + mid_ahead)
+    rise = (front[1] - back[1]) / run
+
+    def floor_height(x, z):
+        """The floor's top at (x, z): a barrel set down there rests where it stands."""
+        return mid[1] - ROAD_DROP + ((x - mid[0]) * fx + (z - mid[2]) * fz) * rise
     children = [{"prefab": "prefabs/StageFloor.json", "name": "Floor",
                  "transform": {"position": r3([mid[0], mid[1] - ROAD_DROP, mid[2]]),
                                "rotation": [round(pitch, 2) + 0.0, yaw(fx, fz), 0]}}]
@@ -168,6 +238,8 @@ def place_stage(track, stage, layout):
                                              "shootPoint": {"ref": "Combat/CombatStage%d/Barrel" % (stage + 1)}}]})
             continue
         ahead, side = entry[1], entry[2]
+        if kind == "barrel":
+            side = keepout.place_barrel(p0, (fx, fz), (rx, rz), ahead, side)
         x = p0[0] + fx * ahead + rx * side
         z = p0[2] + fz * ahead + rz * side
         y = ground_height(track, d0, ahead)
@@ -186,7 +258,7 @@ def place_stage(track, stage, layout):
         elif kind == "barrel":
             barrels.append(len(children))
             children.append({"prefab": "prefabs/Barrel.json", "name": "Barrel",
-                             "transform": {"position": r3([x, y + BARREL_HALF_HEIGHT, z]),
+                             "transform": {"position": r3([x, floor_height(x, z) + BARREL_HALF_HEIGHT, z]),
                                            "rotation": [0, face_player, 0]}})
         else:
             raise ValueError("unknown layout entry %s" % kind)
@@ -200,7 +272,8 @@ def combat_group(track, name):
     layout = layout_of(name)
     if len(layout) != len(track.stages):
         raise ValueError("%s: %d stage triggers but %d stage layouts" % (name, len(track.stages), len(layout)))
-    children = [place_stage(track, i, stage) for i, stage in enumerate(layout)]
+    keepout = Keepout(track, layout)
+    children = [place_stage(track, i, stage, keepout) for i, stage in enumerate(layout)]
     end = track.at(track.length)
     ex, ez = track.flat_direction(track.length - 0.6)
     children.append({"name": "FinishSpawner",

@@ -116,12 +116,59 @@ std::string AssetFiles::ReadText(const fs::path& root, const std::string& relPat
     return text;
 }
 
+namespace {
+
+/// The JSON pointer of the value the parser stopped at in `text` (which fails to parse):
+/// the text parsed again, following where each value sits, up to the failure.
+std::string PointerOfFailure(const std::string& text) {
+    struct Level {
+        bool array = false;
+        size_t index = 0;
+        std::string key;
+    };
+    std::vector<Level> at;
+    auto follow = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using E = nlohmann::json::parse_event_t;
+        switch (event) {
+            case E::object_start: at.push_back({false, 0, ""}); break;
+            case E::array_start: at.push_back({true, 0, ""}); break;
+            case E::key: if (!at.empty()) at.back().key = parsed.get<std::string>(); break;
+            case E::object_end:
+            case E::array_end:
+                if (!at.empty()) at.pop_back();
+                [[fallthrough]];
+            case E::value:
+                if (!at.empty() && at.back().array) ++at.back().index;
+                break;
+        }
+        return true;  // a discarded container would hide its values from this walk
+    };
+    try {
+        nlohmann::json ignored = nlohmann::json::parse(text, follow);
+    } catch (const nlohmann::json::exception&) {
+    }
+    std::string pointer;
+    for (const Level& level : at) pointer += "/" + (level.array ? std::to_string(level.index) : JsonPointerSegment(level.key));
+    return pointer.empty() ? "/" : pointer;
+}
+
+}  // namespace
+
 nlohmann::json AssetFiles::ParseJson(const std::string& text, const std::string& file) {
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(ParseErrorMessage(file, text, e));
+    } catch (const nlohmann::json::out_of_range& e) {
+        // "number overflow parsing '1e400'": a number no double holds.
+        const std::string what = e.what();
+        const auto quote = what.find('\'');
+        const std::string number = quote == std::string::npos ? std::string() : " " + what.substr(quote);
+        throw ContentError(file + ": " + PointerOfFailure(text) + ": number out of range" + number +
+                           " (numbers must fit in a double)");
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(file + ": malformed JSON: " + e.what());
     }
     CheckDepth(document, file);
     return document;

@@ -5,6 +5,7 @@
 #include "engine/assets/ContentContext.h"
 #include "engine/assets/TemplateBuilder.h"
 #include "engine/assets/TemplateParser.h"
+#include "engine/core/ContentLoad.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
@@ -85,6 +86,12 @@ GameObject& Prefab::Instantiate(const glm::vec3& position, const glm::quat& rota
 }
 
 GameObject& Prefab::Build(Transform* parent, const glm::vec3* position, const glm::quat* rotation) const {
+    // Building and waking a template is a content load: what fails there is the template's
+    // fault and ends the run (ContentLoad), whoever asked for the copy.
+    return ContentLoad::Run([&]() -> GameObject& { return BuildInBatch(parent, position, rotation); });
+}
+
+GameObject& Prefab::BuildInBatch(Transform* parent, const glm::vec3* position, const glm::quat* rotation) const {
     Scene& scene = parent ? *parent->gameObject().scene() : Runtime::Current().scene();
     scene.BeginBatch();
     TemplateBuilder builder(scene);

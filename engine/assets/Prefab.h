@@ -88,6 +88,7 @@ private:
     /// Reads and checks the file's document; throws ContentError.
     void Parse(nlohmann::json document);
     GameObject& Build(Transform* parent, const glm::vec3* position, const glm::quat* rotation) const;
+    GameObject& BuildInBatch(Transform* parent, const glm::vec3* position, const glm::quat* rotation) const;
     /// Keeps of the file's document only each component's fields (what instantiation
     /// reads again) and frees the rest; see Resources::DropTemplateDocuments.
     void DropDocument();

@@ -4,6 +4,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateBuilder.h"
 #include "engine/assets/TemplateParser.h"
+#include "engine/core/ContentLoad.h"
 #include "engine/core/Runtime.h"
 
 namespace Engine {
@@ -16,7 +17,25 @@ std::string& ActiveName() {
 }  // namespace
 
 void SceneLoader::Load(const std::string& relPath) {
-    const nlohmann::json document = Resources::ReadJson(relPath);
+    // Reading and building the scene, its objects waking, is one content load (ContentLoad).
+    ContentLoad::Run([&] { LoadNow(relPath); });
+}
+
+struct SceneLoader::Parsed {
+    /// The file; the objects' component entries point into it.
+    nlohmann::json document;
+    std::string name;
+    std::vector<TemplateNode> objects;
+};
+
+void SceneLoader::Check(const std::string& relPath) { Parse(relPath); }
+
+SceneLoader::Parsed SceneLoader::Parse(const std::string& relPath) {
+    Parsed parsed;
+    parsed.document = Resources::ReadJson(relPath);
+    const nlohmann::json& document = parsed.document;
+    std::string& name = parsed.name;
+    std::vector<TemplateNode>& objects = parsed.objects;
     ContentContext ctx(relPath);
     if (!document.is_object()) ctx.Fail("a scene file is {\"scene\": \"name\", \"objects\": [...]}");
     for (auto it = document.begin(); it != document.end(); ++it) {
@@ -24,7 +43,6 @@ void SceneLoader::Load(const std::string& relPath) {
         PathSegment segment(ctx, it.key());
         ctx.Fail("unknown key '" + it.key() + "'");
     }
-    std::string name;
     {
         auto it = document.find("scene");
         if (it == document.end()) ctx.Fail("a scene file needs \"scene\": its name");
@@ -33,7 +51,6 @@ void SceneLoader::Load(const std::string& relPath) {
     }
 
     TemplateParser parser(ctx);
-    std::vector<TemplateNode> objects;
     if (auto it = document.find("objects"); it != document.end()) {
         PathSegment segment(ctx, "objects");
         if (!it->is_array()) ctx.Fail(std::string("expected an array, found ") + Detail::KindOf(*it));
@@ -43,7 +60,13 @@ void SceneLoader::Load(const std::string& relPath) {
         }
     }
     parser.CheckSceneReferences(objects);
+    return parsed;
+}
 
+void SceneLoader::LoadNow(const std::string& relPath) {
+    const Parsed parsed = Parse(relPath);
+    const std::vector<TemplateNode>& objects = parsed.objects;
+    const std::string& name = parsed.name;
     Runtime& runtime = Runtime::Current();
     runtime.LoadScene([&] {
         TemplateBuilder builder(runtime.scene());

@@ -66,6 +66,7 @@ void TemplateBuilder::AddComponents(const TemplateNode& node, const std::string&
         std::unique_ptr<Component> owned = tc.type->create();
         owned->SetEnabled(tc.enabled);  // not attached yet: no callbacks
         Component& component = go.AttachComponent(std::move(owned), tc.type->callbacks);
+        scene_.NoteSource(&component, &file, &tc.jsonPath);
         ContentContext ctx(file, tc.jsonPath);
         ctx.SetReferenceSink(
             [this, &scope](const std::string& path, std::function<void(GameObject&)> assign, const std::string& where) {

@@ -103,7 +103,7 @@ void AudioSystem::SetTable(SoundTable table, const std::string& file) {
     };
     for (const auto& [name, row] : table.events) check("/events/" + name + "/sound", row.sound);
     for (const auto& [name, row] : table.moments) check("/moments/" + name + "/sound", row.sound);
-    if (table.music) check("/music/sound", table.music->sound);
+    for (const SoundTable::Music& loop : table.music) check(loop.pointer + "/sound", loop.sound);
     StopMusic();
     table_ = std::move(table);
     rowStates_.clear();
@@ -113,15 +113,19 @@ float AudioSystem::NextUniform() { return static_cast<float>(random_() >> 8) * (
 
 bool AudioSystem::Trigger(const std::string& name) {
     bool started = false;
-    if (table_.music) {
-        const auto& m = *table_.music;
-        if (std::find(m.stopOn.begin(), m.stopOn.end(), name) != m.stopOn.end()) StopMusic();
-        if (std::find(m.startOn.begin(), m.startOn.end(), name) != m.startOn.end()) {
-            const bool was = musicPlaying();
-            StartMusic();
-            started = !was && musicPlaying();
-            if (started && observer_) observer_(m.sound, name);
-        }
+    auto listed = [&](const std::vector<std::string>& names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (size_t i = 0; i < table_.music.size(); ++i) {
+        if (static_cast<int>(i) == musicLoop_ && listed(table_.music[i].stopOn)) StopMusic();
+    }
+    for (size_t i = 0; i < table_.music.size(); ++i) {
+        if (!listed(table_.music[i].startOn)) continue;
+        const bool was = musicPlaying() && musicLoop_ == static_cast<int>(i);
+        StartMusic(static_cast<int>(i));
+        started = !was && musicPlaying();
+        if (started && observer_) observer_(table_.music[i].sound, name);
+        break;  // one loop at a time: the first that answers
     }
     const SoundTable::Row* row = table_.Find(name);
     if (!row) return started;
@@ -146,19 +150,27 @@ bool AudioSystem::Trigger(const std::string& name) {
     return true;
 }
 
-void AudioSystem::StartMusic() {
-    if (!table_.music || musicPlaying() || !rendering()) return;
+void AudioSystem::StartMusic(int loop) {
+    if (musicPlaying() && musicLoop_ == loop) return;
+    StopMusic();  // the other loop fades out under the new one
+    if (!rendering()) return;
+    const SoundTable::Music& m = table_.music[static_cast<size_t>(loop)];
     VoiceSettings voice;
-    voice.volume = table_.music->volume;
+    voice.volume = m.volume;
     voice.bus = AudioBus::Music;
     voice.loop = true;
-    music_ = mixer_.Play(FindSound(table_.music->sound), voice);
+    music_ = mixer_.Play(FindSound(m.sound), voice);
+    musicLoop_ = music_ != 0 ? loop : -1;
 }
 
 void AudioSystem::StopMusic() {
-    if (music_ == 0) return;
-    mixer_.Stop(music_, table_.music ? table_.music->fade : 0.0f);
+    if (music_ != 0 && musicLoop_ >= 0) mixer_.Stop(music_, table_.music[static_cast<size_t>(musicLoop_)].fade);
     music_ = 0;
+    musicLoop_ = -1;
+}
+
+std::string AudioSystem::playingMusic() const {
+    return musicPlaying() ? table_.music[static_cast<size_t>(musicLoop_)].sound : std::string();
 }
 
 bool AudioSystem::musicPlaying() const { return music_ != 0 && mixer_.IsPlaying(music_); }

@@ -77,6 +77,8 @@ public:
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     bool musicPlaying() const;
+    /// The sound of the loop playing now, or empty.
+    std::string playingMusic() const;
     /// Told of every sound that starts: the sound's name and the event or moment that
     /// started it (the event trace writes these as "sound:NAME" lines). Null for none.
     using Observer = std::function<void(const std::string& sound, const std::string& trigger)>;
@@ -96,7 +98,8 @@ public:
     void OnFrameEnd() override;
 
 private:
-    void StartMusic();
+    /// Starts the table's loop `loop` (fading out another one playing).
+    void StartMusic(int loop);
     void StopMusic();
     float NextUniform();
 
@@ -114,6 +117,7 @@ private:
     };
     std::map<std::string, RowState> rowStates_;
     Mixer::VoiceId music_ = 0;
+    int musicLoop_ = -1;  // index in table_.music of the loop music_ plays
     bool enabled_ = true;
     bool paused_ = false;
     double synthesisSeconds_ = 0;

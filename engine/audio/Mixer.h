@@ -35,8 +35,10 @@ struct VoiceSettings {
 /// The mixer's fixed shape, defaults in one place.
 struct MixerSettings {
     int voices = 32;
-    /// Highest absolute output sample; the limiter holds everything below it (-1 dBFS).
-    float ceiling = 0.891f;
+    /// Highest absolute output sample; the limiter holds everything below it (-1.5 dBFS,
+    /// which leaves room for the peaks between samples a phone's converter rebuilds, so
+    /// the true peak stays under -1 dBFS).
+    float ceiling = 0.841f;
     /// Seconds for the limiter to give back 63% of a reduction.
     float limiterRelease = 0.08f;
     /// Music level while effects sound, 0..1.

@@ -29,19 +29,31 @@ public:
         }
         if (const json* m = ContentReader::Find(root, "music")) {
             ContentReader::Scope s(in_, "music");
-            in_.RequireObject(*m, {"sound", "volume", "fade", "startOn", "stopOn"});
-            SoundTable::Music music;
-            music.sound = in_.RequiredString(*m, "sound");
-            music.volume = in_.OptionalNumber(*m, "volume", music.volume, 0.0f, 4.0f);
-            music.fade = in_.OptionalNumber(*m, "fade", music.fade, 0.0f, 10.0f);
-            in_.ForEach(*m, "startOn", [&](const json& v) { music.startOn.push_back(in_.String(v)); });
-            in_.ForEach(*m, "stopOn", [&](const json& v) { music.stopOn.push_back(in_.String(v)); });
-            t.music = music;
+            if (m->is_array()) {
+                for (size_t i = 0; i < m->size(); ++i) {
+                    ContentReader::Scope n(in_, std::to_string(i));
+                    t.music.push_back(ReadMusic((*m)[i], "/music/" + std::to_string(i)));
+                }
+            } else {
+                t.music.push_back(ReadMusic(*m, "/music"));
+            }
         }
         return t;
     }
 
 private:
+    SoundTable::Music ReadMusic(const json& m, std::string pointer) {
+        in_.RequireObject(m, {"sound", "volume", "fade", "startOn", "stopOn"});
+        SoundTable::Music music;
+        music.pointer = std::move(pointer);
+        music.sound = in_.RequiredString(m, "sound");
+        music.volume = in_.OptionalNumber(m, "volume", music.volume, 0.0f, 4.0f);
+        music.fade = in_.OptionalNumber(m, "fade", music.fade, 0.0f, 10.0f);
+        in_.ForEach(m, "startOn", [&](const json& v) { music.startOn.push_back(in_.String(v)); });
+        in_.ForEach(m, "stopOn", [&](const json& v) { music.stopOn.push_back(in_.String(v)); });
+        return music;
+    }
+
     void ReadRows(const json& root, const char* section, std::map<std::string, SoundTable::Row>& rows) {
         const json* s = ContentReader::Find(root, section);
         if (!s) return;
@@ -104,9 +116,9 @@ const SoundTable::Row* SoundTable::Find(const std::string& name) const {
 std::vector<std::string> SoundTable::EventNames() const {
     std::set<std::string> names;
     for (const auto& [name, row] : events) names.insert(name);
-    if (music) {
-        names.insert(music->startOn.begin(), music->startOn.end());
-        names.insert(music->stopOn.begin(), music->stopOn.end());
+    for (const Music& loop : music) {
+        names.insert(loop.startOn.begin(), loop.startOn.end());
+        names.insert(loop.stopOn.begin(), loop.stopOn.end());
     }
     return {names.begin(), names.end()};
 }
@@ -115,7 +127,7 @@ std::vector<std::string> SoundTable::SoundNames() const {
     std::set<std::string> names;
     for (const auto& [name, row] : events) names.insert(row.sound);
     for (const auto& [name, row] : moments) names.insert(row.sound);
-    if (music) names.insert(music->sound);
+    for (const Music& loop : music) names.insert(loop.sound);
     return {names.begin(), names.end()};
 }
 

@@ -2,16 +2,19 @@
 // Which sound answers which moment of the game, as content (audio/SoundTable.json). A
 // row is keyed by the name of a catalogue event ("events") or of a moment that has no
 // event, such as a button press ("moments"), and says which sound plays, how loud,
-// within what pitch range, and how soon it may repeat. The music section names the loop
-// and the events that start and stop it. A plain value owned by AudioSystem.
+// within what pitch range, and how soon it may repeat. The music section names a loop
+// and the events that start and stop it, or lists several loops (one for play, a calmer
+// one for the screens around it): one loop plays at a time, and starting another fades
+// out the one playing. A plain value owned by AudioSystem.
 //
 //   {"events":  {"PlungerShoot": {"sound": "PlungerShot", "volume": 0.8,
 //                                 "pitch": [0.95, 1.05], "gap": 0.05, "pan": 0}},
 //    "moments": {"ButtonPressed": {"sound": "Button"},
 //                "CoinChime": {"sound": "Coin",
 //                              "series": {"window": 0.6, "semitones": 1, "steps": 12}}},
-//    "music":   {"sound": "Music", "volume": 0.35, "fade": 0.4,
-//                "startOn": ["Reset"], "stopOn": ["GameSucceed"]}}
+//    "music":   [{"sound": "Music", "volume": 0.35, "fade": 0.4,
+//                 "startOn": ["GameStarted"], "stopOn": ["GameSucceed"]},
+//                {"sound": "MusicCalm", "startOn": ["Reset", "GamePostSucceed"]}]}
 //
 // A series raises the pitch by `semitones` for each repeat that comes within `window`
 // seconds of the previous one, up to `steps` times, then starts again from the bottom
@@ -46,11 +49,14 @@ struct SoundTable {
         float fade = 0.4f;                 ///< seconds of fade when stopped
         std::vector<std::string> startOn;  ///< events that start the loop (if not playing)
         std::vector<std::string> stopOn;   ///< events that fade it out
+        /// Where the loop sits in the content ("/music" or "/music/1"), for messages.
+        std::string pointer = "/music";
     };
 
     std::map<std::string, Row> events;
     std::map<std::string, Row> moments;
-    std::optional<Music> music;
+    /// The loops, in the table's order (empty: no music).
+    std::vector<Music> music;
 
     /// Reads and checks a table; errors name `file` and the JSON pointer.
     static SoundTable Parse(const nlohmann::json& document, const std::string& file);

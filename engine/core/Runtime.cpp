@@ -1,3 +1,4 @@
+#include "engine/core/ContentLoad.h"
 #include "engine/core/Runtime.h"
 
 #include <spdlog/spdlog.h>
@@ -13,6 +14,7 @@ Runtime* g_current = nullptr;
 Runtime::Runtime() : scene_(std::make_unique<Scene>()), previous_(g_current) {
     g_current = this;
     Time::state() = Time::State{};
+    ContentLoad::Reset();  // a new run starts without a content fault
 }
 
 Runtime::~Runtime() {
@@ -44,7 +46,7 @@ void Runtime::ForEachSubsystem(F&& f) {
         try {
             f(*s);
         } catch (const std::exception& e) {
-            spdlog::error("Exception in engine subsystem: {}", e.what());
+            LogCallbackException(fmt::format("Exception in engine subsystem: {}", e.what()));
         }
     }
 }
@@ -119,7 +121,7 @@ void Runtime::LoadScene(const std::function<void()>& build) {
         try {
             fn();
         } catch (const std::exception& e) {
-            spdlog::error("Exception in scene-loaded listener: {}", e.what());
+            LogCallbackException(fmt::format("Exception in scene-loaded listener: {}", e.what()));
         }
     }
 }

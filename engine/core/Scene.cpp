@@ -3,6 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Component.h"
+#include "engine/core/ContentLoad.h"
+#include "engine/core/Exceptions.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -11,12 +13,34 @@ Scene::Scene() = default;
 
 Scene::~Scene() { DestroyAll(); }
 
-void Scene::LogCallbackError(const char* what, const Component* component, const char* message) {
-    if (component) {
-        spdlog::error("Exception in {}.{} on '{}': {}", component->TypeName(), what, component->name(), message);
-    } else {
-        spdlog::error("Exception in {}: {}", what, message);
+void Scene::LogCallbackError(const char* what, const Component* component, const std::exception& error) {
+    const char* message = error.what();
+    if (!component) {
+        LogCallbackException(fmt::format("Exception in {}: {}", what, message));
+        return;
     }
+    // A load error names its file and field already; anything else thrown while content
+    // wakes is told by the component's entry in its template.
+    std::string located = message;
+    if (!dynamic_cast<const ContentError*>(&error)) {
+        const Scene* scene = component->gameObject().scene();
+        const std::string source = scene ? scene->SourceOf(component) : std::string();
+        located = source.empty() ? fmt::format("{}.{}: {}", component->TypeName(), what, message)
+                                 : fmt::format("{}: {}.{}: {}", source, component->TypeName(), what, message);
+    }
+    LogCallbackException(fmt::format("Exception in {}.{} on '{}': {}", component->TypeName(), what, component->name(), message),
+                         located);
+}
+
+void Scene::NoteSource(const Component* component, const std::string* file, const std::string* pointer) {
+    if (inBatch()) batchSources_.push_back({component, file, pointer});
+}
+
+std::string Scene::SourceOf(const Component* component) const {
+    for (const Source& s : batchSources_) {
+        if (s.component == component) return *s.file + ": " + (s.pointer->empty() ? "/" : *s.pointer);
+    }
+    return {};
 }
 
 GameObject& Scene::CreateObject(const std::string& name, Transform* parent, bool rect) {
@@ -188,6 +212,15 @@ void Scene::EndBatch() {
     if (--batchDepth_ > 0) return;
     std::vector<Ref<GameObject>> woken;
     woken.swap(batchObjects_);
+    // Kept while they wake (and whatever their waking builds wakes), so an error there can
+    // name its source; the capacity stays.
+    struct ClearSources {
+        Scene& scene;
+        ~ClearSources() {
+            if (--scene.waking_ == 0 && scene.batchDepth_ == 0) scene.batchSources_.clear();
+        }
+    } clearSources{*this};
+    ++waking_;
     for (auto& ref : woken) {
         GameObject* go = ref.Get();
         if (!go) continue;

@@ -44,6 +44,12 @@ public:
     void BeginBatch();
     void EndBatch();
     bool inBatch() const { return batchDepth_ > 0; }
+    /// Notes where a component of the open batch was written ("file" and the JSON pointer
+    /// of its entry; both must outlive the batch), so an error its waking throws can say
+    /// so. Forgotten when the outermost batch ends.
+    void NoteSource(const Component* component, const std::string* file, const std::string* pointer);
+    /// "file: /pointer" of a component of the open batch, empty when not noted.
+    std::string SourceOf(const Component* component) const;
 
     // Frame moments, driven by Runtime
     void RunStarts();
@@ -60,17 +66,18 @@ public:
 
     /// Calls fn, logging (not propagating) anything it throws; an exception ends only
     /// the callback it was thrown in. `what` names the callback for the log.
+    /// Inside a content load (ContentLoad) the exception is the run's content fault.
     template <class F>
     static void Guard(const char* what, const Component* component, F&& fn) {
         try {
             fn();
         } catch (const std::exception& e) {
-            LogCallbackError(what, component, e.what());
+            LogCallbackError(what, component, e);
         } catch (...) {
-            LogCallbackError(what, component, "unknown exception");
+            LogCallbackError(what, component, std::runtime_error("unknown exception"));
         }
     }
-    static void LogCallbackError(const char* what, const Component* component, const char* message);
+    static void LogCallbackError(const char* what, const Component* component, const std::exception& error);
 
     // Internals used by GameObject, Component, Transform
     void AddRoot(GameObject* go);
@@ -101,6 +108,13 @@ private:
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<Ref<GameObject>> batchObjects_;
     int batchDepth_ = 0;
+    struct Source {
+        const Component* component;
+        const std::string* file;
+        const std::string* pointer;
+    };
+    std::vector<Source> batchSources_;
+    int waking_ = 0;
 };
 
 }  // namespace Engine

@@ -23,15 +23,15 @@ std::map<std::string, std::unique_ptr<Texture>>& Cache() {
 }
 
 // The whole file; MissingKeyError when it cannot be read.
-std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, const std::string& name) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw MissingKeyError("Texture file unreadable: " + path.string() + " (cannot be read)");
+    if (!in) throw MissingKeyError(name + ": texture file unreadable (cannot be read)");
     const std::streamoff size = in.tellg();
-    if (size < 0) throw MissingKeyError("Texture file unreadable: " + path.string() + " (cannot be read)");
+    if (size < 0) throw MissingKeyError(name + ": texture file unreadable (cannot be read)");
     // No image worth decoding is larger, compressed, than the biggest one allowed decoded.
     constexpr std::streamoff kMaxBytes = std::streamoff(AssetFiles::kMaxImageSide) * AssetFiles::kMaxImageSide * 4;
     if (size > kMaxBytes)
-        throw ContentError("Texture too large: " + path.string() + " has " + std::to_string(size) + " bytes");
+        throw ContentError(name + ": texture too large (" + std::to_string(size) + " bytes)");
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(bytes.data()), size);
@@ -96,30 +96,30 @@ Texture::~Texture() {
     if (glName != 0 && glContext == GpuResources::Generation()) GpuResources::QueueTextureDelete(glName);
 }
 
-std::unique_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {
+std::unique_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path, const std::string& shownAs) {
+    const std::string name = shownAs.empty() ? path.string() : shownAs;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        throw MissingKeyError("Texture file not found: " + path.string());
-    auto encoded = std::make_shared<std::vector<uint8_t>>(ReadFileBytes(path));
+        throw MissingKeyError(name + ": texture file not found");
+    auto encoded = std::make_shared<std::vector<uint8_t>>(ReadFileBytes(path, name));
     const auto unreadable = [&](const std::string& why) {
-        return MissingKeyError("Texture file unreadable: " + path.string() + " (" + why + ")");
+        return MissingKeyError(name + ": texture file unreadable (" + why + ")");
     };
     int w = 0, h = 0, channels = 0;
     // A small file may declare a huge image: refuse it before decoding allocates it.
     if (stbi_info_from_memory(encoded->data(), static_cast<int>(encoded->size()), &w, &h, &channels) &&
         (w > AssetFiles::kMaxImageSide || h > AssetFiles::kMaxImageSide)) {
-        throw ContentError("Texture too large: " + path.string() + " is " + std::to_string(w) + "x" +
-                           std::to_string(h) + " (at most " + std::to_string(AssetFiles::kMaxImageSide) +
-                           " on each side)");
+        throw ContentError(name + ": texture too large (" + std::to_string(w) + "x" + std::to_string(h) + ", at most " +
+                           std::to_string(AssetFiles::kMaxImageSide) + " on each side)");
     }
     auto tex = std::make_unique<Texture>();
-    tex->name = path.string();
+    tex->name = name;
     if (IsPng(*encoded)) {
         if (const std::string problem = PngProblem(*encoded); !problem.empty()) throw unreadable(problem);
         if (w <= 0 || h <= 0) throw unreadable(Why());
         tex->width = w;
         tex->height = h;
-        const std::string file = path.string();
+        const std::string file = name;
         tex->pixels = TexturePixels::Deferred(
             [encoded, file, w, h] {
                 int dw = 0, dh = 0, dc = 0;
@@ -127,7 +127,7 @@ std::unique_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {
                 if (data == nullptr || dw != w || dh != h) {
                     if (data) stbi_image_free(data);
                     // A content fault found late (at first draw or by a content check).
-                    throw ContentError("Texture file unreadable: " + file + " (" + Why() + ")");
+                    throw ContentError(file + ": texture file unreadable (" + Why() + ")");
                 }
                 std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
                 stbi_image_free(data);
@@ -157,8 +157,7 @@ const Texture& Texture::Load(const std::string& relPath) {
     auto& cache = Cache();
     auto it = cache.find(relPath);
     if (it != cache.end()) return *it->second;
-    auto tex = LoadFile(AssetFiles::Resolve(Application::assetsPath(), relPath));
-    tex->name = relPath;
+    auto tex = LoadFile(AssetFiles::Resolve(Application::assetsPath(), relPath), relPath);
     auto& slot = cache[relPath];
     slot = std::move(tex);
     return *slot;

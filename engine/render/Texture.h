@@ -30,8 +30,9 @@ public:
     /// Throws MissingKeyError naming the path when the file is missing or unreadable, and
     /// ContentError when the path leaves the assets folder.
     static const Texture& Load(const std::string& relPath);
-    /// Loads from an absolute or working-directory path, uncached.
-    static std::unique_ptr<Texture> LoadFile(const std::filesystem::path& path);
+    /// Loads from an absolute or working-directory path, uncached; errors name it as `shownAs`
+    /// (the path inside the assets folder) when given.
+    static std::unique_ptr<Texture> LoadFile(const std::filesystem::path& path, const std::string& shownAs = {});
     /// Makes a texture from RGBA8 pixels (width*height*4 bytes); throws InvalidArgumentError on a size mismatch.
     static std::unique_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> pixels,
                                                std::string name = "pixels");

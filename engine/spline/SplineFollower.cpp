@@ -1,3 +1,4 @@
+#include "engine/core/ContentLoad.h"
 #include "engine/spline/SplineFollower.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ void SplineFollower::FireEndReached(double percent) {
         try {
             listener(percent);
         } catch (const std::exception& e) {
-            spdlog::error("Exception in end-reached listener of follower '{}': {}", name(), e.what());
+            LogCallbackException(fmt::format("Exception in end-reached listener of follower '{}': {}", name(), e.what()));
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "engine/core/ContentLoad.h"
 #include "engine/spline/SplineTrigger.h"
 
 #include <spdlog/spdlog.h>
@@ -26,7 +27,7 @@ void SplineTrigger::Invoke(SplineUser& user) const {
         try {
             listener(user);
         } catch (const std::exception& e) {
-            spdlog::error("Exception in listener of spline trigger '{}': {}", triggerName, e.what());
+            LogCallbackException(fmt::format("Exception in listener of spline trigger '{}': {}", triggerName, e.what()));
         }
     }
 }

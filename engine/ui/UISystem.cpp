@@ -126,7 +126,7 @@ void UISystem::BuildDrawList(int screenWidth, int screenHeight, std::vector<UiQu
             layout.Build(label.text, s, area);
             layout.Emit(glm::mat4(1.0f), 1.0f, label.style.color, quads);
         } catch (const std::exception& e) {
-            Scene::LogCallbackError("GUI label", nullptr, e.what());
+            Scene::LogCallbackError("GUI label", nullptr, e);
         }
     }
 }

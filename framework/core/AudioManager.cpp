@@ -47,11 +47,13 @@ void AudioManager::Initialize() {
     if (unknown.empty()) return;
     // Name the spot in the table, as every content error does.
     std::string where = "/events/" + unknown[0];
-    if (!table.events.count(unknown[0]) && table.music) {
-        for (const char* list : {"startOn", "stopOn"}) {
-            const auto& names = std::string(list) == "startOn" ? table.music->startOn : table.music->stopOn;
-            const auto it = std::find(names.begin(), names.end(), unknown[0]);
-            if (it != names.end()) where = "/music/" + std::string(list) + "/" + std::to_string(it - names.begin());
+    if (!table.events.count(unknown[0])) {
+        for (const Engine::SoundTable::Music& loop : table.music) {
+            for (const char* list : {"startOn", "stopOn"}) {
+                const auto& names = std::string(list) == "startOn" ? loop.startOn : loop.stopOn;
+                const auto it = std::find(names.begin(), names.end(), unknown[0]);
+                if (it != names.end()) where = loop.pointer + "/" + list + "/" + std::to_string(it - names.begin());
+            }
         }
     }
     throw Engine::ContentError(std::string(Engine::AudioSystem::kContentFolder) + "/SoundTable.json: " + where + ": '" +

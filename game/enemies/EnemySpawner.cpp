@@ -8,6 +8,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyModels.h"
 #include "game/flow/GameSettings.h"
+#include "game/player/KillCause.h"
 #include "game/player/Player.h"
 
 namespace Vandrel {
@@ -65,7 +66,9 @@ void EnemySpawner::OnPreReviveAccepted() {
     Enemy* spawned = enemy.Get();
     Player* player = Player::GetPlayer();
     if (!spawned || !player) return;
-    if (stageIndex == player->GetStageIndex() && !spawned->IsKilled()) spawned->OnCrash();
+    if (stageIndex != player->GetStageIndex() || spawned->IsKilled()) return;
+    KillCause::Mark(*spawned, KillKind::Revive, 0.0f);
+    spawned->OnCrash();
 }
 
 void EnemySpawner::OnKilled() { Events::EnemyKilled.Call(enemy.Get(), stageIndex); }

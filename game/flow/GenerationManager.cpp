@@ -3,8 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/assets/Prefab.h"
+#include "engine/core/ContentLoad.h"
 #include "framework/events/Events.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelContentCheck.h"
 #include "game/flow/LevelsManager.h"
 
 namespace Vandrel {
@@ -20,7 +22,7 @@ int GenerationManager::TemplateIndex(int level, int count) {
 void GenerationManager::Awake() {
     for (size_t i = 0; i < levels.size(); ++i) {
         if (!levels[i]) throw Engine::ContentError("GenerationManager.levels[" + std::to_string(i) + "] is empty");
-        Level::ValidateTemplate(*levels[i]);
+        Engine::ContentLoad::Run([&] { Level::ValidateTemplate(*levels[i]); });
     }
     subscriptions.Add(Events::Reset, this, &GenerationManager::OnReset);
 }
@@ -37,16 +39,42 @@ void GenerationManager::DestroySpawnedBlocks() {
     }
 }
 
+namespace {
+
+/// After a level's build failed: the fault in the content check's words, when the check
+/// finds what is wrong with the template (what a part threw waking is seldom as plain).
+void RestateInCheckWords(const Engine::Prefab& levelTemplate, bool tutorial) {
+    const std::vector<ContentProblem> problems = LevelContentCheck::CheckLevel(levelTemplate.path(), tutorial);
+    for (const ContentProblem& p : problems) {
+        if (p.ToString().rfind(levelTemplate.path() + ":", 0) != 0) continue;  // another file's, reported already
+        Engine::ContentLoad::Restate(p.ToString());
+        return;
+    }
+}
+
+}  // namespace
+
 void GenerationManager::SpawnLevel() {
+    // Building a level is a content load: a template that cannot be built ends the run
+    // (Engine::ContentLoad) instead of leaving a half-built level to every later frame.
+    const bool soundBefore = !Engine::ContentLoad::failed();
     const int level = LevelsManager::GetLevel();
     const int index = TemplateIndex(level, static_cast<int>(levels.size()));
     const Engine::Prefab* levelTemplate = levels[static_cast<size_t>(index)];
-    if (!levelTemplate) throw Engine::ContentError("GenerationManager.levels[" + std::to_string(index) + "] is empty");
-    Level::ValidateTemplate(*levelTemplate);
-
-    Engine::GameObject& spawned = levelTemplate->Instantiate();
-    spawnedLevelGameObject.value().Reset(&spawned);
-    spawnedLevel.value().Reset(spawned.GetComponent<Level>());
+    Engine::ContentLoad::Run([&] {
+        if (!levelTemplate) throw Engine::ContentError("GenerationManager.levels[" + std::to_string(index) + "] is empty");
+        Level::ValidateTemplate(*levelTemplate);
+        Engine::GameObject* spawned = nullptr;
+        try {
+            spawned = &levelTemplate->Instantiate();
+        } catch (const std::exception&) {
+            if (soundBefore) RestateInCheckWords(*levelTemplate, index == 0);
+            throw;
+        }
+        if (soundBefore && Engine::ContentLoad::failed()) RestateInCheckWords(*levelTemplate, index == 0);
+        spawnedLevelGameObject.value().Reset(spawned);
+        spawnedLevel.value().Reset(spawned->GetComponent<Level>());
+    });
     spdlog::info("Level {} built from template {} ({})", level, index, levelTemplate->path());
 }
 

@@ -3,6 +3,7 @@
 // object is built from its template at every reset and owns everything placed in it
 // (track, stage triggers, spawners, decoration); it dies with the next reset.
 #include <string>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -21,10 +22,21 @@ public:
     /// The level's track spline; its first trigger group holds the stage triggers.
     Engine::Ref<Engine::TrackSpline> splineComputer;
 
-    /// Checks that a level template can be played: a Level on its root, a track, and
-    /// stage triggers that a rider crosses one after another (strictly increasing percent
-    /// inside (0, 1), answering forward crossings). Throws Engine::ContentError naming
-    /// the template's file and the field at fault.
+    /// How many spawners of a kind one level may hold: each wakes a pooled body at start,
+    /// and far more than a level plays with only makes the start slow.
+    static inline const std::pair<const char*, size_t> kSpawnerLimits[] = {
+        {"CoinSpawner", 200}, {"EnemySpawner", 64}};
+    /// Enemy spawners one stage may hold: every enemy of the fight costs every frame of it.
+    static constexpr size_t kEnemiesPerStage = 16;
+    /// Spawners of one kind closer than this wake pooled bodies that overlap.
+    static constexpr float kSpawnersApart = 0.5f;
+
+    /// Checks that a level template can be played: at most kSpawnerLimits spawners (and
+    /// kEnemiesPerStage a stage, kSpawnersApart between two of a kind), a
+    /// Level on its root, a track of some length, and stage triggers that a rider crosses
+    /// one after another (strictly increasing percent inside (0, 1), answering forward
+    /// crossings). Throws Engine::ContentError "file: /json/pointer: message", in the
+    /// words of the content check (LevelContentCheck), which runs this first.
     static void ValidateTemplate(const Engine::Prefab& levelTemplate);
 };
 

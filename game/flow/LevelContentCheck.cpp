@@ -152,18 +152,17 @@ public:
           problems_(problems) {}
 
     void Run(bool tutorial) {
+        // What the game itself refuses when the scene wakes, in its words.
+        try {
+            Level::ValidateTemplate(prefab_);
+        } catch (const Engine::ContentError& e) {
+            problems_.push_back({"", "", e.what()});
+            return;
+        }
         const Level* level = root_.GetComponent<Level>();
-        if (!level) {
-            Report("/template/components", "the root object has no Level component");
-            return;
-        }
-        track_ = level->splineComputer.Get();
+        track_ = level ? level->splineComputer.Get() : nullptr;
         if (!track_) {
-            Report(source_.PointerOf(*level) + "/splineComputer", "the level names no track (a TrackSpline)");
-            return;
-        }
-        if (track_->points.size() < 2) {
-            Report(source_.PointerOf(*track_) + "/points", "a track needs at least two control points");
+            Report("/template/components", "the level's track is not where its template says");
             return;
         }
         CheckStages();
@@ -198,24 +197,9 @@ private:
         if (track_->triggerGroups.empty()) return;
         const std::string group = source_.PointerOf(*track_) + "/triggerGroups/0";
         const auto& triggers = track_->triggerGroups[0].triggers;
-        double previous = 0.0;
+        // Their order and switches were checked with the template (Level::ValidateTemplate).
         for (size_t i = 0; i < triggers.size(); ++i) {
-            const Engine::SplineTrigger& t = triggers[i];
-            const std::string at = fmt::format("{}/triggers/{}", group, i);
-            if (!(t.percent > 0.0 && t.percent < 1.0)) {
-                Report(at + "/percent", fmt::format("stage {} at {} is not inside the track (0 < percent < 1)", i, t.percent));
-            } else if (t.percent <= previous) {
-                Report(at + "/percent", fmt::format("stage {} at {} is out of track order (the stage before it is at {})",
-                                                    i, t.percent, previous));
-            }
-            if (!t.enabled || !track_->triggerGroups[0].enabled) {
-                Report(at + "/enabled", fmt::format("stage {} is switched off and never fires on the ride", i));
-            }
-            if (t.direction == Engine::TriggerDirection::Backward) {
-                Report(at + "/direction", fmt::format("stage {} fires only backwards and never on the ride", i));
-            }
-            previous = std::max(previous, t.percent);
-            stages_.push_back({track_->Evaluate(t.percent), at, {}});
+            stages_.push_back({track_->Evaluate(triggers[i].percent), fmt::format("{}/triggers/{}", group, i), {}});
         }
     }
 
@@ -352,14 +336,13 @@ private:
 
 void CheckOne(const std::string& path, bool tutorial, const std::set<std::string>& models, float reach,
               std::vector<ContentProblem>& problems) {
-    const Engine::Prefab* prefab = nullptr;
+    // A template that cannot be read or built says why in its own words.
     try {
-        prefab = Engine::Resources::LoadPrefab(path);
-    } catch (const Engine::ContentError& e) {
+        const Engine::Prefab* prefab = Engine::Resources::LoadPrefab(path);
+        LevelChecker(path, *prefab, models, reach, problems).Run(tutorial);
+    } catch (const std::exception& e) {
         problems.push_back({"", "", e.what()});
-        return;
     }
-    LevelChecker(path, *prefab, models, reach, problems).Run(tutorial);
 }
 
 }  // namespace

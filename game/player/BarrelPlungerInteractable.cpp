@@ -15,6 +15,7 @@
 #include "game/enemies/EnemyBallPart.h"
 #include "game/player/BarrelExplosionParticle.h"
 #include "game/player/HitFeedback.h"
+#include "game/player/KillCause.h"
 #include "game/player/Plunger.h"
 #include "game/player/PlungersMagazine.h"
 #include "game/player/PlungersMagazinePool.h"
@@ -66,6 +67,7 @@ void BarrelPlungerInteractable::OnCollisionEnter(const Engine::Collision& collis
     // Told before the kill, so the kill reads as the barrel's.
     if (HitFeedback* feedback = HitFeedback::Current())
         feedback->OnBarrelExploded(point, EnemiesManager::StageOf(enemy));
+    KillCause::Mark(*enemy, KillKind::Barrel, 0.0f);
     if (EnemyBallPart* head = enemy->head.Get()) head->OnLimbBroken();
 
     Korvask::Pool::PoolsManager::RetrieveElement<BarrelExplosionParticle>(

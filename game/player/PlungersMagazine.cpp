@@ -1,8 +1,13 @@
 #include "game/player/PlungersMagazine.h"
 
+#include <algorithm>
+
 #include "engine/audio/Audio.h"
 #include "framework/scriptable/ScriptableManager.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyBallPart.h"
 #include "game/flow/GameSettings.h"
+#include "game/player/KillCause.h"
 #include "game/player/Plunger.h"
 #include "game/player/PlungerGun.h"
 #include "game/player/PlungerRope.h"
@@ -53,11 +58,12 @@ void PlungersMagazine::Pull() {
     canShoot = false;
     Engine::Audio::Trigger(kPullMoment);
     for (const Engine::Ref<Plunger>& waiting : availablePlungers) shootedPlungers.push_back(waiting);
+    const float total = settings->plungerRopePrePullTime + settings->plungerRopePullTime + settings->plungerPullScaleTime;
+    MarkWallKills(total);
     if (PlungerRope* r = rope.Get()) r->Pull();
     for (const Engine::Ref<Plunger>& plunger : shootedPlungers) {
         if (Plunger* p = plunger.Get()) p->Pull();
     }
-    const float total = settings->plungerRopePrePullTime + settings->plungerRopePullTime + settings->plungerPullScaleTime;
     Sequence({Delay(total), OnFinish([this] { PlungersMagazinePool::Return(*this); })});
 }
 
@@ -66,6 +72,20 @@ void PlungersMagazine::OnPlungerOutOfZone() {
     Sequence({Delay(settings->plungerRopePrePullTime), OnFinish([this] {
                   if (PlungerGun* gun = plungerGun.Get()) gun->UpdatePlungersMagazine();
               })});
+}
+
+void PlungersMagazine::MarkWallKills(float pullSeconds) const {
+    const bool towardWall = std::any_of(shootedPlungers.begin(), shootedPlungers.end(),
+                                        [](const Engine::Ref<Plunger>& p) { return p && p->IsSuckedToWall(); });
+    if (!towardWall) return;
+    for (const Engine::Ref<Plunger>& plunger : shootedPlungers) {
+        IPlungerInteractable* target = plunger ? plunger->GetPullable() : nullptr;
+        if (!target || !target->IsTornOffByPulls()) continue;
+        const EnemyBallPart* part = target->gameObject().GetComponent<EnemyBallPart>();
+        // The parts torn loose break their neighbours off one after another: a second
+        // past the pull still counts as the wall's.
+        if (const Enemy* enemy = part ? part->GetEnemy() : nullptr) KillCause::Mark(*enemy, KillKind::Wall, pullSeconds + 1.0f);
+    }
 }
 
 bool PlungersMagazine::IsAnyPlungersSuckedToBarrel() const {

@@ -42,6 +42,9 @@ public:
     // Calls from its plungers (and enemy parts)
     void OnPlungerSucked();
     void OnPlungerOutOfZone();
+    /// With a plunger on a wall, marks every enemy held by another plunger as one the
+    /// wall kills if it dies within the pull (`pullSeconds`) and a second after.
+    void MarkWallKills(float pullSeconds) const;
     /// True if any shot plunger is stuck to a barrel.
     bool IsAnyPlungersSuckedToBarrel() const;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The coin counter: the abbreviated coin count on a panel that hugs the number and
-// pulses when the count changes, and a coin icon flown from every picked-up coin to the
-// panel. Shown on every Reset and never hidden. Owned by its object under the scene's canvas.
+// pulses when the count changes, a coin icon flown from every picked-up coin to the
+// panel, and the "+N" of a kill's bonus coins flown from the enemy to it. Shown on every Reset and never hidden. Owned by its object under the scene's canvas.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -14,6 +14,7 @@
 
 namespace Vandrel {
 class Coin;
+class Enemy;
 }
 
 namespace Vandrel::UI {
@@ -33,7 +34,12 @@ public:
     /// Width added to the text's preferred width for the background (layout data).
     float extendSize = 0.0f;
 
-    /// Reset, CoinsCountChanged, CoinPickUp.
+    /// Seconds the bonus "+N" stands over the enemy before it flies to the icon.
+    static constexpr float BonusHoldSeconds = 0.45f;
+    /// Seconds of its flight.
+    static constexpr float BonusFlightSeconds = 0.45f;
+
+    /// Reset, CoinsCountChanged, CoinPickUp, EnemyKilled.
     void Subscribe() override;
 
     /// Reset: shows, panel at scale 1, current count.
@@ -42,6 +48,9 @@ public:
     void OnCoinsCountChanged();
     /// A coin icon flies from the coin to the panel.
     void OnCoinPickUp(Coin* coin);
+
+    /// A kill that pays bonus coins: "+N" pops at the enemy and flies to the icon.
+    void OnEnemyKilled(Enemy* enemy, int stage);
 
     /// Writes the abbreviated count and fits the background to it.
     void UpdateCoinsText();

@@ -9,10 +9,17 @@ namespace Vandrel {
 using Korvask::Pool::PoolsManager;
 using UI::Eased;
 
-void InfoText::Awake() { textComponent.Reset(GetComponent<Engine::Text>()); }
+void InfoText::Awake() {
+    textComponent.Reset(GetComponent<Engine::Text>());
+    if (textComponent) templateSize = textComponent->fontSize;
+}
 
-void InfoText::SetText(const std::string& text) {
-    if (textComponent) textComponent->SetText(text);
+void InfoText::SetText(const std::string& text) { SetText(text, templateSize); }
+
+void InfoText::SetText(const std::string& text, float fontSize) {
+    if (!textComponent) return;
+    textComponent->fontSize = fontSize;
+    textComponent->SetText(text);
 }
 
 void InfoText::AnimateTranslateFade() {

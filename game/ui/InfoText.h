@@ -24,7 +24,16 @@ public:
 
     void Awake() override;
 
+private:
+    float templateSize = 0.0f;
+
+public:
+
+    /// The text at the template's size.
     void SetText(const std::string& text);
+    /// The text at `fontSize` (canvas units); the next plain SetText goes back to the
+    /// template's size.
+    void SetText(const std::string& text, float fontSize);
     /// Rises 130 units in 0.8 s (out-sine) while fading out over its last 0.1 s, then
     /// goes back to the pool.
     void AnimateTranslateFade();

@@ -11,6 +11,7 @@ expect() {
   shift 2
   local out rc=0
   out=$(timeout 60 "$plunger" --headless --data-dir "$work/data" "$@" 2>&1) || rc=$?
+  last_out="$out"
   local lines
   lines=$(printf '%s' "$out" | grep -c '')
   local want_lines=1
@@ -59,20 +60,51 @@ expect 2 "/dev/zero: line 1: longer than 4096 characters" --assets "$assets" --s
 
 # --- Content ---------------------------------------------------------------------------
 # case NAME PATTERN: a copy of the game's content, changed by the commands on stdin (run
-# inside the copy), must stop the run before it starts with one line naming the fault.
+# inside the copy), must stop the run before it starts with one line naming the fault,
+# "plunger: content error: file: /pointer: message" (a fault of the whole file, such as its
+# size, has no pointer); and --check-content must have said
+# the same line (so a content check that passes means a game that starts).
 case_content() {
   local name="$1" pattern="$2"
   rm -rf "$work/c"
   cp -r "$assets" "$work/c"
   (cd "$work/c" && bash -e) || { echo "FAIL: could not prepare $name"; failures=$((failures + 1)); return; }
   expect 2 "$pattern" --assets "$work/c" --frames 5
+  local line="${last_out#plunger: content error: }" check rc=0
+  check=$(timeout 60 "$plunger" --check-content --assets "$work/c" 2>&1) || rc=$?
+  if [ "$rc" -ne 2 ] || ! grep -qxF -- "$line" <<<"$check" || ! [[ "$line" =~ ^[^:\ ]+\.(json|png|ttf):\ (/[^:]*:\ )?.+ ]]; then
+    echo "FAIL: $name: the run said '$line'; --check-content (rc=$rc) said:"
+    printf '%s\n' "$check" | head -5 | cat -v
+    failures=$((failures + 1))
+  fi
 }
-case_content missing-coin 'content error: no template has a "Coin" component on its root object' <<<'rm prefabs/Coin.json'
-case_content empty-coin 'content error: no template has a "Coin" component on its root object' \
+# A JSON file of the copy changed by a Python statement on `d`, the document; `comps(d,
+# "Type")` lists the components of that type and `nodes(d, "Type")` the objects carrying one.
+cat >"$work/edit.py" <<'PY'
+import json, sys
+def nodes(doc, kind):
+    found = []
+    def walk(node):
+        if any(c.get("type") == kind for c in node.get("components", [])): found.append(node)
+        for child in node.get("children", []): walk(child)
+    walk(doc["template"] if "template" in doc else doc)
+    return found
+def comps(doc, kind):
+    return [c for n in nodes(doc, kind) for c in n["components"] if c.get("type") == kind]
+path = sys.argv[1]
+d = json.load(open(path))
+exec(sys.argv[2])
+open(path, "w").write(json.dumps(d).replace('"@1e400"', "1e400"))  # a number no double holds
+PY
+edit() { python3 "$work/edit.py" "$@"; }
+export -f edit
+export work
+case_content missing-coin 'content error: levels/Level1.json: /template(/children/[0-9]+)+/components/0: no template has a "Coin" component on its root object' <<<'rm prefabs/Coin.json'
+case_content empty-coin 'content error: levels/Level1.json: /template(/children/[0-9]+)+/components/0: no template has a "Coin" component on its root object' \
   <<<'echo "{\"template\": {\"name\": \"Coin\"}}" >prefabs/Coin.json'
-case_content missing-explosion 'content error: no template has a "BarrelExplosionParticle" component' \
+case_content missing-explosion 'content error: prefabs/Barrel.json: /template/components/[0-9]+: no template has a "BarrelExplosionParticle" component' \
   <<<'rm prefabs/BarrelExplosion.json'
-case_content untyped-monetization 'content error: no settings asset of type "MonetizationSettings"' \
+case_content untyped-monetization 'content error: services/Services.json: /template/components/0: no settings asset of type "MonetizationSettings"' \
   <<<"sed -i '/\"type\"/d' settings/MonetizationSettings.json"
 case_content deep 'content error: prefabs/Deep.json: /template(/children/0)+/children: nested too deeply' <<'EDIT'
 { printf '{"template": '; for _ in $(seq 20000); do printf '{"children": ['; done
@@ -88,8 +120,36 @@ case_content sprite-link 'content error: .*sprite: ui/sprites/Coin.png: path lea
   <<<'mv ui/sprites/Coin.png ../Coin.png && ln -s "$(cd .. && pwd)/Coin.png" ui/sprites/Coin.png'
 # A cut-short image fails where the field naming it is read, though images are decoded
 # only when first drawn.
-case_content sprite-cut 'content error: ui/CoinImage.json: /template/components/0/sprite: .*Coin.png \(truncated' \
+case_content sprite-cut 'content error: ui/CoinImage.json: /template/components/0/sprite: ui/sprites/Coin.png: texture file unreadable \(truncated' \
   <<<'head -c 2000 ui/sprites/Coin.png >cut.png && mv cut.png ui/sprites/Coin.png'
+# Levels that cannot be played: the run ends at once in the content check's words, never
+# logging at every frame or leaving the bot stuck.
+case_content wall-negative-size \
+  'content error: prefabs/TutorialWallStage1.json: /template/components/0/size: BoxCollider size must not be negative' \
+  <<<'edit prefabs/TutorialWallStage1.json "comps(d, \"BoxCollider\")[0][\"size\"] = [-1, 1, 1]"'
+case_content track-empty 'content error: levels/Level1.json: /template/children/0/components/0/points: a track needs at least two' \
+  <<<'edit levels/Level1.json "comps(d, \"TrackSpline\")[0][\"points\"] = []"'
+case_content track-one-point 'content error: levels/Level1.json: /template/children/0/components/0/points: a track needs at least two' \
+  <<<'edit levels/Level1.json "t = comps(d, \"TrackSpline\")[0]; t[\"points\"] = t[\"points\"][:1]"'
+case_content track-one-place 'content error: levels/Level1.json: /template/children/0/components/0/points: .*no length' \
+  <<<'edit levels/Level1.json "t = comps(d, \"TrackSpline\")[0]; t[\"points\"] = [t[\"points\"][3]] * 4"'
+case_content stage-minus-one 'content error: levels/Level1.json: /template(/children/[0-9]+)+/components/0/stageIndex: stage -1 is not one of' \
+  <<<'edit levels/Level1.json "comps(d, \"EnemySpawner\")[0][\"stageIndex\"] = -1"'
+# A broken template later in the list stops even level 1.
+case_content broken-level-11 'content error: levels/Level11.json: /template/children/0/components/0/points: a track needs' \
+  <<<'edit levels/Level11.json "comps(d, \"TrackSpline\")[0][\"points\"] = []"'
+# Sizes within reason, the limit in the message.
+case_content coins-40001 'content error: levels/Level1.json: /template: 40018 CoinSpawners; a level may have at most 200' \
+  <<<'edit levels/Level1.json "n = nodes(d, \"CoinSpawner\")[0]; d[\"template\"][\"children\"] += [dict(n, name=\"C%d\" % i) for i in range(40001)]"'
+case_content coins-one-spot 'content error: levels/Level1.json: /template/children/[0-9]+/transform/position: the CoinSpawner stands 0.00 m from the one at levels/Level1.json: /template/children/[a-z0-9/]+; spawners of one kind must stand at least 0.5 m apart' \
+  <<<'edit levels/Level1.json "n = nodes(d, \"CoinSpawner\")[0]; d[\"template\"][\"children\"] += [n]"'
+case_content crowded-stage 'content error: levels/Level1.json: /template/children/[0-9]+: more than 16 enemy spawners at stage 0; a stage may have at most 16' \
+  <<<'edit levels/Level1.json "n = nodes(d, \"EnemySpawner\")[0]; d[\"template\"][\"children\"] += [dict(n, transform={\"position\": [i, 0, 10]}) for i in range(17)]"'
+# A number out of range names its file and where it stands, in any file.
+case_content number-in-level 'content error: levels/Level1.json: /template/children/0/components/0/points/2/1: number out of range' \
+  <<<'edit levels/Level1.json "comps(d, \"TrackSpline\")[0][\"points\"][2][1] = \"@1e400\""'
+case_content number-in-settings 'content error: settings/GameSettings.json: /playerKillDistance: number out of range .1e400.' \
+  <<<'edit settings/GameSettings.json "d[\"playerKillDistance\"] = \"@1e400\""'
 # A key with a bell character in it (written \u0007 in the JSON) is echoed escaped.
 case_content control-key "unknown key '\\\\x07bell'" <<'EDIT'
 sed -i 's|"name": "Coin"|"name": "Coin", "\\u0007bell": 1|' prefabs/Coin.json
@@ -122,7 +182,7 @@ open(path, "wb").write(data)
 PY
 out=$("$plunger" --check-content --assets "$work/c" 2>&1)
 rc=$?
-if [ "$rc" -ne 2 ] || ! grep -q 'content error: Texture file unreadable: .*FaceSmile1.png' <<<"$out"; then
+if [ "$rc" -ne 2 ] || ! grep -q '^textures/FaceSmile1.png: texture file unreadable' <<<"$out"; then
   echo "FAIL: --check-content with an undecodable textures/FaceSmile1.png -> rc=$rc: $out"
   failures=$((failures + 1))
 fi

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The executable's content tools: --check-content passes the game's own content and, on a
+# The executable's content tools: --check-content passes the game's own content (every
+# level played by a player who never taps, with nothing going off by itself) and, on a
 # broken copy, exits 2 with one line per problem naming the file and the JSON pointer;
 # --dump-track prints a level's track as JSON and refuses a level it cannot read.
 source "$(dirname "$0")/lib.sh"
@@ -44,6 +45,32 @@ grep -qE '^levels/Level3\.json: /template/children/[0-9]+/children/[0-9]+/childr
 while IFS= read -r line; do
   [[ "$line" =~ ^[a-z]+/[A-Za-z0-9_]+\.json:\ /[^:]*:\ .+ ]] || fail "not a 'file: /pointer: message' line: $line"
 done <"$work/err.txt"
+
+# A barrel set down in an enemy's way: on the third level, halfway along the first stage's
+# enemy's walk to the rider. Played by a player who never taps, the enemy walks into it.
+rm -rf "$work/assets" && cp -r "$assets" "$work/assets"
+"$plunger" --dump-track 3 --assets "$assets" >"$work/track3.json" || fail "--dump-track 3"
+python3 - "$work/assets" "$work/track3.json" <<'PY'
+import json, sys
+root, track = sys.argv[1], json.load(open(sys.argv[2]))
+stop = track["stages"][0]["position"]
+path = f"{root}/levels/Level3.json"
+doc = json.load(open(path))
+combat = next(c for c in doc["template"]["children"] if c.get("name") == "Combat")
+stage = combat["children"][0]
+spawner = next(c for c in stage["children"] if c.get("name") == "EnemySpawner1")["transform"]["position"]
+barrel = next(c for c in stage["children"] if c.get("name") == "Barrel")
+barrel["transform"]["position"] = [(spawner[0] + stop[0]) / 2, spawner[1] + 0.6, (spawner[2] + stop[2]) / 2]
+json.dump(doc, open(path, "w"))
+PY
+"$plunger" --check-content --assets "$work/assets" >"$work/out.txt" 2>"$work/err.txt"
+rc=$?
+[ "$rc" -eq 2 ] || fail "--check-content with a barrel in an enemy's way -> rc=$rc (want 2): $(cat "$work/err.txt")"
+grep -qE '^levels/Level3\.json: /template: an idle run: an enemy of stage 1 died at .* with no shot fired' "$work/err.txt" ||
+  fail "no line for the enemy that walked into the barrel: $(cat "$work/err.txt")"
+grep -qE '^levels/Level3\.json: /template: an idle run: a barrel exploded at ' "$work/err.txt" ||
+  fail "no line for the barrel that went off: $(cat "$work/err.txt")"
+[ "$(grep -vc '^levels/Level3\.json: ' "$work/err.txt")" -eq 0 ] || fail "lines for other levels: $(cat "$work/err.txt")"
 
 # The track of a level, as the content scripts read it.
 "$plunger" --dump-track 1 --assets "$assets" >"$work/track.json" 2>"$work/err.txt" || fail "--dump-track 1: $(cat "$work/err.txt")"

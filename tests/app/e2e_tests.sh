@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The windowed game under Xvfb, end to end: the start screen, a caught player and the
-# failure screen (nothing of the tutorial with it) in one run; the autoplay bot winning level 1 with the in-game layer and
+# failure screen (nothing of the tutorial with it) in one run; a revive's ad that nothing of
+# the game draws over in another; the autoplay bot winning level 1 with the in-game layer and
 # the success screen in another. Each screen's screenshot is checked where its panel and
 # buttons stand; the failure screen again in a window dragged wide and then tall, where
 # the game keeps its portrait shape between bars; the start caption's contrast at the dim
@@ -63,6 +64,23 @@ wait 10
 screenshot $work/lose-tall.png
 quit
 SCRIPT
+# The revive's ad kept open past its reward: the revive kills under the ad (a floating
+# word is made for the kill), the ad closes, the game goes on.
+cat >"$work/revived.txt" <<SCRIPT
+wait 60
+tap-ui PlayButton
+until PlayerWaitsForRevive timeout 60
+wait 90
+ads rewarded open
+tap-ui ReviveButton
+until PostReviveAccepted timeout 15
+wait 6
+screenshot $work/ad.png
+tap-ui AdCloseButton
+wait 6
+screenshot $work/after-ad.png
+quit
+SCRIPT
 cat >"$work/won.txt" <<SCRIPT
 until GameStarted timeout 10
 wait 90
@@ -74,6 +92,7 @@ quit
 SCRIPT
 
 run caught --script "$work/caught.txt"
+run revived --script "$work/revived.txt"
 # A screenshot with no frame named is of the first frame the splash has left: the start
 # screen, and the run ends by itself.
 run aftersplash --screenshot "$work/aftersplash.png"
@@ -117,6 +136,13 @@ expect "$work/lose.png" --expect-size 270x480 --not-blank --area 40,275,15x8~f0f
 # during the fight before, the hint was drawn in that very box.
 expect "$work/tutorial.png" --expect-size 270x480 --any 10,90,250x40~fff36b/30
 expect "$work/lose-opening.png" --expect-size 270x480 --none 10,90,250x40~745934/20 --none 125,225,70x70~745d67/8
+# Nothing of the game draws over an ad: the kill's yellow word waits under the ad's card
+# and shows where it was made once the ad has closed.
+expect "$work/ad.png" --expect-size 270x480 --area 100,272,90x22~27364e/12
+expect "$work/after-ad.png" --expect-size 270x480 --any 60,228,150x50~ffe14d/30
+if "$check" "$work/ad.png" --any 60,228,150x50~ffe14d/30 >/dev/null 2>&1; then
+  echo "FAIL: the revive's word shows over the ad"; failures=$((failures + 1))
+fi
 # Dragged wide (400x350): the game is 197x350 from x=101, black bars left and right, the
 # card and both buttons where they were, scaled by 350/480.
 expect "$work/lose-wide.png" --expect-size 400x350 --not-blank --area 0,0,95x350~000000/8 --area 305,0,95x350~000000/8 \

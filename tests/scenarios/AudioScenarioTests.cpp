@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "engine/audio/LoudnessMeter.h"
 #include "tests/scenarios/ScenarioHarness.h"
 
 using namespace Scenario;
@@ -97,15 +98,38 @@ float EnergyBelow(const std::vector<float>& s, size_t from, float hz) {
 /// First sample of game frame F (frames count from 1).
 size_t FrameStart(int frame) { return static_cast<size_t>(frame - 1) * kFramesPerGameFrame; }
 
+/// The loudness of game frames [from, to) of a captured mix.
+Engine::LoudnessMeter Loudness(const Wav& w, int from, int to) {
+    Engine::LoudnessMeter meter;
+    const size_t begin = std::min(FrameStart(from), w.samples.size() / 2);
+    const size_t end = std::min(FrameStart(to), w.samples.size() / 2);
+    if (end > begin) meter.Add(w.samples.data() + 2 * begin, static_cast<int>(end - begin));
+    return meter;
+}
+
 class AudioScenario : public ::testing::Test, protected GameRunner {
 protected:
-    /// The game's content without its music, so only the table's effects are heard.
-    fs::path AssetsWithoutMusic() {
-        const fs::path copy = CopyOfAssets();
+    /// A copy of the game's content (in its own folder `name`) with its sound table
+    /// changed by `edit`.
+    template <class F>
+    fs::path AssetsWithTable(const std::string& name, F&& edit) {
+        const fs::path copy = dataDir().parent_path() / name;
+        if (!fs::exists(copy)) fs::copy(Assets(), copy, fs::copy_options::recursive);
         Json table = ReadJson(copy / "audio/SoundTable.json");
-        table.erase("music");
+        edit(table);
         std::ofstream(copy / "audio/SoundTable.json") << table.dump(2);
         return copy;
+    }
+    /// The game's content without its music, so only the table's effects are heard.
+    fs::path AssetsWithoutMusic() {
+        return AssetsWithTable("effects-only", [](Json& t) { t.erase("music"); });
+    }
+    /// The game's content with only its music, no effects.
+    fs::path AssetsWithOnlyMusic() {
+        return AssetsWithTable("music-only", [](Json& t) {
+            t.erase("events");
+            t.erase("moments");
+        });
     }
     fs::path WavFile(const std::string& name) const { return dataDir().parent_path() / name; }
     GameRun PlayTo(const std::string& wav, const std::string& script, const fs::path& assets = Assets()) {
@@ -211,6 +235,89 @@ TEST_F(AudioScenario, TheSoundSwitchSilencesTheWholeRunAndSurvivesARestart) {
     const Wav onWav = ReadWav(WavFile("on.wav"));
     const size_t end = onWav.samples.size() / 2;
     EXPECT_GT(Rms(onWav.Left(), end - kRate / 4, kRate / 4), 0.01f) << "music back after switching on";
+}
+
+// The mix as a phone player hears it, measured as app stores and broadcasters do
+// (BS.1770 loudness): the bot plays the third level (a busy one: three stages, walls and
+// barrels) three times with the same seed, with everything, with the effects alone and
+// with the music alone.
+TEST_F(AudioScenario, ABusyLevelIsMixedAtPhoneLoudnessWithTheMusicUnderTheEffects) {
+    struct Mix {
+        const char* what;
+        fs::path assets;
+        GameRun run{};
+        Wav wav{};
+        double lufs = 0;
+    };
+    std::vector<Mix> mixes = {{"everything", Assets(), {}, {}, 0},
+                              {"effects", AssetsWithoutMusic(), {}, {}, 0},
+                              {"music", AssetsWithOnlyMusic(), {}, {}, 0}};
+    for (Mix& mix : mixes) {
+        Save("level", 2);
+        const std::string wav = std::string(mix.what) + ".wav";
+        mix.run = Launch("--autoplay --levels 1 --seed 5 --audio-out '" + WavFile(wav).string() + "'", mix.assets);
+        ASSERT_EQ(mix.run.exitCode, 0) << mix.what << ": " << mix.run.errors;
+        mix.wav = ReadWav(WavFile(wav));
+        const size_t start = mix.run.Find("GameStarted");
+        const size_t won = mix.run.Find("GameSucceed");
+        ASSERT_NE(start, npos) << mix.what;
+        ASSERT_NE(won, npos) << mix.what << ": the bot did not win the level";
+        mix.lufs = Loudness(mix.wav, mix.run.trace[start].frame, mix.run.trace[won].frame).IntegratedLufs();
+        std::printf("%s: %.1f LUFS over the level\n", mix.what, mix.lufs);
+    }
+    const Mix& all = mixes[0];
+    EXPECT_NEAR(all.lufs, -16.0, 1.5) << "integrated over the level, from the start to the win";
+    const double peak = Loudness(all.wav, 1, all.run.trace.back().frame + 1).TruePeakDbfs();
+    std::printf("true peak %.2f dBFS\n", peak);
+    EXPECT_LE(peak, -1.0) << "true peak of the whole run";
+    EXPECT_NEAR(mixes[1].lufs - mixes[2].lufs, 8.0, 2.0) << "the music sits about 8 dB under the effects";
+    EXPECT_EQ(mixes[1].run.EventsOnly().Names(), all.run.EventsOnly().Names()) << "the three runs play the same game";
+
+}
+
+// Music on every screen: a calm loop on the start screen and after the win, the game's
+// loop while playing; and the win jingle stands out at least as much as a kill (their
+// loudest 400 ms). Level 1: its first stage is fought (a head pulled into a wall), the
+// rest ridden through (the revive's kills clear them).
+TEST_F(AudioScenario, NoScreenIsSilentAndTheWinIsAsLoudAsAKill) {
+    std::string script = WaitForStartScreen() + "wait-seconds 1\n" + PressPlay() +
+                         "until PlayerReachedStage timeout 15\nwait 20\ntap-world Head\nwait 6\ntap-world Wall\n"
+                         "until StageCleared timeout 5\n";
+    for (size_t i = 1; i < StagePercents("levels/Level1.json").size(); ++i)
+        script += "until PlayerReachedStage timeout 60\nwait 1\nraise PreReviveAccepted\n";
+    const GameRun run = PlayTo("screens.wav", script + "until GamePostSucceed timeout 60\nwait-seconds 4\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Wav wav = ReadWav(WavFile("screens.wav"));
+    const size_t started = run.Find("GameStarted");
+    const size_t won = run.Find("GamePostSucceed");
+    ASSERT_NE(started, npos);
+    ASSERT_NE(won, npos);
+    const int startFrame = run.trace[started].frame, wonFrame = run.trace[won].frame;
+    struct Span {
+        const char* screen;
+        int from, to;
+        const char* loop;
+    };
+    for (const Span& span : {Span{"start screen", 30, startFrame, "sound:MusicCalm"},
+                             Span{"playing", startFrame + 60, startFrame + 240, "sound:Music"},
+                             Span{"success screen", wonFrame + 90, wonFrame + 240, "sound:MusicCalm"}}) {
+        const Engine::LoudnessMeter m = Loudness(wav, span.from, span.to);
+        std::printf("%s: %.1f LUFS\n", span.screen, m.IntegratedLufs());
+        EXPECT_GT(m.IntegratedLufs(), -32.0) << span.screen << " is silent";
+        EXPECT_GE(m.blocks(), 4) << span.screen;
+        EXPECT_GE(run.Count(span.loop), 1u) << span.screen;
+    }
+    auto loudestAfter = [&](size_t event) {
+        const int frame = run.trace[event].frame;
+        return Loudness(wav, frame, frame + 48).MaxMomentaryLufs();
+    };
+    const size_t jingle = run.Find("sound:LevelWon");
+    ASSERT_NE(jingle, npos);
+    const size_t kill = run.Find("sound:EnemyKilled");
+    ASSERT_NE(kill, npos) << "no kill was heard";
+    const double win = loudestAfter(jingle), killed = loudestAfter(kill);
+    std::printf("win jingle %.1f LUFS, a kill %.1f LUFS\n", win, killed);
+    EXPECT_GE(win, killed) << "the win against the first stage's kill";
 }
 
 TEST_F(AudioScenario, AnUnwritableAudioFileIsOneLineAndExitCodeTwo) {

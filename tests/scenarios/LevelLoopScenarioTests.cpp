@@ -235,8 +235,11 @@ TEST_F(LevelLoopScenario, BrokenLevelTemplateIsReportedWithFileAndField) {
     }
     std::ofstream(level) << doc.dump();
     const GameRun run = Play("raise RequestForceReset\nwait 3\nquit\n", assets);
-    EXPECT_NE(run.log.find("levels/Level2.json"), npos) << run.log;
-    EXPECT_NE(run.log.find("triggers[1].percent"), npos) << run.log;
+    // The run does not start: one line, the file and the pointer of the value at fault.
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors,
+              "plunger: content error: levels/Level2.json: /template/children/0/components/0/triggerGroups/0/triggers/1/"
+              "percent: stage 1 at 0.1729 is out of track order (the stage before it is at 0.4323)\n");
     EXPECT_TRUE(run.Builds().empty());  // no level is built from a list that failed its check
 }
 

@@ -4,8 +4,9 @@
 // published folder, the loading screen (name and art before the game, no layout shift),
 // the start screen and its play button, a finger's tap starting level 1, one pause and one
 // resume per trip to the background, the autoplay address winning level 1, progress
-// surviving a reload, a second visit playing with the network off, WebGL2 in use and a
-// console free of errors and warnings; reports load and frame times.
+// surviving a reload and a tab closed on the success screen, a second visit playing with
+// the network off, WebGL2 in use and a console free of errors and warnings; reports load
+// and frame times.
 //
 //   node tests/web/browser_test.mjs [SITE_DIR]     (default: build-web)
 // CHROMIUM names the browser when `chromium` on PATH is not the one; OUT_DIR keeps the
@@ -133,6 +134,38 @@ async function openGame(browser, url, { context = browser, network = null } = {}
   const log = new Console(page);
   await page.goto(url, { waitUntil: 'load' });
   return { page, log };
+}
+
+/// A tab closed on the success screen (no unload handlers run, as a phone ends an app) at
+/// each of `delays` ms after the win, each in a profile of its own played at once: the
+/// next visit must start the next level. Returns the level each next visit started.
+async function levelsAfterAWinClosedEarly(browser, url, delays) {
+  return Promise.all(delays.map(async (ms) => {
+    const context = await browser.createBrowserContext();
+    try {
+      const emulate = async (page) => {
+        await page.emulate({ viewport: PHONE, userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile' });
+        return new Console(page);
+      };
+      const page = await context.newPage();
+      const log = await emulate(page);
+      await page.goto(url + '?autoplay=1&levels=1&seed=1', { waitUntil: 'load' });
+      await log.waitFor(eventLine('GamePostSucceed'), 1200, 'the win of level 1');
+      await new Promise((r) => setTimeout(r, ms));
+      await page.close({ runBeforeUnload: false });
+      const next = await context.newPage();
+      const nextLog = await emulate(next);
+      await next.goto(url + '?autoplay=1&levels=1&seed=1', { waitUntil: 'load' });
+      const start = await nextLog.waitFor(eventLine('analytics:level_start'), 300, 'level_start of the next visit');
+      const level = /"level_number":(\d+)/.exec(start);
+      await next.close();
+      return { ms, level: level ? +level[1] : -1, errors: [...log.errors, ...nextLog.errors] };
+    } catch (e) {
+      return { ms, level: -1, errors: [], failure: e.message };
+    } finally {
+      await context.close();
+    }
+  }));
 }
 
 async function waitForFrames(page, frames, seconds) {
@@ -455,7 +488,13 @@ async function main() {
       allWarnings.push(...log.warnings, ...reloaded.warnings);
       await page.close();
     }
-    // 4. Installable, and a second visit with the network off: a new visitor (a browser
+    // 4. A win is kept however soon the tab is closed on the success screen.
+    for (const r of await levelsAfterAWinClosedEarly(browser, url, [0, 200, 1000])) {
+      check(r.level === 2, `a tab closed ${r.ms} ms after the win keeps it (the next visit starts level 2)`,
+        r.failure || `level ${r.level}`);
+      allErrors.push(...r.errors);
+    }
+    // 5. Installable, and a second visit with the network off: a new visitor (a browser
     // context of its own) loads once, the page's service worker keeps the game, the
     // network goes off, a reload plays level 1. Storage is asked to persist once in all.
     {

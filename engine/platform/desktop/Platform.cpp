@@ -29,6 +29,12 @@ void PersistentFiles::Mount(const std::filesystem::path& dir, std::function<void
 
 void PersistentFiles::Changed() {}
 
+void PersistentFiles::NoteValue(const std::filesystem::path&, const std::string&, std::optional<int>) {}
+
+void PersistentFiles::NoteCleared(const std::filesystem::path&) {}
+
+PersistentFiles::Notes PersistentFiles::NotesOf(const std::filesystem::path&) { return {}; }
+
 void InstallPlatformDevices() {}
 
 void Heap::ReturnFreePages() {

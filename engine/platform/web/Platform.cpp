@@ -2,6 +2,9 @@
 // the persistent folder on IndexedDB, and the vibration call as the haptics device.
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include "engine/platform/Heap.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PersistentFiles.h"
@@ -89,6 +92,44 @@ EM_JS(void, plunger_push_idbfs, (), {
     if (Module.plungerSync) Module.plungerSync.push();
 });
 
+// The notes of one file: one localStorage entry holding {"cleared": bool, "values": {key:
+// int or null}}. A page without the storage (some private modes) keeps no notes.
+EM_JS(void, plunger_note_value, (const char* file, const char* key, int hasValue, int value), {
+    try {
+        var name = "plunger:" + UTF8ToString(file);
+        var notes = JSON.parse(localStorage.getItem(name) || "null") || {cleared : false, values : {}};
+        notes.values[UTF8ToString(key)] = hasValue ? value : null;
+        localStorage.setItem(name, JSON.stringify(notes));
+    } catch (e) {
+    }
+});
+
+EM_JS(void, plunger_note_cleared, (const char* file), {
+    try {
+        localStorage.setItem("plunger:" + UTF8ToString(file), JSON.stringify({cleared : true, values : {}}));
+    } catch (e) {
+    }
+});
+
+// The notes as lines: "cleared" first when they say so, then "key=value" or "key=" (removed).
+EM_JS(char*, plunger_notes_of, (const char* file), {
+    var lines = [];
+    try {
+        var notes = JSON.parse(localStorage.getItem("plunger:" + UTF8ToString(file)) || "null");
+        if (notes && typeof notes == "object") {
+            if (notes.cleared) lines.push("cleared");
+            var values = notes.values || {};
+            for (var key in values) {
+                var v = values[key];
+                if (key.indexOf("=") < 0 && key.indexOf("\n") < 0 && (v === null || (Number.isInteger(v) && v >= -2147483648 && v <= 2147483647)))
+                    lines.push(key + "=" + (v === null ? "" : v));
+            }
+        }
+    } catch (e) {
+    }
+    return stringToNewUTF8(lines.join("\n"));
+});
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void plunger_persistent_ready() {
@@ -109,6 +150,31 @@ void PersistentFiles::Mount(const std::filesystem::path& dir, std::function<void
 }
 
 void PersistentFiles::Changed() { plunger_push_idbfs(); }
+
+void PersistentFiles::NoteValue(const std::filesystem::path& file, const std::string& key, std::optional<int> value) {
+    plunger_note_value(file.string().c_str(), key.c_str(), value.has_value(), value.value_or(0));
+}
+
+void PersistentFiles::NoteCleared(const std::filesystem::path& file) { plunger_note_cleared(file.string().c_str()); }
+
+PersistentFiles::Notes PersistentFiles::NotesOf(const std::filesystem::path& file) {
+    char* text = plunger_notes_of(file.string().c_str());
+    std::istringstream lines(text);
+    free(text);
+    Notes notes;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "cleared") {
+            notes.cleared = true;
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::optional<int> value;
+        if (eq + 1 < line.size()) value = std::stoi(line.substr(eq + 1));
+        notes.values.emplace_back(line.substr(0, eq), value);
+    }
+    return notes;
+}
 
 void InstallPlatformDevices() { Haptics::SetDevice(std::make_unique<WebHaptics>()); }
 

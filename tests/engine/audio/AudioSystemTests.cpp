@@ -152,6 +152,31 @@ TEST(AudioSystemTests, MusicStartsOnceOnItsEventsAndFadesOnItsStopEvents) {
     EXPECT_EQ(Peak(run.Left(), run.samples.size() / 2 - 800), 0.0f);
 }
 
+TEST(AudioSystemTests, OneLoopAtATimeTheNextFadesOutTheLast) {
+    AudioRun run;
+    run.audio->AddSound("Pad", Tone(500, 0.4f, kRate, "Pad"));
+    run.audio->SetTable(Table(R"({"music": [
+        {"sound": "Hum", "fade": 0.1, "startOn": ["GameStarted"], "stopOn": ["GameSucceed"]},
+        {"sound": "Pad", "fade": 0.1, "startOn": ["Reset", "GamePostSucceed"], "stopOn": ["GameStarted"]}]})"));
+    struct Step {
+        const char* event;
+        const char* playing;  // the loop heard 200 ms later
+        float hz;
+    };
+    for (const Step& step : {Step{"Reset", "Pad", 500}, Step{"GameStarted", "Hum", 200},
+                             Step{"GameSucceed", "", 0}, Step{"GamePostSucceed", "Pad", 500},
+                             Step{"Reset", "Pad", 500}, Step{"GameStarted", "Hum", 200}}) {
+        run.audio->Trigger(step.event);
+        run.Frames(12);
+        EXPECT_EQ(run.audio->playingMusic(), step.playing) << "after " << step.event;
+        EXPECT_EQ(run.audio->mixer().playingVoices(), step.hz > 0 ? 1 : 0) << "after " << step.event;
+        const size_t end = run.samples.size() / 2;
+        if (step.hz > 0) {
+            EXPECT_NEAR(Frequency(run.Left(), end - 4800, end), step.hz, 15) << "after " << step.event;
+        }
+    }
+}
+
 TEST(AudioSystemTests, WithTheSwitchOffNothingIsHeardAndTheMusicComesBackWhenOn) {
     AudioRun run;
     run.audio->SetTable(Table(R"({"moments": {"Ping": {"sound": "Beep"}},

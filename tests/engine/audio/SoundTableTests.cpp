@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "/moments/A: 'A' is already a row of 'events'"},
         ErrorCase{"MusicTriggerNotText", R"({"music": {"sound": "m", "startOn": [3]}})",
                   "/music/startOn/0: expected a string, found number"},
+        ErrorCase{"SecondLoopWithoutSound", R"({"music": [{"sound": "m"}, {"startOn": ["Reset"]}]})",
+                  "/music/1: missing 'sound'"},
         ErrorCase{"KeyWithSlash", R"({"events": {"a/b": {"sound": 1}}})", "/events/a~1b/sound: expected a string"}),
     [](const auto& info) { return std::string(info.param.name); });
 

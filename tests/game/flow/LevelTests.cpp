@@ -2,9 +2,9 @@
 #include "game/flow/Level.h"
 
 #include <gmock/gmock.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
+#include "engine/core/Application.h"
+#include "engine/core/ContentLoad.h"
 #include "game/flow/GenerationManager.h"
 #include "tests/game/GameTestFixture.h"
 
@@ -56,6 +56,25 @@ nlohmann::json DisabledStage() {
     return doc;
 }
 
+nlohmann::json PointsAtOnePlace() {
+    nlohmann::json doc = StraightLevel("Still", 20.0f, {0.5});
+    doc["template"]["children"][0]["components"][0]["points"] = {{1, 0, 2}, {1, 0, 2}, {1, 0, 2}};
+    return doc;
+}
+
+/// `count` coin spawners along the track, `spacing` metres apart.
+nlohmann::json WithCoinSpawners(int count, double spacing) {
+    nlohmann::json doc = StraightLevel("Coins", 20.0f, {0.5});
+    auto& coins = doc["template"]["children"][1]["children"];
+    for (int i = 0; i < count; ++i) {
+        coins.push_back({{"transform", {{"position", {0.0, 1.0, 1.0 + spacing * i}}}}, {"components", {{{"type", "CoinSpawner"}}}}});
+    }
+    return doc;
+}
+
+const std::string kTrack = "/template/children/0/components/0";
+const std::string kStages = kTrack + "/triggerGroups/0/triggers";
+
 class BrokenLevels : public GameFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
 }  // namespace
@@ -77,16 +96,22 @@ TEST_P(BrokenLevels, AreLoadErrorsNamingFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenLevels,
     ::testing::Values(
-        BrokenCase{"NoTrack", WithoutTrackRef(), {"Level.splineComputer"}},
-        BrokenCase{"NoLevelOnRoot", WithoutLevel(), {"Level component"}},
+        BrokenCase{"NoTrack", WithoutTrackRef(), {": /template/components/0/splineComputer: "}},
+        BrokenCase{"NoLevelOnRoot", WithoutLevel(), {": /template/components: ", "Level component"}},
         BrokenCase{"StageOutOfOrder", StraightLevel("Order", 20.0f, {0.3, 0.6, 0.5}),
-                   {"triggers[2].percent", "out of order"}},
-        BrokenCase{"TwoStagesAtOnePlace", StraightLevel("Same", 20.0f, {0.4, 0.4}), {"triggers[1].percent"}},
-        BrokenCase{"StageAtTheStart", StraightLevel("Start", 20.0f, {0.0, 0.5}), {"triggers[0].percent"}},
-        BrokenCase{"StageAtTheFinish", StraightLevel("End", 20.0f, {0.5, 1.0}), {"triggers[1].percent"}},
-        BrokenCase{"BackwardStage", BackwardStage(), {"triggers[1].direction"}},
-        BrokenCase{"DisabledStage", DisabledStage(), {"triggers[0].enabled"}},
-        BrokenCase{"OnePointTrack", OnePointTrack(), {"TrackSpline.points"}},
+                   {kStages + "/2/percent: ", "out of track order"}},
+        BrokenCase{"TwoStagesAtOnePlace", StraightLevel("Same", 20.0f, {0.4, 0.4}), {kStages + "/1/percent: "}},
+        BrokenCase{"StageAtTheStart", StraightLevel("Start", 20.0f, {0.0, 0.5}), {kStages + "/0/percent: "}},
+        BrokenCase{"StageAtTheFinish", StraightLevel("End", 20.0f, {0.5, 1.0}), {kStages + "/1/percent: "}},
+        BrokenCase{"BackwardStage", BackwardStage(), {kStages + "/1/direction: "}},
+        BrokenCase{"DisabledStage", DisabledStage(), {kStages + "/0/enabled: "}},
+        BrokenCase{"OnePointTrack", OnePointTrack(), {kTrack + "/points: ", "at least two control points"}},
+        BrokenCase{"AllPointsAtOnePlace", PointsAtOnePlace(), {kTrack + "/points: ", "no length"}},
+        // Sizes within reason: every pooled body a level wakes costs its start and its frames.
+        BrokenCase{"TooManyCoinSpawners", WithCoinSpawners(201, 1.0), {": /template: ", "201 CoinSpawners", "at most 200"}},
+        BrokenCase{"CoinSpawnersAtOneSpot", WithCoinSpawners(3, 0.0),
+                   {"/template/children/1/children/1/transform/position: ", "0.00 m from the one at",
+                    "/template/children/1/children/0", "at least 0.5 m apart"}},
         BrokenCase{"TrackRefToAnObjectWithoutSpline", TrackRefTo("Coins"),
                    {"/template/components/0/splineComputer", "'Coins' has no component of the referenced type"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -99,20 +124,19 @@ TEST_F(LevelTemplateFixture, LevelWithoutStagesIsPlayable) {
 TEST_F(LevelTemplateFixture, BrokenTemplateInTheListIsReportedWhenTheSceneWakes) {
     assets.Write("levels/Good.json", StraightLevel("Good", 20.0f, {0.5}));
     assets.Write("levels/Bad.json", StraightLevel("Bad", 20.0f, {0.6, 0.2}));
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    auto previous = spdlog::default_logger();
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
     // As a scene load does: fields first, then everything wakes.
     runtime->scene().BeginBatch();
     auto& gm = Engine::GameObject::Create("Managers").AddComponent<Vandrel::GenerationManager>();
     gm.levels = {Engine::Resources::LoadPrefab("levels/Good.json"), Engine::Resources::LoadPrefab("levels/Bad.json")};
     runtime->scene().EndBatch();
-    spdlog::set_default_logger(previous);
 
-    std::string log;
-    for (const std::string& line : sink->last_formatted()) log += line;
-    EXPECT_NE(log.find("levels/Bad.json"), std::string::npos) << log;
-    EXPECT_NE(log.find("triggers[1].percent"), std::string::npos) << log;
+    // The run's content fault: the file and the pointer of the value at fault, and the
+    // run is asked to end.
+    EXPECT_EQ(Engine::ContentLoad::fault(),
+              "levels/Bad.json: /template/children/0/components/0/triggerGroups/0/triggers/1/percent: stage 1 at 0.2 is "
+              "out of track order (the stage before it is at 0.6)");
+    EXPECT_TRUE(Engine::Application::quitRequested());
+    Engine::Application::ResetQuit();
     // No reset builds from a list that failed its check.
     Raise("RequestForceReset");
     EXPECT_EQ(Vandrel::GenerationManager::GetLevel(), nullptr);
@@ -140,5 +164,6 @@ TEST_F(LevelTemplateFixture, TheTrackIsFoundThroughNestedTemplatesAndSameNamedSi
     assets.Write("levels/NestedBroken.json", level);
     EXPECT_THAT([] { Vandrel::Level::ValidateTemplate(*Engine::Resources::LoadPrefab("levels/NestedBroken.json")); },
                 ::testing::ThrowsMessage<Engine::ContentError>(::testing::AllOf(
-                    ::testing::HasSubstr("levels/NestedBroken.json"), ::testing::HasSubstr("triggers[1].percent"))));
+                    ::testing::HasSubstr("parts/Broken.json: /template/children/0/components/0/triggerGroups/0/triggers/1/percent: "),
+                    ::testing::HasSubstr("out of track order"))));
 }

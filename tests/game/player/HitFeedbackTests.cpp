@@ -1,15 +1,23 @@
-// Hit feedback on the real first level: a burst and a squash where a plunger sticks, a
-// shake of the drawn view and a floating word on the kill, a taut rope while it pulls;
-// and none of it changes what the game does (same events on the same frames, same
-// random numbers, the camera aims where it did).
+// Hit feedback on the real first level: a burst and a punch where a plunger sticks, a
+// pop at the body, a shake of the drawn view and floating words on the kill, a taut rope
+// while it pulls; and none of it changes what the game does (same events on the same
+// frames, same random numbers, the same bodies in the same places, the camera aims where
+// it did). Then the choice of words, case by case, and the combo count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -22,7 +30,9 @@
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyBallPart.h"
+#include "game/flow/CoinsManager.h"
 #include "game/player/HitFeedback.h"
+#include "game/player/KillCause.h"
 #include "game/player/PlungerGun.h"
 #include "game/player/PlungerRope.h"
 #include "game/player/PlungersMagazine.h"
@@ -39,12 +49,15 @@ using Vandrel::HitFeedback;
 struct Fight {
     std::vector<std::string> events;  // "frame:name", every raise
     float randomAfter = 0.0f;         // the next random number once the fight is over
+    std::uint64_t bodies = 0;         // hash of every rigid body's placement at the end
+    int coins = 0;                    // the stored count after the fight
     // Seen with the feedback on
     bool burstInHeadColour = false;
     bool headSquashed = false, headBackToSize = false;
     bool ropeTightWhilePulling = false;
     std::string word;
-    bool wordShown = false;
+    std::vector<std::string> shown;  // texts floating in the frame after the kill
+    bool popAtBody = false;
     float shakeAfterKill = 0.0f, shakeLater = -1.0f;
     bool aimIgnoresShake = false;
     glm::vec3 cameraAfterKill{0.0f};
@@ -87,9 +100,15 @@ Fight PlayFight(bool feedback) {
         for (int b = 0; b < HitFeedback::BurstCount; ++b) {
             const Engine::ParticleSystem* burst = fx->Burst(b);
             if (!burst || burst->particleCount() == 0) continue;
-            const glm::vec4 c = burst->particles().front().color;
-            fight.burstInHeadColour = glm::distance(glm::vec3(c), glm::vec3(headColour)) < 1e-3f &&
-                                      glm::distance(burst->transform().position(), head.transform().position()) < 1.0f;
+            // Every piece is the head's colour lightened toward white, so it reads on the head.
+            bool lightened = true;
+            for (const auto& piece : burst->particles()) {
+                const glm::vec3 c(piece.color), h(headColour);
+                const float t = glm::dot(c - h, glm::vec3(1.0f) - h) / glm::dot(glm::vec3(1.0f) - h, glm::vec3(1.0f) - h);
+                lightened = lightened && t >= 0.0f && t <= 1.0f + 1e-4f && glm::distance(c, glm::mix(h, glm::vec3(1.0f), t)) < 2e-3f;
+            }
+            fight.burstInHeadColour =
+                lightened && glm::distance(burst->transform().position(), head.transform().position()) < 1.0f;
         }
     }
     step(3);
@@ -106,10 +125,13 @@ Fight PlayFight(bool feedback) {
     step(1);
     fight.cameraAfterKill = camera->transform().position();
     fight.shakeAfterKill = glm::length(camera->viewShake);
+    for (Vandrel::InfoText* text : Korvask::Pool::PoolsManager::GetActiveElements<Vandrel::InfoText>())
+        fight.shown.push_back(text->textComponent->text);
+    std::sort(fight.shown.begin(), fight.shown.end());
     if (HitFeedback* fx = HitFeedback::Current()) {
         fight.word = fx->LastWord();
-        for (Vandrel::InfoText* text : Korvask::Pool::PoolsManager::GetActiveElements<Vandrel::InfoText>())
-            fight.wordShown = fight.wordShown || text->textComponent->text == fight.word;
+        fight.popAtBody = fx->Pop()->particleCount() == HitFeedback::PopParticles &&
+                          glm::distance(fx->Pop()->transform().position(), enemy->body->transform().position()) < 0.5f;
         // The shake moves the drawing only: where the camera aims is the same without it.
         const glm::vec3 shaken = camera->WorldToScreenPoint(head.transform().position());
         const glm::mat4 drawn = camera->drawnWorldToCameraMatrix();
@@ -123,6 +145,20 @@ Fight PlayFight(bool feedback) {
     fight.shakeLater = glm::length(camera->viewShake);
     step(60);
     fight.randomAfter = Engine::Random::Value();
+    fight.coins = Vandrel::CoinsManager::GetCoinsCount();
+    // FNV-1a over every body's name and placement (to a tenth of a millimetre).
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const Engine::GameObject* root : Engine::Runtime::Current().scene().roots()) {
+        root->VisitTree(true, [&](const Engine::GameObject& go) {
+            if (!go.GetComponent<Engine::Rigidbody>()) return true;
+            auto mix = [&](long long v) { hash = (hash ^ static_cast<std::uint64_t>(v)) * 1099511628211ull; };
+            for (char c : go.name()) mix(c);
+            const glm::vec3 p = go.transform().position();
+            for (int i = 0; i < 3; ++i) mix(std::llround(p[i] * 1e4));
+            return true;
+        });
+    }
+    fight.bodies = hash;
     return fight;
 }
 
@@ -132,8 +168,12 @@ TEST(HitFeedbackTests, AHitIsFeltOnScreen) {
     EXPECT_TRUE(fight.headSquashed);
     EXPECT_TRUE(fight.headBackToSize);
     EXPECT_TRUE(fight.ropeTightWhilePulling);
-    EXPECT_EQ(fight.word, "NICE!");
-    EXPECT_TRUE(fight.wordShown) << "the word floats in a pooled text";
+    EXPECT_EQ(fight.word, "PERFECT!") << "the stage's word comes last: one magazine cleared it";
+    // The kill by the wall, its bonus flying to the counter, the one-magazine stage.
+    std::ifstream settings(std::string(PLUNGER_SOURCE_ASSETS) + "/settings/KillBonusSettings.json");
+    const std::string bonus = "+" + std::to_string(nlohmann::json::parse(settings).at("wallKillCoins").get<int>());
+    EXPECT_EQ(fight.shown, (std::vector<std::string>{bonus, "PERFECT!", "SPLAT!"}));
+    EXPECT_TRUE(fight.popAtBody) << "a pop of pieces at the body in the frame it died";
     EXPECT_GT(fight.shakeAfterKill, 0.0f);
     EXPECT_TRUE(fight.aimIgnoresShake);
     EXPECT_EQ(fight.shakeLater, 0.0f) << "the shake is gone within 0.3 s";
@@ -145,6 +185,9 @@ TEST(HitFeedbackTests, ChangesNothingTheGameDoes) {
     ASSERT_FALSE(without.events.empty());
     EXPECT_EQ(with.events, without.events);  // the same events on the same frames
     EXPECT_EQ(with.randomAfter, without.randomAfter);
+    EXPECT_EQ(with.bodies, without.bodies) << "every body where it was";
+    EXPECT_EQ(with.coins, without.coins) << "the bonus is the game's, not the show's";
+    EXPECT_GT(with.coins, 0);
     EXPECT_EQ(with.cameraAfterKill, without.cameraAfterKill);  // the camera itself never shakes
     EXPECT_GT(with.shakeAfterKill, 0.0f);
     EXPECT_EQ(without.shakeAfterKill, 0.0f);
@@ -209,25 +252,71 @@ protected:
     }
 };
 
-TEST_F(HitFeedbackWords, NiceThenDoubleWithinOnePullThenBoomForABarrel) {
+TEST(HitFeedbackWordTests, TheWordSaysWhatHappened) {
+    using Vandrel::KillKind;
+    using Facts = HitFeedback::KillFacts;
+    struct Case {
+        Facts facts;
+        const char* word;
+    };
+    const std::vector<Case> cases = {
+        {{KillKind::Pull}, "NICE!"},
+        {{KillKind::Pull, 1, 1, true}, "HEADSHOT!"},
+        {{KillKind::Pull, 1, 1, false, true}, "NO LIMBS!"},
+        {{KillKind::Pull, 1, 2}, "GREAT!"},
+        {{KillKind::Pull, 1, 2, true}, "HEADSHOT!"},
+        {{KillKind::Pull, 1, 4, true}, "AWESOME!"},
+        {{KillKind::Pull, 2, 2, true}, "DOUBLE!"},
+        {{KillKind::Pull, 3, 3}, "TRIPLE!"},
+        {{KillKind::Wall}, "SPLAT!"},
+        {{KillKind::Wall, 2, 2}, "DOUBLE!"},
+        {{KillKind::Barrel, 2, 5, true}, "BOOM!"},
+        {{KillKind::Revive, 1, 3}, ""},
+    };
+    std::set<std::string> words;
+    for (const Case& c : cases) {
+        EXPECT_EQ(HitFeedback::ChooseWord(c.facts), c.word)
+            << "same moment " << c.facts.sameMoment << ", combo " << c.facts.combo << ", head " << c.facts.headShot;
+        if (*c.word) words.insert(c.word);
+    }
+    words.insert(HitFeedback::OneMagazineWord);
+    EXPECT_GE(words.size(), 8u) << "enough words that they keep saying something";
+}
+
+TEST_F(HitFeedbackWords, KillsCloseTogetherCountUpACombo) {
+    struct Kill {
+        float after;  // seconds after the kill before
+        const char* word;
+        int combo;
+    };
+    int n = 0;
+    for (const Kill& k : {Kill{0, "NICE!", 1}, Kill{0.1f, "DOUBLE!", 2}, Kill{1.0f, "GREAT!", 3},
+                          Kill{2.0f, "AWESOME!", 4}, Kill{3.0f, "NICE!", 1}, Kill{0.2f, "DOUBLE!", 2}}) {
+        world.Seconds(k.after);
+        Korvask::Events::EnemyKilled.Call(nullptr, 0);
+        EXPECT_EQ(fx.LastWord(), k.word) << "kill " << n;
+        EXPECT_EQ(fx.LastCombo(), k.combo) << "kill " << n;
+        ++n;
+    }
+}
+
+TEST_F(HitFeedbackWords, ABarrelShakesHarderThanAKillAndTheShakeDies) {
     Korvask::Events::EnemyKilled.Call(nullptr, 0);
-    EXPECT_EQ(fx.LastWord(), "NICE!");
     const float killShake = PeakShake(world, fx, 6);
-    Korvask::Events::EnemyKilled.Call(nullptr, 0);  // 0.1 s later: the same pull's second kill
-    EXPECT_EQ(fx.LastWord(), "DOUBLE!");
     world.Seconds(1.0f);
     EXPECT_EQ(fx.ViewShake(), glm::vec3(0.0f));
-    Korvask::Events::EnemyKilled.Call(nullptr, 0);  // a kill of its own again
-    EXPECT_EQ(fx.LastWord(), "NICE!");
-    world.Seconds(1.0f);
+    CombatTest::World::Humanoid enemy = world.Enemy({0, 0, 5});
     fx.OnBarrelExploded(glm::vec3(0.0f), 0);
-    Korvask::Events::EnemyKilled.Call(nullptr, 0);
+    Vandrel::KillCause::Mark(*enemy.enemy, Vandrel::KillKind::Barrel, 0.0f);
+    Korvask::Events::EnemyKilled.Call(enemy.enemy, 0);
     EXPECT_EQ(fx.LastWord(), "BOOM!");
     const float explosionShake = PeakShake(world, fx, 6);
     EXPECT_GT(killShake, 0.0f);
     EXPECT_GT(explosionShake, killShake * 1.5f);
     world.Seconds(0.3f);
     EXPECT_EQ(fx.ViewShake(), glm::vec3(0.0f));
+    Korvask::Events::EnemyKilled.Call(enemy.enemy, 0);
+    EXPECT_NE(fx.LastWord(), "BOOM!") << "the barrel's mark is gone with its frame";
 }
 
 TEST_F(HitFeedbackWords, BurstsArePooledAndReused) {

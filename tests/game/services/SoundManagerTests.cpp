@@ -71,7 +71,7 @@ TEST(SoundTableContentTests, EveryMomentTheGameNamesIsAMomentRowAndEveryEventRow
     for (const char* event : {"PlungerShoot", "PlungerSuckedToEnemy", "EnemyKilled", "CoinPickUp", "GameSucceed",
                               "PlayerWaitsForRevive", "PreReviveAccepted"})
         EXPECT_TRUE(table.events.count(event)) << event;
-    ASSERT_TRUE(table.music);
+    ASSERT_FALSE(table.music.empty());
     EXPECT_TRUE(table.Find("CoinPickUp")->series) << "coins climb in pitch over a quick series";
 }
 
