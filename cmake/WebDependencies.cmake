@@ -75,6 +75,21 @@ function(plunger_web_executable target)
     "SHELL:--preload-file ${PLUNGER_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${PLUNGER_WEB_FONT}@/assets/fonts/DejaVuSans-Bold.ttf")
   add_dependencies(${target} plunger_web_content)
+  # What the link leaves is squeezed once more: binaryen's wasm-opt run to a fixed point
+  # at its size level, terser on the JavaScript (its own names only; the globals the
+  # wasm and the page use keep theirs). Each only where it is installed.
+  find_program(PLUNGER_WASM_OPT wasm-opt)
+  find_program(PLUNGER_TERSER terser)
+  if(PLUNGER_WASM_OPT)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND "${PLUNGER_WASM_OPT}" "${PLUNGER_WEB_OUT}/game.wasm" -Oz --converge --enable-exception-handling
+        --enable-sign-ext --enable-mutable-globals -o "${PLUNGER_WEB_OUT}/game.wasm" VERBATIM)
+  endif()
+  if(PLUNGER_TERSER)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs "${PLUNGER_TERSER}" "${PLUNGER_WEB_OUT}/game.js"
+        --compress --mangle -o "${PLUNGER_WEB_OUT}/game.js" VERBATIM)
+  endif()
   # The package is made at link time: a changed asset must relink.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PLUNGER_WEB_FONT}" "${CMAKE_BINARY_DIR}/assets.stamp")
 endfunction()
