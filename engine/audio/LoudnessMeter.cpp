@@ -13,7 +13,7 @@ namespace Engine {
 namespace {
 
 constexpr int kStepFrames = AudioFormat::kSampleRate / 10;  // 100 ms
-constexpr int kStepsPerBlock = 4;                            // 400 ms blocks, 75 % overlap
+constexpr int kStepsPerBlock = 4;                           // 400 ms blocks, 75 % overlap
 constexpr double kAbsoluteGate = -70.0;
 constexpr double kRelativeGate = -10.0;
 constexpr int kPhases = 4;

@@ -7,6 +7,16 @@
 
 namespace Engine {
 
+namespace {
+// As many as Bullet's contact pools hold (the busiest level has about 500).
+constexpr size_t kExpectedPairs = 1024;
+}  // namespace
+
+ContactTracker::ContactTracker() {
+    manifolds_.reserve(kExpectedPairs);
+    pairs_.reserve(kExpectedPairs);
+}
+
 bool ContactTracker::Restarted(const btPersistentManifold& manifold) {
     auto found = manifolds_.find(&manifold);
     if (found == manifolds_.end()) return false;

@@ -36,6 +36,10 @@ public:
         int contactCount = 0;
     };
 
+    /// Sizes the pair and manifold tables for a busy stage at once, so they never grow
+    /// their bucket arrays mid-level.
+    ContactTracker();
+
     /// A manifold got its first point. True when it is one already known (same objects
     /// and parts); otherwise the caller resolves its colliders and calls Started.
     bool Restarted(const btPersistentManifold& manifold);

@@ -11,10 +11,13 @@ namespace Vandrel {
 int KillBonus::CoinsFor(const Enemy* enemy) {
     const auto& settings = Korvask::Scriptable::ScriptableManager::GetScriptableObject<KillBonusSettings>();
     switch (KillCause::Of(enemy)) {
-        case KillKind::Wall: return settings.wallKillCoins;
-        case KillKind::Barrel: return settings.barrelKillCoins;
+        case KillKind::Wall:
+            return settings.wallKillCoins;
+        case KillKind::Barrel:
+            return settings.barrelKillCoins;
         case KillKind::Pull:
-        case KillKind::Revive: return 0;
+        case KillKind::Revive:
+            return 0;
     }
     return 0;
 }

@@ -7,29 +7,14 @@
 
 #include <unistd.h>
 
-#include "engine/anim/AnimationSystem.h"
-#include "engine/assets/Resources.h"
-#include "engine/assets/SceneLoader.h"
-#include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/Screen.h"
-#include "engine/services/AdsMediation.h"
-#include "engine/tween/TweenSystem.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/UISystem.h"
-#include "framework/core/AutoLoader.h"
 #include "framework/core/FrameworkContext.h"
 #include "framework/events/EventRecorder.h"
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
-#include "game/AllContent.h"
 #include "game/GameContext.h"
+#include "game/HeadlessGame.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GenerationManager.h"
 #include "game/player/BarrelExplosionParticle.h"
@@ -55,55 +40,38 @@ std::string Where(const glm::vec3& p) {
     return text;
 }
 
-/// Fresh process-wide state on both sides of the run, as a new process would have.
-void FreshContexts() {
-    Korvask::Events::ResetAllSubscribers();
-    Korvask::Core::FrameworkContext::Reset();
-    GameContext::Reset();
-}
-
-/// The game as the headless program builds it, on its own Runtime and saved values.
+/// The headless game in a scratch folder of saved values, removed with it; the contexts
+/// it leaves are reset, as a new process would have them.
 class IdleGame {
 public:
-    IdleGame() {
-        static int counter = 0;
-        data_ = std::filesystem::temp_directory_path() /
-                ("plunger-idle-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(data_);
-        std::filesystem::create_directories(data_);
-        FreshContexts();
-        RegisterAllContent();
-        Engine::Random::InitState(1);
-        Engine::Screen::SetResolution(540, 960);
-        Engine::PlayerPrefs::Open(data_);
-        runtime_ = std::make_unique<Engine::Runtime>();
-        runtime_->AddSubsystem<Engine::InputSystem>();
-        runtime_->AddSubsystem<Engine::EventSystem>();
-        runtime_->AddSubsystem<Engine::TweenSystem>();
-        runtime_->AddSubsystem<Engine::PhysicsWorld>();
-        runtime_->AddSubsystem<Engine::AnimationSystem>();
-        runtime_->AddSubsystem<Engine::UISystem>();
-        runtime_->AddSubsystem<Engine::AdsMediation>();
-    }
+    IdleGame() : data_(ScratchFolder()), game_(std::make_unique<HeadlessGame>(1, data_)) {}
     ~IdleGame() {
-        runtime_.reset();
-        Engine::PlayerPrefs::Close();
-        FreshContexts();
+        game_.reset();
+        Korvask::Events::ResetAllSubscribers();
+        Korvask::Core::FrameworkContext::Reset();
+        GameContext::Reset();
         std::error_code ec;
         std::filesystem::remove_all(data_, ec);
     }
     IdleGame(const IdleGame&) = delete;
     IdleGame& operator=(const IdleGame&) = delete;
 
-    void Load(const std::string& scenePath) {
-        Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
-        Engine::SceneLoader::Load(scenePath);
-    }
-    void Frame() { runtime_->Frame(kFrame); }
+    void Load(const std::string& scenePath) { game_->Load(scenePath); }
+    void Frame() { game_->Frames(1); }
 
 private:
+    static std::filesystem::path ScratchFolder() {
+        static int counter = 0;
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() /
+            ("plunger-idle-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
     std::filesystem::path data_;
-    std::unique_ptr<Engine::Runtime> runtime_;
+    std::unique_ptr<HeadlessGame> game_;
 };
 
 /// Steps frames until `name` was recorded after `from`, at most `seconds` of game time.

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/RectTransform.h"
 #include "engine/core/RandomUntouched.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -85,10 +85,14 @@ Engine::ParticleSystem* HitFeedback::Burst(int index) const { return bursts[stat
 std::string HitFeedback::ChooseWord(const KillFacts& facts) {
     // What the player did counts first, then how many fell together, then how.
     switch (facts.cause) {
-        case KillKind::Revive: return "";
-        case KillKind::Barrel: return "BOOM!";
-        case KillKind::Wall: return facts.sameMoment >= 2 ? "DOUBLE!" : "SPLAT!";
-        case KillKind::Pull: break;
+        case KillKind::Revive:
+            return "";
+        case KillKind::Barrel:
+            return "BOOM!";
+        case KillKind::Wall:
+            return facts.sameMoment >= 2 ? "DOUBLE!" : "SPLAT!";
+        case KillKind::Pull:
+            break;
     }
     if (facts.sameMoment >= 3) return "TRIPLE!";
     if (facts.sameMoment == 2) return "DOUBLE!";
@@ -205,8 +209,8 @@ void HitFeedback::OnEnemyKilled(Enemy* enemy, int stage) {
     Shake(KillShake);
 
     const glm::vec3 at = enemy && enemy->cameraLookAt ? enemy->cameraLookAt->position()
-                         : enemy                       ? enemy->transform().position()
-                                                       : glm::vec3(0.0f);
+                         : enemy                      ? enemy->transform().position()
+                                                      : glm::vec3(0.0f);
     if (Engine::ParticleSystem* death = pop.Get(); death && enemy) {
         const EnemyBallPart* body = enemy->body.Get();
         const glm::vec3 where = body ? body->transform().position() : at;

@@ -58,7 +58,8 @@ void PlungersMagazine::Pull() {
     canShoot = false;
     Engine::Audio::Trigger(kPullMoment);
     for (const Engine::Ref<Plunger>& waiting : availablePlungers) shootedPlungers.push_back(waiting);
-    const float total = settings->plungerRopePrePullTime + settings->plungerRopePullTime + settings->plungerPullScaleTime;
+    const float total =
+        settings->plungerRopePrePullTime + settings->plungerRopePullTime + settings->plungerPullScaleTime;
     MarkWallKills(total);
     if (PlungerRope* r = rope.Get()) r->Pull();
     for (const Engine::Ref<Plunger>& plunger : shootedPlungers) {
@@ -84,7 +85,8 @@ void PlungersMagazine::MarkWallKills(float pullSeconds) const {
         const EnemyBallPart* part = target->gameObject().GetComponent<EnemyBallPart>();
         // The parts torn loose break their neighbours off one after another: a second
         // past the pull still counts as the wall's.
-        if (const Enemy* enemy = part ? part->GetEnemy() : nullptr) KillCause::Mark(*enemy, KillKind::Wall, pullSeconds + 1.0f);
+        if (const Enemy* enemy = part ? part->GetEnemy() : nullptr)
+            KillCause::Mark(*enemy, KillKind::Wall, pullSeconds + 1.0f);
     }
 }
 

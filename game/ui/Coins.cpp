@@ -7,8 +7,8 @@
 #include "framework/pool/PoolsManager.h"
 #include "framework/ui/CoinImage.h"
 #include "framework/utils/Extensions.h"
-#include "game/flow/Coin.h"
 #include "game/enemies/Enemy.h"
+#include "game/flow/Coin.h"
 #include "game/flow/CoinsManager.h"
 #include "game/flow/KillBonus.h"
 #include "game/ui/InfoText.h"
@@ -84,7 +84,8 @@ void Coins::OnEnemyKilled(Enemy* enemy, int) {
                     Eased(label.Move(destination, BonusFlightSeconds), Engine::Ease::InSine), label.OnFinish([ref] {
                         if (ref) PoolsManager::ReturnElement(*ref);
                     })});
-    label.Sequence({label.Delay(BonusHoldSeconds), Eased(label.Scale(0.45f, BonusFlightSeconds), Engine::Ease::InSine)});
+    label.Sequence(
+        {label.Delay(BonusHoldSeconds), Eased(label.Scale(0.45f, BonusFlightSeconds), Engine::Ease::InSine)});
 }
 
 }  // namespace Vandrel::UI

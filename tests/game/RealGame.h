@@ -1,7 +1,7 @@
 #pragma once
-// The real game in this process: the main scene with its screens and levels from the
-// game's own assets, headless at fixed 1/60 s frames, on a fresh event catalogue, fresh
-// contexts and a scratch data directory. For tests that play the game through its own
+// The real game in this process (a HeadlessGame): the main scene with its screens and
+// levels from the game's own assets, headless at fixed 1/60 s frames, on a fresh event
+// catalogue, fresh contexts and a scratch data directory. For tests that play the game through its own
 // pointer path (taps, or a bot's) and look at its objects directly. Stop() ends the
 // runtime and leaves the process-wide state as the run left it, for a test to look at;
 // the destructor cleans everything up.
@@ -36,6 +36,7 @@
 #include "framework/events/Events.h"
 #include "game/AllContent.h"
 #include "game/GameContext.h"
+#include "game/HeadlessGame.h"
 #include "game/camera/MainCamera.h"
 
 namespace GameTest {
@@ -49,25 +50,11 @@ public:
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         wasHeadless_ = Engine::Application::isHeadless();
-        Korvask::Events::ResetAllSubscribers();
-        Korvask::Core::FrameworkContext::Reset();
-        Vandrel::GameContext::Reset();
-        Vandrel::RegisterAllContent();
         Engine::Application::SetHeadless(true);
         Engine::Application::SetAssetsPath(PLUNGER_SOURCE_ASSETS);
         Engine::Application::ResetQuit();
         Engine::Resources::SetRoot(PLUNGER_SOURCE_ASSETS);
-        Engine::Random::InitState(seed);
-        Engine::Screen::SetResolution(540, 960);
-        Engine::PlayerPrefs::Open(dataDir_);
-        runtime_ = std::make_unique<Engine::Runtime>();
-        runtime_->AddSubsystem<Engine::InputSystem>();
-        runtime_->AddSubsystem<Engine::EventSystem>();
-        runtime_->AddSubsystem<Engine::TweenSystem>();
-        runtime_->AddSubsystem<Engine::PhysicsWorld>();
-        runtime_->AddSubsystem<Engine::AnimationSystem>();
-        runtime_->AddSubsystem<Engine::UISystem>();
-        runtime_->AddSubsystem<Engine::AdsMediation>();
+        game_ = std::make_unique<Vandrel::HeadlessGame>(seed, dataDir_);
     }
     ~RealGame() {
         Stop();
@@ -85,23 +72,18 @@ public:
     RealGame& operator=(const RealGame&) = delete;
 
     /// Runs start-up and loads the main scene (its splash builds the first level).
-    void Load() {
-        Korvask::Core::AutoLoader::LoadAutoLoadableObjects();
-        Engine::SceneLoader::Load("scenes/main.json");
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) runtime_->Frame(1.0f / 60.0f);
-    }
+    void Load() { game_->Load(); }
+    void Frames(int count) { game_->Frames(count); }
     /// Runs fixed 1/60 s frames until the application is asked to quit, at most `frames`.
     int RunUntilQuit(int frames) {
         int n = 0;
         while (n < frames && !Engine::Application::quitRequested()) {
-            runtime_->Frame(1.0f / 60.0f);
+            game_->Frames(1);
             ++n;
         }
         return n;
     }
-    Engine::Runtime& runtime() { return *runtime_; }
+    Engine::Runtime& runtime() { return game_->runtime(); }
 
     // Looking and tapping, as a player does
     /// The active scene object of that name nearest the player (as a script's tap-world).
@@ -136,15 +118,12 @@ public:
 
     /// Destroys the runtime and every object in it and closes the prefs store; the
     /// catalogue and the contexts keep what the run left in them.
-    void Stop() {
-        runtime_.reset();
-        Engine::PlayerPrefs::Close();
-    }
+    void Stop() { game_.reset(); }
 
 private:
     std::filesystem::path dataDir_;
     bool wasHeadless_ = false;
-    std::unique_ptr<Engine::Runtime> runtime_;
+    std::unique_ptr<Vandrel::HeadlessGame> game_;
 };
 
 }  // namespace GameTest

@@ -272,12 +272,11 @@ TEST_F(AudioScenario, ABusyLevelIsMixedAtPhoneLoudnessWithTheMusicUnderTheEffect
     EXPECT_LE(peak, -1.0) << "true peak of the whole run";
     EXPECT_NEAR(mixes[1].lufs - mixes[2].lufs, 8.0, 2.0) << "the music sits about 8 dB under the effects";
     EXPECT_EQ(mixes[1].run.EventsOnly().Names(), all.run.EventsOnly().Names()) << "the three runs play the same game";
-
 }
 
-// Music on every screen: a calm loop on the start screen and after the win, the game's
-// loop while playing; and the win jingle stands out at least as much as a kill (their
-// loudest 400 ms). Level 1: its first stage is fought (a head pulled into a wall), the
+// Music on every screen: a calm loop on the start screen, after the win and when caught,
+// the game's loop while playing; and the win jingle stands out at least as much as a kill
+// (their loudest 400 ms). Level 1: its first stage is fought (a head pulled into a wall), the
 // rest ridden through (the revive's kills clear them).
 TEST_F(AudioScenario, NoScreenIsSilentAndTheWinIsAsLoudAsAKill) {
     std::string script = WaitForStartScreen() + "wait-seconds 1\n" + PressPlay() +
@@ -318,6 +317,18 @@ TEST_F(AudioScenario, NoScreenIsSilentAndTheWinIsAsLoudAsAKill) {
     const double win = loudestAfter(jingle), killed = loudestAfter(kill);
     std::printf("win jingle %.1f LUFS, a kill %.1f LUFS\n", win, killed);
     EXPECT_GE(win, killed) << "the win against the first stage's kill";
+
+    // Caught: the failure screen has the calm loop under it too.
+    const GameRun caught =
+        PlayTo("caught.wav", WaitForStartScreen() + PressPlay() + GetCaught() + "wait-seconds 2\nquit\n");
+    ASSERT_EQ(caught.exitCode, 0) << caught.errors;
+    const size_t waits = caught.Find("PlayerWaitsForRevive");
+    ASSERT_NE(waits, npos);
+    const int from = caught.trace[waits].frame + 60;
+    const Engine::LoudnessMeter failure = Loudness(ReadWav(WavFile("caught.wav")), from, from + 150);
+    std::printf("failure screen: %.1f LUFS\n", failure.IntegratedLufs());
+    EXPECT_GT(failure.IntegratedLufs(), -32.0) << "failure screen is silent";
+    EXPECT_GE(caught.Count("sound:MusicCalm"), 2u) << "on the start screen and again when caught";
 }
 
 TEST_F(AudioScenario, AnUnwritableAudioFileIsOneLineAndExitCodeTwo) {

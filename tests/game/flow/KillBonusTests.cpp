@@ -13,11 +13,11 @@
 #include "engine/core/GameObject.h"
 #include "framework/events/EventRecorder.h"
 #include "framework/events/Events.h"
+#include "game/RealGame.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/Enemy.h"
 #include "game/flow/CoinsManager.h"
 #include "game/player/KillCause.h"
-#include "game/RealGame.h"
 
 namespace {
 

@@ -26,6 +26,8 @@
 #include "framework/events/EventRecorder.h"
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
+#include "game/CombatTestSupport.h"
+#include "game/RealGame.h"
 #include "game/camera/MainCamera.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/Enemy.h"
@@ -37,8 +39,6 @@
 #include "game/player/PlungerRope.h"
 #include "game/player/PlungersMagazine.h"
 #include "game/ui/InfoText.h"
-#include "game/CombatTestSupport.h"
-#include "game/RealGame.h"
 
 namespace {
 
@@ -104,8 +104,10 @@ Fight PlayFight(bool feedback) {
             bool lightened = true;
             for (const auto& piece : burst->particles()) {
                 const glm::vec3 c(piece.color), h(headColour);
-                const float t = glm::dot(c - h, glm::vec3(1.0f) - h) / glm::dot(glm::vec3(1.0f) - h, glm::vec3(1.0f) - h);
-                lightened = lightened && t >= 0.0f && t <= 1.0f + 1e-4f && glm::distance(c, glm::mix(h, glm::vec3(1.0f), t)) < 2e-3f;
+                const float t =
+                    glm::dot(c - h, glm::vec3(1.0f) - h) / glm::dot(glm::vec3(1.0f) - h, glm::vec3(1.0f) - h);
+                lightened = lightened && t >= 0.0f && t <= 1.0f + 1e-4f &&
+                            glm::distance(c, glm::mix(h, glm::vec3(1.0f), t)) < 2e-3f;
             }
             fight.burstInHeadColour =
                 lightened && glm::distance(burst->transform().position(), head.transform().position()) < 1.0f;

@@ -2,6 +2,10 @@
 // buttons and the rewarded countdown, and taps that never reach the game beneath.
 #include "game/ui/TestAdOverlay.h"
 
+#include <algorithm>
+
+#include "engine/ui/Canvas.h"
+#include "tests/game/RealGame.h"
 #include "tests/game/ui/ScreensFixture.h"
 
 using namespace ScreensTest;
@@ -87,3 +91,27 @@ TEST_F(TestAdOverlayTest, RewardedCountdownRunsDownToTheReward) {
 }
 
 }  // namespace
+
+// The ad stands for the screen a phone's SDK puts over the app: in the main scene it sits
+// on a canvas of its own that draws after (over) the game's and is hit first, so nothing the
+// game adds to its canvas (a floating word, a "+N") can draw over an ad.
+TEST(TestAdOverlayInTheScene, DrawsOnACanvasOfItsOwnAboveTheGames) {
+    GameTest::RealGame game(1);
+    game.Load();
+    game.Frames(2);
+    Engine::GameObject* overlay = Engine::GameObject::Find("AdsOverlay");
+    Engine::GameObject* gameCanvasObject = Engine::GameObject::Find("Canvas");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(gameCanvasObject, nullptr);
+    Engine::Canvas* adsCanvas = overlay->GetComponentInParent<Engine::Canvas>();
+    Engine::Canvas* gameCanvas = gameCanvasObject->GetComponent<Engine::Canvas>();
+    ASSERT_NE(adsCanvas, nullptr);
+    EXPECT_NE(adsCanvas, gameCanvas);
+    const std::vector<Engine::Canvas*> order = Engine::Canvas::ActiveCanvases();
+    const auto ads = std::find(order.begin(), order.end(), adsCanvas);
+    const auto under = std::find(order.begin(), order.end(), gameCanvas);
+    ASSERT_NE(ads, order.end());
+    ASSERT_NE(under, order.end());
+    EXPECT_GT(ads - order.begin(), under - order.begin());
+    EXPECT_EQ(ads + 1, order.end());  // nothing draws after it
+}
