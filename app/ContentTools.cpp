@@ -8,6 +8,8 @@
 
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/ContentLoad.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Printable.h"
@@ -60,14 +62,19 @@ public:
     void Add(const std::string& line) {
         if (seen_.insert(line).second) lines_.push_back(line);
     }
-    /// Runs one step of the check; what it throws is its problem.
+    /// Runs one step of the check; what it throws, or the content fault it meets (an
+    /// error of a part waking, which the frame loop would not let through), is its problem.
     template <class F>
     void Step(F&& step) {
+        Engine::ContentLoad::Reset();
         try {
             step();
         } catch (const std::exception& e) {
-            Add(e.what());
+            if (!Engine::ContentLoad::failed()) Add(e.what());
         }
+        if (Engine::ContentLoad::failed()) Add(Engine::ContentLoad::fault());
+        Engine::ContentLoad::Reset();
+        Engine::Application::ResetQuit();
     }
     bool empty() const { return lines_.empty(); }
     void Print(std::ostream& err) const {
@@ -132,9 +139,13 @@ int CheckContent(std::ostream& out, std::ostream& err) {
         return 2;
     }
     // Every level played by a player who never taps: nothing may go off by itself.
-    const auto idle = Vandrel::LevelIdleRun::CheckAll();
-    for (const auto& p : idle) err << p.ToString() << "\n";
-    if (!idle.empty()) return 2;
+    report.Step([&] {
+        for (const auto& p : Vandrel::LevelIdleRun::CheckAll()) report.Add(p.ToString());
+    });
+    if (!report.empty()) {
+        report.Print(err);
+        return 2;
+    }
     out << "content ok\n";
     return 0;
 }

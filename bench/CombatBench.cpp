@@ -22,9 +22,6 @@
 //                      any allocation makes the program exit 1 (ctest runs this one)
 #include <benchmark/benchmark.h>
 
-#include <execinfo.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -67,60 +64,14 @@
 #include "game/player/PlungersMagazine.h"
 #include "game/player/PlungersMagazinePool.h"
 
-// Counting allocator --------------------------------------------------------------------
-// Every operator new of the process goes through here; only the frames being measured count.
+#include "bench/CountingAllocator.h"
 
 namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-long g_traceLeft = 0;
+using CountingAllocator::g_allocations;
+using CountingAllocator::g_counting;
 /// Steady frames allocated: main exits 1, so the ctest run of this benchmark fails.
 bool g_steadyFramesAllocated = false;
-
-void Note() {
-    if (!g_counting.load(std::memory_order_relaxed)) return;
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_traceLeft > 0) {
-        --g_traceLeft;
-        g_counting = false;  // the trace itself must not count (or recurse)
-        void* frames[24];
-        const int n = backtrace(frames, 24);
-        const char line[] = "--- allocation during a steady frame:\n";
-        (void)!write(2, line, sizeof line - 1);
-        backtrace_symbols_fd(frames, n, 2);
-        g_counting = true;
-    }
-}
 }  // namespace
-
-// Replacing the global operators makes GCC pair each inlined `new` with the `free` inside
-// our `delete` and warn of a mismatch that cannot happen: both sides are ours.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    Note();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    Note();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    Note();
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    Note();
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -368,7 +319,7 @@ void CombatFrameAllocations(benchmark::State& state) {
         s.runtime().Frame(1.0f / 60.0f);
         s.KeepOnStage();
     }
-    if (const char* trace = std::getenv("PLUNGER_ALLOC_TRACE")) g_traceLeft = std::atol(trace);
+    if (const char* trace = std::getenv("PLUNGER_ALLOC_TRACE")) CountingAllocator::g_traceLeft = std::atol(trace);
     long allocations = 0;
     constexpr int kFrames = 600;
     for (auto _ : state) {

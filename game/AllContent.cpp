@@ -19,6 +19,8 @@
 #include "game/flow/Coin.h"
 #include "game/flow/CoinSpawner.h"
 #include "game/flow/GameSettings.h"
+#include "game/flow/KillBonus.h"
+#include "game/flow/KillBonusSettings.h"
 #include "game/meta/LevelRewards.h"
 #include "game/meta/LookCatalog.h"
 #include "game/meta/LookPainter.h"
@@ -72,6 +74,7 @@ void DeclareRequiredContent() {
     RequiredContent::Settings<MainCameraSettings, MainCamera>("the camera placements");
     RequiredContent::Settings<LookCatalog, LookPainter>("the looks of the shop");
     RequiredContent::Settings<RewardSettings, LevelRewards>("the rewards of a won level");
+    RequiredContent::Settings<KillBonusSettings, KillBonus>("the bonus coins for a kill");
 }
 
 }  // namespace Vandrel

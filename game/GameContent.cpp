@@ -13,6 +13,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/GenerationManager.h"
+#include "game/flow/LevelLoopSettings.h"
 #include "game/flow/GradientBackground.h"
 #include "game/flow/KillBonus.h"
 #include "game/flow/KillBonusSettings.h"
@@ -48,6 +49,7 @@ void RegisterGameContent() {
 
     GameSettings::RegisterContent();
     KillBonusSettings::RegisterContent();
+    LevelLoopSettings::RegisterContent();
 
     // Game flow
     ComponentRegistry::Register<GameManager>("GameManager");

@@ -49,7 +49,8 @@ public:
 };
 
 /// Where frame-loop callbacks report what they caught (`line` says which callback and
-/// what it threw; `located`, when set, is the "file: /pointer" of the content it came
+/// what it threw; `located`, when set, is the fault's own line: the error, led by the
+/// "file: /pointer" of the content it came
 /// from). Inside a load: the content fault. After a fault: a consequence of it, logged at
 /// debug level. Otherwise logged as an error, each distinct line once.
 void LogCallbackException(const std::string& line, const std::string& located = {});

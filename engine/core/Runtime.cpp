@@ -46,7 +46,7 @@ void Runtime::ForEachSubsystem(F&& f) {
         try {
             f(*s);
         } catch (const std::exception& e) {
-            LogCallbackException(fmt::format("Exception in engine subsystem: {}", e.what()));
+            LogCallbackException(fmt::format("Exception in engine subsystem: {}", e.what()), e.what());
         }
     }
 }
@@ -121,7 +121,7 @@ void Runtime::LoadScene(const std::function<void()>& build) {
         try {
             fn();
         } catch (const std::exception& e) {
-            LogCallbackException(fmt::format("Exception in scene-loaded listener: {}", e.what()));
+            LogCallbackException(fmt::format("Exception in scene-loaded listener: {}", e.what()), e.what());
         }
     }
 }

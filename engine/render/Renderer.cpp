@@ -14,6 +14,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Gl.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -364,6 +366,16 @@ void ChunkSpheres(const Mesh& mesh, uint32_t perChunk, std::vector<glm::vec4>& c
     }
 }
 
+/// The band of distance a surface is drawn in, by its centre's depth: doubling distances
+/// from 4 m on (few bands keep surfaces of one mesh in few runs). Something as large as
+/// its distance (the ground, the track) lies under the rest and hides little of it: it
+/// goes last.
+int DepthBand(float depth, float radius) {
+    constexpr int kLast = 8;
+    if (radius > std::max(depth, 0.0f)) return kLast;
+    return std::min(kLast - 1, static_cast<int>(std::log2(1.0f + std::max(depth, 0.0f) / 4.0f)));
+}
+
 float MaxScale(const glm::mat4& model) {
     return std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
@@ -447,6 +459,8 @@ struct Renderer::DrawItem {
     /// the order they were enabled in (so coplanar ones resolve the same way every run).
     uint32_t order = 0;
     float depth = 0.0f;
+    /// Coarse distance from the camera (DepthBand): bands are drawn nearest first.
+    int band = 0;
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
 };
@@ -652,6 +666,25 @@ void Renderer::Upload(const Mesh& mesh) {
     }
 }
 
+void Renderer::SendSceneTextures() {
+    if (!Runtime::HasCurrent()) return;
+    auto send = [this](const Texture* t) {
+        if (t && t->width > 0 && t->height > 0 && (t->glContext != generation_ || t->glVersion != t->version))
+            TextureName(t);
+    };
+    // Switched-off objects too: pooled enemies and effects, screens not shown yet.
+    for (const GameObject* root : Runtime::Current().scene().roots()) {
+        root->VisitTree(true, [&](const GameObject& go) {
+            if (const auto* r = go.GetComponent<MeshRenderer>()) {
+                for (const auto& m : r->sharedMaterials())
+                    if (m) send(m->mainTexture());
+            }
+            return true;
+        });
+    }
+    if (forEachOverlayPicture) forEachOverlayPicture([&](const Texture& t) { send(&t); });
+}
+
 unsigned Renderer::TextureName(const Texture* texture) {
     if (texture == nullptr || texture->width <= 0 || texture->height <= 0) texture = &Texture::White();
     if (texture->glContext != generation_) {
@@ -739,6 +772,12 @@ void Renderer::OnRender() {
     const std::vector<UiQuad>* overlay = prepareOverlay ? &prepareOverlay(Screen::width(), Screen::height()) : nullptr;
     viewHidden_ = overlay && CoversView(*overlay, Screen::width(), Screen::height());
     if (viewHidden_) cameras_.clear();
+    // While a splash hides a level being made, and in the frame it starts to show it, every
+    // picture the scene can draw goes to the GPU, so play never waits for a first upload.
+    // Not in the very first frame: the start shows the splash without waiting for the
+    // level's images.
+    if ((viewHidden_ || hiddenBefore_) && framesDrawn_ > 0) SendSceneTextures();
+    hiddenBefore_ = viewHidden_;
 
     // The 3D view goes to its own buffer (multisampled, or read by the post pass), which
     // then reaches the game's area of the window; the UI is drawn over it at the window's
@@ -794,6 +833,7 @@ void Renderer::OnRender() {
         drawOverlay(w, h);
     }
     counters_->EndFrame(viewHidden_);
+    ++framesDrawn_;
 }
 
 namespace {
@@ -890,10 +930,13 @@ void Renderer::RenderCamera(const Camera& camera, bool clearColor) {
     CollectItems(camera, view, viewProj);
     CollectParticles(camera, view, viewProj);
 
-    // Opaque surfaces in runs of one mesh, texture and mode (front to back inside a run);
-    // a renderer's later material slots (overlays on the same surface) after its first.
+    // Opaque surfaces coarsely front to back, so what is hidden fails the depth test before
+    // it is shaded; within a band of depth in runs of one mesh, texture and mode (front to
+    // back inside a run); a renderer's later material slots (overlays on the same surface)
+    // after its first.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.slot != b.slot) return a.slot < b.slot;
+        if (a.band != b.band) return a.band < b.band;
         if (a.order != b.order) return a.order < b.order;
         if (a.key != b.key) return std::less<>()(a.key.Tie(), b.key.Tie());
         return a.depth < b.depth;
@@ -969,7 +1012,17 @@ void Renderer::DrawBackdrops(const glm::mat4& viewProj) {
     gradient_->Use();
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    for (const GradientBackdrop* b : all) {
+    // They all sit on the far plane, each drawn over the one before: those before the last
+    // one that fills the view would be painted over wherever they show.
+    size_t first = 0;
+    for (size_t i = all.size(); i-- > 0;) {
+        if (all[i]->isActiveAndEnabled() && all[i]->fillView) {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < all.size(); ++i) {
+        const GradientBackdrop* b = all[i];
         if (!b->isActiveAndEnabled()) continue;
         gradient_->Set("uTop", b->top);
         gradient_->Set("uBottom", b->bottom);
@@ -1050,6 +1103,7 @@ void Renderer::CollectItems(const Camera& camera, const glm::mat4& view, const g
             item.slot = static_cast<int>(i);
             item.order = drawn->drawOrder;
             item.depth = depth;
+            item.band = DepthBand(depth, radius);
             item.model = model;
             item.color = color;
             if (r->drawOnTop) overlay_.push_back(item);

@@ -83,6 +83,9 @@ public:
     /// and gives the quads it will draw, so a frame whose UI covers the whole game area
     /// with something opaque (a splash) skips the 3D view it would hide.
     std::function<const std::vector<UiQuad>&(int width, int height)> prepareOverlay;
+    /// Optional: calls its argument with every picture the UI may draw, shown or not, so
+    /// they go to the GPU while a splash hides the view rather than when first shown.
+    std::function<void(const std::function<void(const Texture&)>&)> forEachOverlayPicture;
     /// Whether one of `quads` hides a `width` x `height` game area entirely: opaque colour
     /// (to within half an 8-bit level of what lies beneath), no clip, no texture or one
     /// without transparency, covering every pixel.
@@ -155,6 +158,9 @@ private:
     void DrawVisibleChunks(const Mesh& mesh, uint32_t first, uint32_t count, const Instance& instance);
     void Upload(const Mesh& mesh);
     unsigned TextureName(const Texture* texture);
+    /// Uploads every picture the scene's surfaces and overlay can draw (switched off or
+    /// not) that the GPU does not hold yet.
+    void SendSceneTextures();
     const Mesh* RopeMesh(const MeshRenderer& renderer);
     /// The mesh to draw for `mesh` covering `pixelRadius` pixels (a coarser built-in shape).
     const Mesh* LevelOfDetail(const Mesh* mesh, float pixelRadius) const;
@@ -194,6 +200,8 @@ private:
     long triangles_ = 0;
     int culled_ = 0;
     bool viewHidden_ = false;
+    bool hiddenBefore_ = false;
+    uint64_t framesDrawn_ = 0;
 
     // Per-frame working sets, kept so their storage is reused.
     std::vector<Camera*> cameras_;

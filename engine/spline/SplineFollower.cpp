@@ -119,7 +119,7 @@ void SplineFollower::FireEndReached(double percent) {
         try {
             listener(percent);
         } catch (const std::exception& e) {
-            LogCallbackException(fmt::format("Exception in end-reached listener of follower '{}': {}", name(), e.what()));
+            LogCallbackException(fmt::format("Exception in end-reached listener of follower '{}': {}", name(), e.what()), e.what());
         }
     }
 }

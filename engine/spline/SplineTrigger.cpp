@@ -27,7 +27,7 @@ void SplineTrigger::Invoke(SplineUser& user) const {
         try {
             listener(user);
         } catch (const std::exception& e) {
-            LogCallbackException(fmt::format("Exception in listener of spline trigger '{}': {}", triggerName, e.what()));
+            LogCallbackException(fmt::format("Exception in listener of spline trigger '{}': {}", triggerName, e.what()), e.what());
         }
     }
 }

@@ -70,7 +70,9 @@ void Canvas::ActiveCanvases(std::vector<Canvas*>& out) {
         if (parent && parent->GetComponentInParent<Canvas>()) continue;
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Enable serials are unique, so the order is total: std::sort, which (unlike
+    // stable_sort's buffer) allocates nothing.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableSerial_ < b->enableSerial_;
     });

@@ -88,13 +88,22 @@ std::map<std::string, std::unique_ptr<Font>>& Cache() {
     return cache;
 }
 
+/// How a font file is named in messages: by its path inside the assets folder when it is
+/// one of the content's (as every other content file is named), else as it is.
+std::string ShownName(const std::string& path) {
+    if (Application::assetsPath().empty()) return path;
+    const std::filesystem::path inside =
+        std::filesystem::path(path).lexically_normal().lexically_relative(std::filesystem::absolute(Application::assetsPath()).lexically_normal());
+    return inside.empty() || *inside.begin() == ".." ? path : inside.generic_string();
+}
+
 // The bytes of the engine's own system font, or of a content font, which must sit inside
 // the assets folder like every other file content names.
 std::vector<unsigned char> ReadFontFile(const std::string& path, std::string& shownName) {
     if (path.empty() || path == Font::DefaultPath()) {
-        shownName = Font::DefaultPath();
+        shownName = ShownName(Font::DefaultPath());
         std::ifstream in(Font::DefaultPath(), std::ios::binary);
-        if (!in) throw MissingKeyError(std::string("Font file not found: ") + Font::DefaultPath());
+        if (!in) throw MissingKeyError(shownName + ": font file not found");
         // In one read: a system font is most of a megabyte, and reading it a character at
         // a time was a few milliseconds of the start-up.
         std::vector<unsigned char> bytes;
@@ -166,7 +175,7 @@ Font::Font(const std::string& path) : path_(path), impl_(std::make_unique<Impl>(
     impl_->data = ReadFontFile(path, file);
     const int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset))
-        throw ContentError("Not a readable TrueType font: " + file);
+        throw ContentError(file + ": not a readable TrueType font");
     impl_->unitScale = stbtt_ScaleForMappingEmToPixels(&impl_->info, 1.0f);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);

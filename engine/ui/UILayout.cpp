@@ -94,12 +94,18 @@ Rect UILayout::SyncNode(RectTransform& rt, const Rect& parentRect) {
     return Rect{-size * rt.pivot, size};
 }
 
-void UILayout::Sync(RectTransform& rt) {
-    std::vector<RectTransform*> chain;
-    for (RectTransform* t = &rt; t; t = const_cast<RectTransform*>(RectParent(*t))) chain.push_back(t);
-    Rect rect = RootRect(*chain.back());
-    for (auto it = std::next(chain.rbegin()); it != chain.rend(); ++it) rect = SyncNode(**it, rect);
+namespace {
+
+/// Lays out the chain from the root down to `rt` (the root only measured) and gives
+/// `rt`'s own rectangle; recursive, so a frame's layout allocates nothing.
+Rect SyncChain(RectTransform& rt) {
+    auto* parent = const_cast<RectTransform*>(RectParent(rt));
+    return parent ? UILayout::SyncNode(rt, SyncChain(*parent)) : RootRect(rt);
 }
+
+}  // namespace
+
+void UILayout::Sync(RectTransform& rt) { SyncChain(rt); }
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/ui/Image.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderer.h"
@@ -139,6 +141,17 @@ void UISystem::InstallOverlay(Renderer& renderer) {
         BuildDrawList(width, height, drawList_);
         drawListReady_ = true;
         return drawList_;
+    };
+    renderer.forEachOverlayPicture = [](const std::function<void(const Texture&)>& visit) {
+        if (!Runtime::HasCurrent()) return;
+        for (const GameObject* root : Runtime::Current().scene().roots()) {
+            root->VisitTree(true, [&](const GameObject& go) {
+                for (const auto& c : go.components()) {
+                    if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->sprite()) visit(*image->sprite());
+                }
+                return true;
+            });
+        }
     };
     renderer.drawOverlay = [this, &renderer](int width, int height) {
         if (!drawListReady_) BuildDrawList(width, height, drawList_);

@@ -11,6 +11,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/GenerationManager.h"
+#include "game/flow/LevelLoop.h"
 
 namespace Vandrel {
 
@@ -34,8 +35,9 @@ std::vector<StageMargin> LevelMargin::Measure() {
                 const glm::vec3 d = e->transform().position() - stop;
                 const float flat = std::hypot(d.x, d.z);
                 const float reachAt = s.playerKillDistance * s.playerKillDistance - d.y * d.y;
-                if (reachAt < 0.0f || s.enemyTwoLegsSpeed <= 0.0f) continue;  // never reaches
-                m.seconds = std::min(m.seconds, std::max(0.0f, flat - std::sqrt(reachAt)) / s.enemyTwoLegsSpeed);
+                const float speed = s.enemyTwoLegsSpeed * LevelLoop::SpeedFactor();
+                if (reachAt < 0.0f || speed <= 0.0f) continue;  // never reaches
+                m.seconds = std::min(m.seconds, std::max(0.0f, flat - std::sqrt(reachAt)) / speed);
             }
         }
         out.push_back(m);

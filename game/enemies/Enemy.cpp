@@ -12,6 +12,7 @@
 #include "game/enemies/EnemyColorManager.h"
 #include "game/enemies/EnemySmile.h"
 #include "game/flow/GameSettings.h"
+#include "game/flow/LevelLoop.h"
 #include "game/player/Player.h"
 
 namespace Vandrel {
@@ -224,7 +225,8 @@ void Enemy::EnemyState::Move() {
     direction.y = 0.0f;
     if (glm::length(direction) < 1e-6f) return;
     direction = glm::normalize(direction);
-    own.SetPosition(own.position() + direction * GetMovementSpeed() * Engine::Time::fixedDeltaTime());
+    own.SetPosition(own.position() + direction * GetMovementSpeed() * LevelLoop::SpeedFactor() *
+                                         Engine::Time::fixedDeltaTime());
     own.SetRotation(Engine::Math::LookRotation(direction, Engine::Math::Up));
 }
 

@@ -7,6 +7,7 @@
 #include "framework/events/Events.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelContentCheck.h"
+#include "game/flow/LevelLoop.h"
 #include "game/flow/LevelsManager.h"
 
 namespace Vandrel {
@@ -72,6 +73,7 @@ void GenerationManager::SpawnLevel() {
             throw;
         }
         if (soundBefore && Engine::ContentLoad::failed()) RestateInCheckWords(*levelTemplate, index == 0);
+        LevelLoop::Apply(level, static_cast<int>(levels.size()), *spawned);
         spawnedLevelGameObject.value().Reset(spawned);
         spawnedLevel.value().Reset(spawned->GetComponent<Level>());
     });

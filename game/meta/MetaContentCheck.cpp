@@ -2,6 +2,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "framework/scriptable/ScriptableManager.h"
+#include "game/flow/LevelLoopSettings.h"
 #include "game/meta/LookCatalog.h"
 #include "game/meta/RewardSettings.h"
 
@@ -31,6 +32,7 @@ std::vector<ContentProblem> MetaContentCheck::CheckAll() {
     std::vector<ContentProblem> problems;
     CheckAsset<LookCatalog>("settings/LookCatalog.json", problems);
     CheckAsset<RewardSettings>("settings/RewardSettings.json", problems);
+    CheckAsset<LevelLoopSettings>("settings/LevelLoopSettings.json", problems);
     return problems;
 }
 

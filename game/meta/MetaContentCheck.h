@@ -1,6 +1,6 @@
 #pragma once
-// Checks the content of the player's belongings: the look catalogue and the reward
-// settings, as registered in the settings registry (after ScriptableManager::Initialize).
+// Checks the content of the player's belongings and of the levels past the first loop: the
+// look catalogue, the reward settings and the later loops' factors, as registered in the settings registry (after ScriptableManager::Initialize).
 // Each fault names its file and JSON pointer; a missing asset is one fault too.
 #include <vector>
 

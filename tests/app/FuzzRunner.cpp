@@ -4,12 +4,16 @@
 //                                                  case (cut short, a value of the wrong kind,
 //                                                  a field removed, a reference or template
 //                                                  path that names nothing, deep nesting, a
-//                                                  path leaving the folder, garbage bytes)
+//                                                  path leaving the folder, garbage bytes; an
+//                                                  image cut short or garbled); each case is
+//                                                  run and given to --check-content
 //   FuzzRunner script SEED CASES PLUNGER ASSETS    random scripts made of real commands with
 //                                                  good and bad arguments
 //
 // Every case must end by itself with code 0, or with code 2 and exactly one line on
-// standard error; never a signal, a hang or another code. The same seed gives the same
+// standard error; never a signal, a hang or another code. A refused content case names
+// its file ("plunger: content error: file: ..."), and --check-content refused it too with
+// that same line: content the check passes is content the game starts with. The same seed gives the same
 // cases, and a failing case is printed with what it did, so it can be replayed.
 #include <fcntl.h>
 #include <signal.h>
@@ -25,6 +29,7 @@
 #include <optional>
 #include <iostream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -155,7 +160,9 @@ std::string Mutate(const fs::path& root, const std::string& rel, std::mt19937& r
     const fs::path file = root / rel;
     const std::string text = Read(file);
     json doc = json::parse(text, nullptr, false);
-    const int kind = static_cast<int>(rng() % 8);
+    // An image can only be cut, garbled or linked away.
+    static const int kImageKinds[] = {0, 6, 7};
+    const int kind = EndsWith(rel, ".json") ? static_cast<int>(rng() % 8) : kImageKinds[rng() % 3];
     auto any = [&](auto&& pick) -> std::optional<json::json_pointer> {
         auto places = Where(doc, pick);
         if (places.empty()) return std::nullopt;
@@ -236,10 +243,31 @@ std::string Mutate(const fs::path& root, const std::string& rel, std::mt19937& r
     return "emptied " + rel;
 }
 
+/// What is wrong with a content case's run beside the content check's answer, or "".
+std::string JudgeAgainstCheck(const Outcome& run, const std::string& plunger, const fs::path& assets) {
+    static const std::string prefix = "plunger: content error: ";
+    static const std::regex named("[A-Za-z0-9_./-]+\\.(json|png|ttf): .+");
+    std::string line = run.err;
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    if (run.code == 2) {
+        if (line.rfind(prefix, 0) != 0) return "a refusal that is not a content error";
+        line = line.substr(prefix.size());
+        if (!std::regex_match(line, named)) return "a refusal that names no file";
+    }
+    const Outcome check = Run({plunger, "--check-content", "--assets", assets.string()}, 120);
+    if (check.timedOut || check.signaled || (check.code != 0 && check.code != 2))
+        return "--check-content: " + Judge(check, false);
+    if (run.code == 2 && check.code == 0) return "--check-content passed content the game refused";
+    if (run.code == 2 && ("\n" + check.err).find("\n" + line + "\n") == std::string::npos)
+        return "--check-content did not say the run's line; it said:\n" + check.err.substr(0, 600);
+    return "";
+}
+
 int Content(unsigned seed, int cases, const std::string& plunger, const fs::path& assets) {
     std::vector<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(assets))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().lexically_relative(assets).generic_string());
+        if (e.is_regular_file() && (e.path().extension() == ".json" || e.path().extension() == ".png"))
+            files.push_back(e.path().lexically_relative(assets).generic_string());
     std::sort(files.begin(), files.end());
     const fs::path work = fs::temp_directory_path() / ("plunger-mutation-" + std::to_string(getpid()));
     int failures = 0, refused = 0;
@@ -253,8 +281,10 @@ int Content(unsigned seed, int cases, const std::string& plunger, const fs::path
         const Outcome o = Run({plunger, "--headless", "--frames", "120", "--seed", "1", "--assets",
                                (work / "assets").string(), "--data-dir", (work / "data").string()},
                               120);
-        const std::string fault = Judge(o, false);
+        std::string fault = Judge(o, false);
+        if (fault.empty()) fault = JudgeAgainstCheck(o, plunger, work / "assets");
         refused += o.code == 2 ? 1 : 0;
+        if (getenv("FUZZ_VERBOSE")) std::cout << "case " << i << " (" << what << "): " << o.code << " " << o.err;
         if (!fault.empty()) {
             ++failures;
             std::cout << "FAIL case " << i << " (" << what << "): " << fault << "\n" << o.err.substr(0, 600) << "\n";

@@ -150,6 +150,9 @@ case_content number-in-level 'content error: levels/Level1.json: /template/child
   <<<'edit levels/Level1.json "comps(d, \"TrackSpline\")[0][\"points\"][2][1] = \"@1e400\""'
 case_content number-in-settings 'content error: settings/GameSettings.json: /playerKillDistance: number out of range .1e400.' \
   <<<'edit settings/GameSettings.json "d[\"playerKillDistance\"] = \"@1e400\""'
+# A font the content ships that is no font: named by its path in the assets folder.
+case_content font-garbled 'content error: fonts/DejaVuSans-Bold.ttf: not a readable TrueType font' \
+  <<<'mkdir -p fonts && head -c 3000 /dev/zero | tr "\0" x >fonts/DejaVuSans-Bold.ttf'
 # A key with a bell character in it (written \u0007 in the JSON) is echoed escaped.
 case_content control-key "unknown key '\\\\x07bell'" <<'EDIT'
 sed -i 's|"name": "Coin"|"name": "Coin", "\\u0007bell": 1|' prefabs/Coin.json

@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <stb_image.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Runtime.h"
@@ -654,7 +655,9 @@ TEST_F(RenderSmokeChild, ImagesInFewerChannelsDrawAsTheirRgba) {
 
 // The counts a phone's GPU pays for, checked where they are known exactly: a sky behind one
 // box covers every pixel of the view once between them (each pixel passes depth in exactly
-// one of the two passes, with or without multisampling), the edge pass shades the window
+// one of the two passes, with or without multisampling: the sky painted over by a later
+// one is not drawn, and a sphere hidden behind the box is drawn after it, failing the
+// depth test, although it was made first), the edge pass shades the window
 // once, a 100 x 100 opaque panel is 10,000 UI pixels passing, and a texture is uploaded once
 // with its mip levels and held until it goes.
 TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
@@ -669,7 +672,14 @@ TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
         ASSERT_TRUE(renderer.gpuCounters().samplesPassed());
         GameObject& camGo = GameObject::Create("Camera");
         camGo.AddComponent<Camera>().fieldOfView = 60.0f;
-        GameObject::Create("Sky").AddComponent<GradientBackdrop>().fillView = true;
+        auto sky = [](const char* name, glm::vec4 colour) {
+            auto& b = GameObject::Create(name).AddComponent<GradientBackdrop>();
+            b.fillView = true;
+            b.top = b.bottom = colour;
+        };
+        sky("Painted over", {0.9f, 0.1f, 0.1f, 1.0f});
+        sky("Sky", {0.2f, 0.6f, 0.3f, 1.0f});
+        Shape("sphere", {0.9f, 0.6f, 12.0f}, glm::vec3(1.0f), {0, 0, 1, 1});
         std::vector<uint8_t> grey(64 * 64 * 4, 200);
         for (size_t i = 3; i < grey.size(); i += 4) grey[i] = 255;
         auto image = Texture::FromPixels(64, 64, std::move(grey), "grey");
@@ -688,8 +698,7 @@ TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
         const GpuCounters::Frame f = renderer.gpuCounters().last();
         EXPECT_LT(f[Pass::Opaque].uploadBytes, 1024) << "the texture went up again";
         EXPECT_EQ(f.textureBytes, first.textureBytes);
-        EXPECT_EQ(f[Pass::Opaque].draws, 1);
-        EXPECT_EQ(f[Pass::Opaque].triangles, 12);
+        EXPECT_EQ(f[Pass::Opaque].draws, 2);
         EXPECT_EQ(f[Pass::Backdrop].draws, 1);
         EXPECT_EQ(f[Pass::Ui].draws, 1);
         EXPECT_GT(f[Pass::Opaque].depthPassed, pixels / 50);
@@ -714,6 +723,13 @@ TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
         if (samples > 0) {
             EXPECT_EQ(f[Pass::AntiAliasing].copiedPixels, pixels);
         }
+        // The later sky is what shows.
+        int w = 0, h = 0;
+        const std::vector<uint8_t> px = window.ReadPixels(w, h);
+        ASSERT_EQ(px.size(), size_t(w) * h * 4);
+        EXPECT_NEAR(px[0], 0.2 * 255, 3);
+        EXPECT_NEAR(px[1], 0.6 * 255, 3);
+        EXPECT_NEAR(px[2], 0.3 * 255, 3);
         window.SwapBuffers();
         // A texture that goes is no longer held.
         box.gameObject().SetActive(false);
@@ -722,6 +738,68 @@ TEST_F(RenderSmokeChild, CountsEachPassesFragmentsAndUploads) {
         EXPECT_EQ(renderer.gpuCounters().last().textureBytes, first.textureBytes - chain);
         window.SwapBuffers();
     }
+}
+
+// While a UI hides the whole view (a splash over a level being made) and in the frame it
+// starts to show it, every picture the scene can draw goes to the GPU, switched off or not
+// (a pooled enemy's, a screen's not shown yet): the first frame that draws one uploads
+// nothing. The very first frame does not wait for them.
+TEST_F(RenderSmokeChild, PicturesGoUpWhileTheViewIsHidden) {
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0, 1.0f);
+    renderer.gpuCounters().Enable();
+    GameObject::Create("Camera").AddComponent<Camera>().fieldOfView = 60.0f;
+    auto solid = [](int side, glm::u8vec4 c) {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < side * side; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
+        return Texture::FromPixels(side, side, std::move(px));
+    };
+    const auto boxPicture = solid(64, {200, 40, 40, 255}), panelPicture = solid(32, {40, 200, 90, 255});
+    MeshRenderer& box = Shape("box", {0, 0, 4}, glm::vec3(1.5f), {1, 1, 1, 1});
+    box.material().SetMainTexture(boxPicture.get());
+    box.material().unlit = true;
+    box.gameObject().SetActive(false);
+    renderer.forEachOverlayPicture = [&](const std::function<void(const Texture&)>& visit) { visit(*panelPicture); };
+    bool cover = true;
+    std::vector<UiQuad> quads;
+    renderer.prepareOverlay = [&](int w, int h) -> const std::vector<UiQuad>& {
+        quads.clear();
+        if (cover) {
+            quads.push_back(Panel({0, 0}, {float(w), float(h)}, {0.5f, 0.2f, 0.6f, 1}));
+        } else {
+            quads.push_back(Panel({100, 100}, {200, 200}, {1, 1, 1, 1}));
+            quads.back().texture = panelPicture.get();
+        }
+        return quads;
+    };
+    renderer.drawOverlay = [&](int, int) { renderer.DrawQuads(quads); };
+    auto uploaded = [&] {
+        int64_t bytes = 0;
+        for (const auto& p : renderer.gpuCounters().last().passes) bytes += p.uploadBytes;
+        return bytes;
+    };
+    rt.Frame(1.0f / 60.0f);  // the first frame: hidden, nothing is sent
+    EXPECT_EQ(boxPicture->glName, 0u);
+    EXPECT_EQ(panelPicture->glName, 0u);
+    rt.Frame(1.0f / 60.0f);  // still hidden: both go up now
+    EXPECT_NE(boxPicture->glName, 0u);
+    EXPECT_NE(panelPicture->glName, 0u);
+    EXPECT_GT(uploaded(), 64 * 64 * 3);
+    const int64_t held = renderer.gpuCounters().last().textureBytes;
+    cover = false;
+    box.gameObject().SetActive(true);
+    rt.Frame(1.0f / 60.0f);
+    // Only what every frame streams (instances, the UI's corners) and the box's shape.
+    EXPECT_LT(uploaded(), 2048) << "a picture went up again when first drawn";
+    EXPECT_EQ(renderer.gpuCounters().last().textureBytes, held);
+    // What the player sees: the box's and the panel's pictures.
+    int w = 0, h = 0;
+    const std::vector<uint8_t> px = window.ReadPixels(w, h);
+    auto at = [&](int x, int y) { return glm::ivec3(glm::u8vec3(px[(size_t(h - 1 - y) * w + x) * 4], px[(size_t(h - 1 - y) * w + x) * 4 + 1], px[(size_t(h - 1 - y) * w + x) * 4 + 2])); };
+    EXPECT_EQ(at(150, 150), glm::ivec3(40, 200, 90));
+    EXPECT_EQ(at(w / 2, h / 2), glm::ivec3(200, 40, 40));
+    window.SwapBuffers();
 }
 
 TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {

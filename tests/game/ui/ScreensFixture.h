@@ -2,7 +2,7 @@
 // Set-up of the screen tests on top of the services fixture (test-mode ads with quick
 // timings, analytics, haptics, fresh game state, frames of 1/8 s): pointer input and the
 // UI system on a 540 x 960 screen, the game's real screen layouts from assets/ui under
-// one canvas started by a CanvasManager, the shipped look catalogue and reward settings,
+// one canvas started by a CanvasManager, the shipped look catalogue, reward and loop settings,
 // the scene managers the screens talk to, a main camera, and helpers to tap named UI
 // objects and to step by seconds.
 #include <cmath>
@@ -27,6 +27,7 @@
 #include "framework/ui/CanvasManager.h"
 #include "framework/ui/FrameworkUiContent.h"
 #include "game/services/ServicesContent.h"
+#include "game/flow/LevelLoopSettings.h"
 #include "game/meta/LookCatalog.h"
 #include "game/meta/MetaContent.h"
 #include "game/meta/RewardSettings.h"
@@ -55,7 +56,8 @@ protected:
                               std::filesystem::copy_options::recursive);
         // The shop's looks and the rewards of a win, as the game ships them.
         std::filesystem::create_directories(assets.root() / "settings");
-        for (const char* file : {"settings/LookCatalog.json", "settings/RewardSettings.json"})
+        for (const char* file :
+             {"settings/LookCatalog.json", "settings/RewardSettings.json", "settings/LevelLoopSettings.json"})
             std::filesystem::copy(std::filesystem::path(PLUNGER_SOURCE_ASSETS) / file, assets.root() / file);
         previousAssets_ = Engine::Application::assetsPath();
         Engine::Application::SetAssetsPath(assets.root());
@@ -69,6 +71,8 @@ protected:
             *Engine::Resources::LoadAsset<Vandrel::LookCatalog>("settings/LookCatalog.json"));
         Korvask::Scriptable::ScriptableManager::Register(
             *Engine::Resources::LoadAsset<Vandrel::RewardSettings>("settings/RewardSettings.json"));
+        Korvask::Scriptable::ScriptableManager::Register(
+            *Engine::Resources::LoadAsset<Vandrel::LevelLoopSettings>("settings/LevelLoopSettings.json"));
         input = &runtime->AddSubsystem<Engine::InputSystem>();
         runtime->AddSubsystem<Engine::EventSystem>();
         runtime->AddSubsystem<Engine::UISystem>();
