@@ -55,29 +55,51 @@ std::string DecodeUrlComponent(std::string_view text) {
     return out;
 }
 
-std::vector<std::string> UrlQueryArguments(std::string_view query) {
+namespace {
+
+/// Calls `visit(name, value)` for every parameter of the query, decoded, in order.
+template <class Visit>
+void ForEachParameter(std::string_view query, Visit visit) {
     if (const size_t hash = query.find('#'); hash != std::string_view::npos) query = query.substr(0, hash);
     if (!query.empty() && query.front() == '?') query.remove_prefix(1);
-    // A parameter given twice takes its last value, as a hand-edited address means.
-    std::vector<std::pair<const UrlParameter*, std::string>> given;
     while (!query.empty()) {
         const size_t amp = query.find('&');
         const std::string_view pair = query.substr(0, amp);
         query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
         if (pair.empty()) continue;
         const size_t eq = pair.find('=');
-        const std::string name = DecodeUrlComponent(pair.substr(0, eq));
-        const std::string value = eq == std::string_view::npos ? std::string() : DecodeUrlComponent(pair.substr(eq + 1));
+        visit(DecodeUrlComponent(pair.substr(0, eq)),
+              eq == std::string_view::npos ? std::string() : DecodeUrlComponent(pair.substr(eq + 1)));
+    }
+}
+
+}  // namespace
+
+std::string UrlScriptText(std::string_view query) {
+    std::string text;
+    ForEachParameter(query, [&](const std::string& name, const std::string& value) {
+        if (name != "commands") return;
+        text = value;
+        std::replace(text.begin(), text.end(), ';', '\n');
+        if (!text.empty() && text.back() != '\n') text.push_back('\n');
+    });
+    return text;
+}
+
+std::vector<std::string> UrlQueryArguments(std::string_view query) {
+    // A parameter given twice takes its last value, as a hand-edited address means.
+    std::vector<std::pair<const UrlParameter*, std::string>> given;
+    ForEachParameter(query, [&](const std::string& name, const std::string& value) {
         const auto known = std::find_if(std::begin(kParameters), std::end(kParameters),
                                         [&](const UrlParameter& p) { return name == p.name; });
-        if (known == std::end(kParameters)) continue;
+        if (known == std::end(kParameters)) return;
         const auto earlier = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == known; });
         if (earlier != given.end()) {
             earlier->second = value;
         } else {
             given.emplace_back(known, value);
         }
-    }
+    });
     std::vector<std::string> args;
     for (const auto& [parameter, value] : given) {
         if (parameter->flag) {

@@ -2,6 +2,8 @@
 // every raised event and analytics report as a JSON line on the console, then the game.
 // The app lives for the page's life, since the browser runs its frames after main returns.
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -25,19 +27,26 @@ EM_JS(void, plunger_mark, (const char* name), { performance.mark(UTF8ToString(na
 
 constexpr const char* kDataDir = "/persistent";
 constexpr const char* kAssetsDir = "/assets";
+/// Where the address's commands are put for the script runner (the page's memory, not its storage).
+constexpr const char* kScriptFile = "/tmp/page-script.txt";
 
 }  // namespace
 
 int main() {
     plunger_mark("plunger-main");
-    char* query = plunger_page_query();
+    char* rawQuery = plunger_page_query();
+    const std::string query = rawQuery;
+    std::free(rawQuery);
     App::ParseResult parsed = App::ParseUrlQuery(query);
-    std::free(query);
     if (!parsed.options) return parsed.exitCode;
     App::Options options = *parsed.options;
     options.dataDir = kDataDir;
     options.assetsDir = kAssetsDir;
     options.traceEvents = "-";
+    if (const std::string commands = App::UrlScriptText(query); !commands.empty()) {
+        std::ofstream(kScriptFile) << commands;
+        options.script = kScriptFile;
+    }
     Engine::PersistentFiles::Mount(kDataDir, [options] {
         plunger_mark("plunger-storage-loaded");
         static App::GameApp* app = new App::GameApp(options);

@@ -16,4 +16,14 @@ inline constexpr bool kGlTextureSwizzle = false;
 #else
 inline constexpr bool kGlTextureSwizzle = true;
 #endif
+/// Whether the window's framebuffer takes the 3D view's buffer through glBlitFramebuffer.
+/// A desktop window does. A WebGL2 page's framebuffer may have no alpha or be
+/// multisampled, which WebGL2 refuses to blit into (a multisampled source needs the
+/// same format, a multisampled destination is never allowed): there the view is drawn
+/// into the window as a texture instead.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kGlBlitsIntoWindow = false;
+#else
+inline constexpr bool kGlBlitsIntoWindow = true;
+#endif
 }  // namespace Engine

@@ -280,6 +280,18 @@ void main() {
 }
 )";
 
+// The view's finished colour over the game's area, filtered linearly where the sizes
+// differ: how it reaches a window that takes no blit.
+const char* kCopyFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uOrigin;
+uniform vec2 uSize;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uScene, (gl_FragCoord.xy - uOrigin) / uSize).rgb, 1.0);
+}
+)";
+
 template <class V>
 void PushQuad(std::vector<V>& out, const glm::vec3 corners[4], const glm::vec2 uvs[4], const glm::vec4& c) {
     // Two counter-clockwise triangles: 0 1 2 and 0 2 3 (corners bottom-left, bottom-right, top-right, top-left).
@@ -545,6 +557,9 @@ Renderer::Renderer(int msaaSamples, float renderScale)
     ui_ = std::make_unique<GlProgram>("ui", kQuadVertex, kUiFragment);
     uiPlain_ = std::make_unique<GlProgram>("ui plain", kQuadVertex, kUiPlainFragment);
     post_ = std::make_unique<GlProgram>("post", kPostVertex, kPostFragment);
+    // Only a window that takes no blit has the view drawn into it; a desktop start
+    // compiles no program it never uses.
+    if (!kGlBlitsIntoWindow) copy_ = std::make_unique<GlProgram>("copy", kPostVertex, kCopyFragment);
     particleStream_ = std::make_unique<StreamBuffer>();
     uiStream_ = std::make_unique<StreamBuffer>();
     glGenBuffers(1, &instanceBuffer_);
@@ -579,6 +594,7 @@ Renderer::~Renderer() {
         ui_->Abandon();
         uiPlain_->Abandon();
         post_->Abandon();
+        if (copy_) copy_->Abandon();
         target_->Abandon();
         stretch_->Abandon();
         counters_->Abandon();
@@ -867,15 +883,17 @@ void Renderer::Present() {
     const int x = Screen::viewportX(), y = Screen::viewportY(), w = Screen::width(), h = Screen::height();
     const bool scaled = viewWidth_ != w || viewHeight_ != h;
     if (target_->samples() > 0) {
-        if (!scaled) {
+        if (!scaled && kGlBlitsIntoWindow) {
             target_->BlitToWindow(x, y, w, h);
             counters_->Copied(int64_t(w) * h);
             return;
         }
-        // Samples resolve only at their own size: into the stretch buffer first.
+        // Samples resolve only at their own size and into a single-sampled buffer of the
+        // same format: the stretch buffer, which then covers the game's area.
+        if (!stretch_->Prepare(viewWidth_, viewHeight_, 0, false)) return;
         target_->BlitTo(*stretch_);
-        stretch_->BlitToWindow(x, y, w, h);
-        counters_->Copied(int64_t(viewWidth_) * viewHeight_ + int64_t(w) * h);
+        counters_->Copied(int64_t(viewWidth_) * viewHeight_);
+        ToWindow(*stretch_);
         return;
     }
     // Anti-aliased at the size the view was drawn at: straight into the window, or into
@@ -894,10 +912,27 @@ void Renderer::Present() {
     glBindVertexArray(postVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     CountDraw(1);
-    if (scaled) {
-        stretch_->BlitToWindow(x, y, w, h);
+    if (scaled) ToWindow(*stretch_);
+}
+
+void Renderer::ToWindow(const SceneTarget& view) {
+    const int x = Screen::viewportX(), y = Screen::viewportY(), w = Screen::width(), h = Screen::height();
+    if (kGlBlitsIntoWindow) {
+        view.BlitToWindow(x, y, w, h);
         counters_->Copied(int64_t(w) * h);
+        return;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(x, y, w, h);
+    copy_->Use();
+    copy_->Set("uScene", 0);
+    copy_->Set("uOrigin", glm::vec2(float(x), float(y)));
+    copy_->Set("uSize", glm::vec2(float(w), float(h)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, view.colorTexture());
+    glBindVertexArray(postVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw(1);
 }
 
 void Renderer::RenderCamera(const Camera& camera, bool clearColor) {

@@ -168,12 +168,15 @@ private:
     /// One draw call of `triangles` more.
     void CountDraw(long triangles);
     void Present();
+    /// Puts a single-sampled view buffer over the game's area of the window.
+    void ToWindow(const SceneTarget& view);
 
-    std::unique_ptr<GlProgram> gradient_, particles_, ui_, uiPlain_, post_;
+    std::unique_ptr<GlProgram> gradient_, particles_, ui_, uiPlain_, post_, copy_;
     std::unique_ptr<StreamBuffer> particleStream_, uiStream_;
     std::unique_ptr<Mesh> disc_, quad_;
     std::unique_ptr<SceneTarget> target_;
-    /// The anti-aliased view at its reduced size, before it is stretched over the window.
+    /// The anti-aliased view, single-sampled, before it is stretched over the window (or,
+    /// where the window takes no blit, drawn into it as a texture).
     std::unique_ptr<SceneTarget> stretch_;
     std::unique_ptr<GpuCounters> counters_;
     /// Samples a pixel of the buffer the 3D view is drawn into this frame.

@@ -5,12 +5,17 @@
 // the start screen and its play button, a finger's tap starting level 1, one pause and one
 // resume per trip to the background, the autoplay address winning level 1, progress
 // surviving a reload and a tab closed on the success screen, a second visit playing with
-// the network off, WebGL2 in use and a console free of errors and warnings; reports load
-// and frame times.
+// the network off, WebGL2 in use and a console free of errors, GL warnings and other
+// warnings; reports load and frame times. At every viewport (three phones, one turned
+// sideways, a desktop page) a frame of play is held against the desktop build's frame of
+// the same seed, script and number, and PLAY is tapped (phones) or clicked with a mouse
+// (the desktop page).
 //
 //   node tests/web/browser_test.mjs [SITE_DIR]     (default: build-web)
 // CHROMIUM names the browser when `chromium` on PATH is not the one; OUT_DIR keeps the
-// screenshots (default: build-emscripten/test-output, outside the published folder).
+// screenshots (default: build-emscripten/test-output, outside the published folder);
+// PLUNGER_EXE the desktop build (default: build/plunger, which scripts/test makes), run
+// under Xvfb.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -19,12 +24,29 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { desktopFrame, startDisplay } from './desktop_frames.mjs';
+import { comparePictures } from './picture_compare.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web'));
 const outDir = path.resolve(process.env.OUT_DIR || path.join(here, '..', '..', 'build-emscripten', 'test-output'));
 const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
 const PLAY_GREEN = [0x4d, 0xdb, 0x76];
+const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
+/// Where the picture of every viewport is taken: three phones, one of them sideways, and a
+/// desktop browser's page (no touch, so PLAY is clicked with the mouse there).
+const VIEWPORTS = [
+  { name: '412x915@2.625', width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
+  { name: '360x800@2', width: 360, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  { name: '390x844@3', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { name: '915x412@2.625', width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true },
+  { name: 'desktop 1280x800', width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
+];
+/// A frame of play: PLAY pressed once the start screen is up, then the ride to the first
+/// stage, the same way on both builds (a scripted run steps 1/60 s a frame).
+const PICTURE = { seed: 7, script: 'wait-seconds 1\ntap-ui PlayButton\nwait 400\n', frame: 159 };
+/// Shares a frame must reach against the desktop's to pass.
+const PICTURE_MATCH = 0.85;
 
 let failures = 0;
 const report = {};
@@ -78,6 +100,7 @@ class Console {
     this.lines = [];
     this.errors = [];
     this.warnings = [];
+    this.glWarnings = [];
     this.waiters = [];
     page.on('console', (m) => this.add(m.type(), m.text()));
     page.on('pageerror', (e) => this.add('error', 'page error: ' + e.message));
@@ -86,6 +109,8 @@ class Console {
     this.lines.push(text);
     if (type === 'error') this.errors.push(text);
     if (type === 'warn' || type === 'warning') this.warnings.push(text);
+    // What the browser says of a refused GL call ("[.WebGL-0x...]GL_INVALID_OPERATION: ...").
+    if (/WebGL|GL_INVALID|GL_OUT_OF|glBlitFramebuffer/.test(text)) this.glWarnings.push(text);
     this.waiters = this.waiters.filter((w) => !(w.test(text) && (w.resolve(text), true)));
   }
   waitFor(test, seconds, what) {
@@ -122,18 +147,38 @@ function watchLoadingBar() {
 // The emulated phone network of the loading checks: 4 Mbit/s down, 100 ms round trip.
 const SLOW_4G = { download: 4e6 / 8, upload: 3e6 / 8, latency: 100 };
 
-async function openGame(browser, url, { context = browser, network = null } = {}) {
+async function openGame(browser, url, { context = browser, network = null, viewport = PHONE } = {}) {
   const page = await context.newPage();
   await page.evaluateOnNewDocument(watchLayoutShift);
   await page.evaluateOnNewDocument(watchLoadingBar);
-  await page.emulate({
-    viewport: PHONE,
-    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36',
-  });
+  if (viewport.isMobile) {
+    await page.emulate({ viewport, userAgent: PHONE_AGENT });
+  } else {
+    await page.setViewport(viewport);
+  }
   if (network) await page.emulateNetworkConditions(network);
   const log = new Console(page);
   await page.goto(url, { waitUntil: 'load' });
   return { page, log };
+}
+
+/// The canvas's drawing-buffer size on a page of `viewport`: the whole screen on a
+/// portrait one, a centred 9:16 band on anything wider, at the device pixel ratio.
+function canvasPixels(viewport) {
+  let w = viewport.width, h = viewport.height;
+  if (w / h > 0.6) {
+    w = h * 9 / 16;
+    if (w > viewport.width) { w = viewport.width; h = w * 16 / 9; }
+  }
+  return { width: Math.round(w * viewport.deviceScaleFactor), height: Math.round(h * viewport.deviceScaleFactor) };
+}
+
+/// The canvas's place on the page, in CSS pixels.
+function canvasRect(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  });
 }
 
 /// A tab closed on the success screen (no unload handlers run, as a phone ends an app) at
@@ -242,6 +287,91 @@ function siteFiles(dir, prefix = '') {
     e.isDirectory() ? siteFiles(path.join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]);
 }
 
+/// Desktop frames of the picture script at every viewport's canvas size, one run after
+/// the other on one virtual display; a promise for each viewport's PNG.
+async function startDesktopFrames() {
+  const exe = path.resolve(process.env.PLUNGER_EXE || path.join(here, '..', '..', 'build', 'plunger'));
+  const failed = (why) => Object.fromEntries(VIEWPORTS.map((v) => {
+    const p = Promise.reject(new Error(why));
+    p.catch(() => {});
+    return [v.name, p];
+  }));
+  if (!fs.existsSync(exe)) return { frames: failed(`${exe} is missing: run scripts/test first (or set PLUNGER_EXE)`), stop() {} };
+  const screen = await startDisplay(1280, 2600);
+  if (!screen) return { frames: failed('Xvfb did not start (apt-get install xvfb)'), stop() {} };
+  const frames = {};
+  let previous = Promise.resolve();
+  for (const v of VIEWPORTS) {
+    const { width, height } = canvasPixels(v);
+    const run = previous.catch(() => {}).then(() => desktopFrame({
+      exe, display: screen.display, seed: PICTURE.seed, script: PICTURE.script, width, height, frame: PICTURE.frame,
+    }));
+    run.catch(() => {});
+    frames[v.name] = previous = run;
+  }
+  return { frames, stop: () => previous.catch(() => {}).then(() => screen.stop()) };
+}
+
+/// At one viewport, in a browser context of its own (no saved progress): the picture
+/// script's frame against the desktop's, then PLAY pressed as a player there would.
+async function checkViewport(browser, url, viewport, desktopPng, logs) {
+  const context = await browser.createBrowserContext();
+  const file = viewport.name.replace(/[^0-9a-z@.]+/gi, '-');
+  try {
+    const query = `?seed=${PICTURE.seed}&frames=${PICTURE.frame + 1}&commands=${encodeURIComponent(PICTURE.script)}`;
+    const { page, log } = await openGame(context, url + query, { viewport });
+    logs.push(log);
+    await waitForFrames(page, PICTURE.frame + 1, 600);
+    // The run ends with that frame, which stays on the canvas.
+    await new Promise((r) => setTimeout(r, 250));
+    const drawn = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      return { frames: window.plungerStats.frames, width: canvas.width, height: canvas.height };
+    });
+    const pixels = canvasPixels(viewport);
+    check(drawn.width === pixels.width && drawn.height === pixels.height,
+      `${viewport.name}: the canvas has the screen's device pixels`, `${drawn.width}x${drawn.height}, ${pixels.width}x${pixels.height} expected`);
+    const rect = await canvasRect(page);
+    const png = await page.screenshot({ clip: rect, path: path.join(outDir, `play-${file}.png`) });
+    let expected = null;
+    try {
+      expected = await desktopPng;
+      fs.writeFileSync(path.join(outDir, `play-${file}-desktop.png`), expected);
+    } catch (e) {
+      check(false, `${viewport.name}: the desktop build's frame to compare with`, e.message);
+    }
+    if (expected) {
+      const c = await comparePictures(page, png, expected);
+      const sized = Math.abs(c.width - c.expectedWidth) <= 2 && Math.abs(c.height - c.expectedHeight) <= 2;
+      check(drawn.frames === PICTURE.frame + 1 && sized && c.dark < 0.3 && c.colours >= 8 && c.matching >= PICTURE_MATCH,
+        `${viewport.name}: frame ${PICTURE.frame} of play looks as the desktop build draws it`,
+        `${(c.matching * 100).toFixed(1)}% of blocks alike (at least ${PICTURE_MATCH * 100}%), ` +
+        `${(c.dark * 100).toFixed(1)}% black, ${c.colours} colours, ${c.width}x${c.height} against ${c.expectedWidth}x${c.expectedHeight}, ` +
+        `${drawn.frames} frames run`);
+      report.pictureMatch = { ...report.pictureMatch, [viewport.name]: +c.matching.toFixed(3) };
+    }
+    await page.close();
+
+    // PLAY, by a finger on a phone and by the mouse on the desktop page.
+    const { page: start, log: startLog } = await openGame(context, url, { viewport });
+    logs.push(startLog);
+    await waitForFrames(start, 40, 300);
+    const shot = await start.screenshot({ path: path.join(outDir, `start-${file}.png`) });
+    const button = await findPlayButton(start, shot);
+    const how = viewport.hasTouch ? 'a tap' : 'a mouse click';
+    if (check(button.share > 0.002, `${viewport.name}: the start screen shows the play button`, `${(button.share * 100).toFixed(2)}% green`)) {
+      const at = { x: button.x / viewport.deviceScaleFactor, y: button.y / viewport.deviceScaleFactor };
+      if (viewport.hasTouch) await start.touchscreen.tap(at.x, at.y);
+      else await start.mouse.click(at.x, at.y);
+      const started = await startLog.waitFor(eventLine('GameStarted'), 30, 'GameStarted').then(() => '', (e) => e.message);
+      check(!started, `${viewport.name}: ${how} on PLAY starts the game`, started);
+    }
+    await start.close();
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   for (const f of ['index.html', 'game.js', 'game.wasm', 'game.data']) {
     if (!fs.existsSync(path.join(site, f))) throw new Error(`${path.join(site, f)} is missing: run scripts/web --no-serve`);
@@ -282,8 +412,12 @@ async function main() {
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true, protocolTimeout: 600000 });
+  const logs = [];
   const allErrors = [], allWarnings = [];
+  const desktop = await startDesktopFrames();
   try {
+    // 0. The world at every viewport, and PLAY pressed there.
+    for (const viewport of VIEWPORTS) await checkViewport(browser, url, viewport, desktop.frames[viewport.name], logs);
     // 1. The loading screen on a phone's network, the start screen, and a finger on its play button.
     {
       const { page, log } = await openGame(browser, url, { network: SLOW_4G });
@@ -438,8 +572,7 @@ async function main() {
       const shift = await page.evaluate(() => window.plungerLayoutShift);
       report.layoutShift = +shift.toFixed(3);
       check(shift <= 0.1, 'the page hardly moves while it loads and starts (layout shift at most 0.1)', shift.toFixed(3));
-      allWarnings.push(...log.warnings);
-      allErrors.push(...log.errors);
+      logs.push(log);
       // Closed with no unload handlers run: a killed tab.
       await page.close({ runBeforeUnload: false });
     }
@@ -462,7 +595,7 @@ async function main() {
       // The won level is on its way to IndexedDB; wait until every push has landed.
       await page.waitForFunction(() => window.Module && Module.plungerSync && !Module.plungerSync.busy && !Module.plungerSync.again,
         { timeout: 60000 });
-      allErrors.push(...log.errors);
+      logs.push(log);
       // 3. A reload keeps the won level: the next game started is level 2.
       const reloaded = new Console(page);
       await page.reload({ waitUntil: 'load' });
@@ -483,8 +616,7 @@ async function main() {
       } catch (e) {
         check(false, 'a reload keeps the won level (level 2 starts)', e.message);
       }
-      allErrors.push(...reloaded.errors);
-      allWarnings.push(...log.warnings, ...reloaded.warnings);
+      logs.push(log, reloaded);
       await page.close();
     }
     // 4. A win is kept however soon the tab is closed on the success screen.
@@ -576,14 +708,19 @@ async function main() {
     }
   } finally {
     await browser.close();
+    await desktop.stop();
     server.kill();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+  allErrors.push(...logs.flatMap((l) => l.errors));
   check(allErrors.length === 0, 'no error in the console', allErrors.slice(0, 5).join(' | '));
-  // GL's own complaints are checked with the picture; these are the rest (a deprecated
-  // audio node, a failed save, ...).
-  const otherWarnings = allWarnings.filter((w) => !/WebGL|GL_INVALID|GL_OUT_OF/.test(w));
-  check(otherWarnings.length === 0, 'no warning in the console but GL\'s', otherWarnings.slice(0, 5).join(' | '));
+  const glWarnings = logs.flatMap((l) => l.glWarnings);
+  check(glWarnings.length === 0, 'no GL warning in the console (a whole level played included)',
+    `${glWarnings.length}: ${glWarnings.slice(0, 3).join(' | ')}`);
+  // GL's own complaints are counted above; these are the rest (a deprecated audio node,
+  // a failed save, ...).
+  const otherWarnings = [...allWarnings, ...logs.flatMap((l) => l.warnings)].filter((w) => !/WebGL|GL_INVALID|GL_OUT_OF/.test(w));
+  check(otherWarnings.length === 0, 'no other warning in the console', otherWarnings.slice(0, 5).join(' | '));
   console.log('browser figures: ' + JSON.stringify(report));
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(report, null, 2) + '\n');
   if (failures) {

@@ -29,6 +29,15 @@ EM_JS(void, plunger_note_frame, (double workMs), {
     if (s.frames == 1) s.firstFrameMs = performance.now();
 });
 
+/// Where the canvas's top left corner is in the page's visible area (CSS pixels), so
+/// that a pointer's client position becomes a position on the canvas whatever element
+/// the event was heard on.
+EM_JS(void, plunger_canvas_origin, (double* left, double* top), {
+    var rect = document.getElementById("canvas").getBoundingClientRect();
+    HEAPF64[left >> 3] = rect.left;
+    HEAPF64[top >> 3] = rect.top;
+});
+
 EM_JS(void, plunger_mark_context, (), { performance.mark("plunger-webgl2-context"); });
 EM_JS(void, plunger_mark_first_frame_start, (), { performance.mark("plunger-first-frame-start"); });
 
@@ -66,12 +75,16 @@ struct Window::Native {
         emscripten_set_canvas_element_size(kCanvas, layout.pixelWidth, layout.pixelHeight);
         Screen::SetResolution(layout.pixelWidth, layout.pixelHeight);
     }
-    void Pointer(DevicePointer::Device device, PointerInput::Kind kind, double x, double y, int button, long long finger) {
+    /// A pointer at (clientX, clientY) of the page's visible area.
+    void Pointer(DevicePointer::Device device, PointerInput::Kind kind, double clientX, double clientY, int button,
+                 long long finger) {
         if (!owner->onPointer) return;
+        double left = 0, top = 0;
+        plunger_canvas_origin(&left, &top);
         DevicePointer p;
         p.device = device;
         p.kind = kind;
-        p.pixel = layout.ToPixels(x, y);
+        p.pixel = layout.ToPixels(clientX - left, clientY - top);
         p.button = button;
         p.finger = finger;
         owner->onPointer(p);
@@ -88,7 +101,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        n->Pointer(DevicePointer::Device::Finger, kind, t.targetX, t.targetY, 0, t.identifier);
+        n->Pointer(DevicePointer::Device::Finger, kind, t.clientX, t.clientY, 0, t.identifier);
     }
     // Handled: no scrolling, no zoom, and no mouse events made up from the touch.
     return EM_TRUE;
@@ -99,11 +112,11 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     // The browser numbers buttons left, middle, right; the engine left, right, middle.
     const int button = e->button == 0 ? 0 : e->button == 2 ? 1 : e->button == 1 ? 2 : -1;
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        n->Pointer(DevicePointer::Device::Mouse, PointerInput::Kind::Move, e->targetX, e->targetY, 0, 0);
+        n->Pointer(DevicePointer::Device::Mouse, PointerInput::Kind::Move, e->clientX, e->clientY, 0, 0);
     } else if (button >= 0) {
         n->Pointer(DevicePointer::Device::Mouse,
                    type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PointerInput::Kind::Press : PointerInput::Kind::Release,
-                   e->targetX, e->targetY, button, 0);
+                   e->clientX, e->clientY, button, 0);
     }
     return EM_TRUE;
 }
@@ -154,6 +167,8 @@ Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>(
     emscripten_set_touchmove_callback(kCanvas, n, EM_TRUE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, n, EM_TRUE, OnTouch);
     emscripten_set_touchcancel_callback(kCanvas, n, EM_TRUE, OnTouch);
+    // A press starts on the canvas; its moves and its release are heard on the whole page,
+    // so a drag that leaves the canvas still ends. All of them are placed on the canvas.
     emscripten_set_mousedown_callback(kCanvas, n, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, n, EM_TRUE, OnMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, n, EM_TRUE, OnMouse);

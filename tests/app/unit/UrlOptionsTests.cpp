@@ -35,6 +35,23 @@ TEST(UrlOptionsTests, QueriesBecomeTheirCommandLines) {
     for (const Case& c : cases) EXPECT_EQ(UrlQueryArguments(c.query), c.args) << c.query;
 }
 
+TEST(UrlOptionsTests, CommandsBecomeScriptLines) {
+    struct Case {
+        const char* query;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"?seed=3", ""},
+        {"?commands=wait%2040;tap-ui%20PlayButton", "wait 40\ntap-ui PlayButton\n"},
+        {"?commands=wait+1%0Aquit%0A&seed=2", "wait 1\nquit\n"},
+        {"?commands=quit&commands=wait%202", "wait 2\n"},
+        {"?commands=", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UrlScriptText(c.query), c.text) << c.query;
+    // The commands are no option of their own: they reach the game as a script file.
+    EXPECT_EQ(UrlQueryArguments("?commands=quit&seed=1"), (std::vector<std::string>{"--seed", "1"}));
+}
+
 TEST(UrlOptionsTests, DecodesEscapesAndKeepsBrokenOnesAsWritten) {
     EXPECT_EQ(DecodeUrlComponent("a%20b+c"), "a b c");
     EXPECT_EQ(DecodeUrlComponent("%3d%3D"), "==");
