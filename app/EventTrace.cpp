@@ -11,7 +11,7 @@
 
 namespace App {
 
-EventTrace::EventTrace(const std::string& target) {
+EventTrace::EventTrace(const std::string& target) : target_(target) {
     if (target == "-") {
         file_ = stdout;
     } else {
@@ -45,8 +45,12 @@ void EventTrace::Write(const std::string& event, const nlohmann::ordered_json& a
     line["event"] = event;
     line["args"] = args.is_array() ? args : nlohmann::ordered_json::array();
     const std::string text = line.dump() + "\n";
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fflush(file_);
+    if (!failure_.empty()) return;
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+    if (std::fflush(file_) != 0 || !written)
+        failure_ = "--trace-events: cannot write " + (target_ == "-" ? std::string("standard output") : target_) + " (" +
+                   std::strerror(errno ? errno : EIO) + ")";
 }
 
 }  // namespace App

@@ -21,8 +21,13 @@ public:
     /// Writes one line for an event, or for an analytics report ("analytics:level_start",
     /// its parameters in their own order).
     void Write(const std::string& event, const nlohmann::ordered_json& args);
+    /// The first write that failed (a full disk), naming the file; empty while all
+    /// succeed. Lines after it are dropped; the run goes on and its end reports this.
+    const std::string& failure() const { return failure_; }
 
 private:
+    std::string target_;
+    std::string failure_;
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
     int observer_ = 0;

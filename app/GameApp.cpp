@@ -177,6 +177,7 @@ void GameApp::Shutdown() {
     Engine::Analytics::Close();
     trace_.reset();
     window_.reset();
+    windowServices_.reset();
     Engine::PlayerPrefs::Close();
     spdlog::default_logger()->flush();
 }
@@ -249,6 +250,9 @@ bool GameApp::Prepare() {
     Engine::ContentLoad::Reset();
     Engine::Application::SetDebugOverlay(options_.debugOverlay);
     Engine::Resources::SetRoot(std::filesystem::absolute(assets));
+    // The window's services come first: their start may fork, which is only safe while
+    // this is the process's one thread (see WindowServices).
+    if (!options_.headless) windowServices_ = std::make_unique<Engine::WindowServices>();
     // Content files are parsed on other threads while the window, the subsystems and the
     // saved values are set up; the first listing of content takes them from there.
     Engine::Resources::Prefetch();
@@ -415,6 +419,7 @@ int GameApp::HeadlessLoop() {
         if (Engine::Application::quitRequested()) break;
         if (stats_) stats_->BeginFrame();
         runtime_->Frame(kHeadlessFrame);
+        Engine::PlayerPrefs::RetrySave();
         if (stats_) {
             stats_->BeforeSwap();
             stats_->EndFrame();
@@ -478,6 +483,8 @@ bool GameApp::WindowedFrame() {
     if (Engine::Application::quitRequested()) return false;
     // Scripted runs keep the fixed frame so they replay the same way on any machine.
     runtime_->Frame(options_.script.empty() ? std::min(delta_, 0.1f) : kHeadlessFrame);
+    // Values a locked or full file refused wait in memory; this writes them once it lets go.
+    Engine::PlayerPrefs::RetrySave();
     if (gpuStats_) gpuStats_->Record();
     const bool lastOfRun = RunEnded() || frame_ == lastFrame;
     const bool splashGone = shootAfterSplash && frame_ > 0 && !SplashCovers(runtime_->scene());
@@ -547,6 +554,14 @@ int GameApp::Finish() {
     if (!script.failure().empty()) {
         Report(script.failure());
         return script.failureCode();
+    }
+    // Files the run was asked to write but could not: said once, at the end, so the run
+    // itself played as it would have.
+    std::string lost = trace_ ? trace_->failure() : std::string();
+    if (lost.empty()) lost = runtime_->GetSubsystem<Engine::AudioSystem>().sinkFailure();
+    if (!lost.empty()) {
+        Report(lost);
+        return 2;
     }
     return Engine::Application::exitCode();
 }

@@ -9,6 +9,7 @@
 
 namespace Engine {
 class Window;
+class WindowServices;
 }
 
 namespace App {
@@ -56,6 +57,8 @@ private:
     Options options_;
     /// Seed of this run (given, or drawn once at start).
     unsigned seed_ = 0;
+    /// Started before any thread, kept as long as the window (see WindowServices).
+    std::unique_ptr<Engine::WindowServices> windowServices_;
     std::unique_ptr<Engine::Window> window_;
     std::unique_ptr<Engine::Runtime> runtime_;
     std::unique_ptr<EventTrace> trace_;

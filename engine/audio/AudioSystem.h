@@ -92,6 +92,8 @@ public:
     void SetSink(std::unique_ptr<AudioSink> sink);
     /// Whether the mix goes anywhere; when it does not, triggers start nothing.
     bool rendering() const { return output_ || sink_; }
+    /// Why the mix stopped reaching its capture file, or empty (no file, or all is well).
+    std::string sinkFailure() const { return sink_ ? sink_->failure() : std::string(); }
 
     /// A paused mix still fills its frames (with silence), so a capture keeps time.
     bool RunsWhilePaused() const override { return true; }

@@ -36,9 +36,14 @@ WavWriter::WavWriter(const std::filesystem::path& path) : path_(path) {
 
 WavWriter::~WavWriter() {
     if (file_) {
-        WriteHeader();
+        if (failure_.empty()) WriteHeader();
         std::fclose(file_);
     }
+}
+
+void WavWriter::NoteFailure() {
+    if (failure_.empty())
+        failure_ = "cannot write the audio file " + path_.string() + ": " + std::strerror(errno ? errno : EIO);
 }
 
 void WavWriter::WriteHeader() {
@@ -65,18 +70,23 @@ void WavWriter::WriteHeader() {
 }
 
 void WavWriter::Write(const std::int16_t* stereo, int frames) {
-    if (!file_ || frames <= 0) return;
+    // After a failed write the file is past saving; the run goes on without it.
+    if (!file_ || frames <= 0 || !failure_.empty()) return;
     const size_t count = static_cast<size_t>(frames) * AudioFormat::kChannels;
+    errno = 0;
+    bool written;
     if constexpr (std::endian::native == std::endian::little) {
-        std::fwrite(stereo, sizeof(std::int16_t), count, file_);
+        written = std::fwrite(stereo, sizeof(std::int16_t), count, file_) == count;
     } else {
         std::vector<std::uint8_t> bytes(count * 2);
         for (size_t i = 0; i < count; ++i) Put16(&bytes[2 * i], static_cast<std::uint16_t>(stereo[i]));
-        std::fwrite(bytes.data(), 1, bytes.size(), file_);
+        written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
     }
     frames_ += static_cast<std::uint64_t>(frames);
     WriteHeader();
-    std::fflush(file_);
+    // The header's seeks flush the buffer, so a refused write may show only as the
+    // stream's error flag.
+    if (std::fflush(file_) != 0 || !written || std::ferror(file_)) NoteFailure();
 }
 
 }  // namespace Engine

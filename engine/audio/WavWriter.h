@@ -22,13 +22,18 @@ public:
     void Write(const std::int16_t* stereo, int frames) override;
     /// Frames written so far.
     std::uint64_t frames() const { return frames_; }
+    /// The first write that failed, naming the file; empty while every write succeeds.
+    std::string failure() const override { return failure_; }
 
 private:
     void WriteHeader();
+    /// Notes the first failed write (errno at the call) and stops writing.
+    void NoteFailure();
 
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
     std::uint64_t frames_ = 0;
+    std::string failure_;
 };
 
 }  // namespace Engine

@@ -35,6 +35,24 @@ private:
 /// Writes "<program>: <message>" as one line; the app then exits with its own code (2).
 void ReportDisplayFailure(const DisplayUnavailableError& error, std::ostream& out, const std::string& program = "plunger");
 
+/// The platform's window services (on the desktop SDL's video: the display connection and
+/// the input methods over D-Bus), started ahead of the window itself. Their start may run a
+/// helper program (D-Bus's autolaunch forks), and a process that forks while other threads
+/// run can leave the child stuck on a lock one of them held (the sanitizers' allocator, for
+/// one): start-up makes one of these before it starts any thread, and keeps it as long as
+/// the window. Without a display it does nothing (the window then says why); in a browser
+/// there is nothing to start.
+class WindowServices {
+public:
+    WindowServices();
+    ~WindowServices();
+    WindowServices(const WindowServices&) = delete;
+    WindowServices& operator=(const WindowServices&) = delete;
+
+private:
+    bool started_ = false;
+};
+
 struct WindowSize {
     int width = 0;
     int height = 0;

@@ -76,4 +76,11 @@ void PlayerPrefs::DeleteAll() {
     PersistentFiles::Changed();
 }
 
+void PlayerPrefs::RetrySave() {
+    PrefsStore& store = Current();
+    if (!store.HasUnsavedChanges()) return;
+    store.RetrySave();
+    if (!store.HasUnsavedChanges()) PersistentFiles::Changed();
+}
+
 }  // namespace Engine

@@ -34,6 +34,9 @@ public:
     static void DeleteKey(const std::string& key);
     /// Removes every key.
     static void DeleteAll();
+    /// Writes what the file refused earlier, without waiting (PrefsStore::RetrySave);
+    /// the frame loop calls it once a frame.
+    static void RetrySave();
 };
 
 }  // namespace Engine

@@ -21,8 +21,9 @@ namespace Engine {
 
 namespace {
 
-// Why a connection could not be set up. `corrupt` means the file itself is unusable and
-// should be moved aside; otherwise it is missing, locked or unwritable and left alone.
+// Why a connection could not be set up or a save failed. `corrupt` means the file itself
+// is unusable and should be moved aside; otherwise it is missing, locked or unwritable and
+// left alone.
 struct SetupError {
     bool corrupt;
     std::string message;
@@ -171,9 +172,10 @@ void SyncLog(const std::string& file) {
 
 }  // namespace
 
-PrefsStore::PrefsStore() = default;
+PrefsStore::PrefsStore() : syncInterval_(1000) {}
 
-PrefsStore::PrefsStore(const fs::path& file) : path_(file) {
+PrefsStore::PrefsStore(const fs::path& file, std::chrono::milliseconds syncInterval)
+    : path_(file), syncInterval_(syncInterval) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);  // open reports failure
 
@@ -243,7 +245,10 @@ void PrefsStore::Connect(const std::string& target) {
     // While we only look at the file, closing must not checkpoint into it: a file we end up
     // moving aside keeps the bytes it had.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db_, 2000);
+    // Never wait for a lock: another program holding the file (a backup, a second copy of
+    // the game) would freeze the frame that saves. A locked file fails at once, the values
+    // stay in memory and RetrySave tries again later.
+    sqlite3_busy_timeout(db_, 0);
 
     if (sqlite3_db_readonly(db_, "main") == 1) throw SetupError{false, "the file is read-only"};
     // The first read of the file: garbage fails here with SQLITE_NOTADB.
@@ -288,7 +293,7 @@ void PrefsStore::Connect(const std::string& target) {
         sync_ = std::make_unique<BackgroundSync>([file = target, unsynced] {
             if (unsynced->exchange(false)) SyncFileAndFolder(file);
             SyncLog(file);
-        });
+        }, syncInterval_);
         if (fresh) sync_->MarkWritten();
     } else {
         // Without a log to checkpoint, each commit has to sync on its own.
@@ -359,8 +364,16 @@ void PrefsStore::NoteSaveFailure(const std::string& why) {
                  path_.string(), why);
 }
 
+void PrefsStore::RetrySave() {
+    if (!HasUnsavedChanges() || path_.empty() || neverWrite_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastAttempt_ < kRetryInterval) return;
+    Save();
+}
+
 void PrefsStore::Save() {
     if (path_.empty() || neverWrite_ || !HasUnsavedChanges()) return;
+    lastAttempt_ = std::chrono::steady_clock::now();
     if (!db_) {
         try {
             Connect(path_.string());

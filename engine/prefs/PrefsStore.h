@@ -5,11 +5,13 @@
 // What is promised: every SetInt is committed to the file (written to the OS) before it
 // returns, so a killed process loses nothing; the sync to the disk itself runs on a
 // helper thread at most once a second, so a power cut loses at most the last second.
-// When the file cannot be written (a full disk, a read-only file) the values of the
-// session stay in memory and are used; saving is retried at the next change and when the
-// store closes, with one warning for the whole failure. A file that can be read but not
+// When the file cannot be written (a full disk, a read-only file, a lock held by another
+// program) the values of the session stay in memory and are used; saving is retried at the
+// next change, by RetrySave and when the store closes, with one warning for the whole
+// failure. No call waits for a lock. A file that can be read but not
 // written is still read. A file that is not a readable store is moved aside, never
 // overwritten, and the store starts fresh. Use from one thread.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,8 +30,10 @@ public:
     /// A store that lives in memory only and is gone when destroyed.
     PrefsStore();
     /// Opens or creates the store at `file`, creating its directory. Never throws for a bad
-    /// or unwritable file: it logs, recovers as described above and carries on.
-    explicit PrefsStore(const std::filesystem::path& file);
+    /// or unwritable file: it logs, recovers as described above and carries on. Commits
+    /// reach the disk at most once per `syncInterval` (the second promised above).
+    explicit PrefsStore(const std::filesystem::path& file,
+                        std::chrono::milliseconds syncInterval = std::chrono::milliseconds(1000));
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -45,6 +49,12 @@ public:
     void DeleteKey(const std::string& key);
     /// Removes every key.
     void DeleteAll();
+    /// Writes the changes that wait because the file refused them (locked, full), at most
+    /// once per second and without waiting for a lock; does nothing when none wait. Call
+    /// it once a frame, so a lock that goes loses nothing even if no value changes again.
+    void RetrySave();
+    /// How long RetrySave leaves between two attempts.
+    static constexpr std::chrono::milliseconds kRetryInterval{1000};
 
     // State
     /// True when values survive this object: the file was opened, or read, fine.
@@ -79,12 +89,15 @@ private:
     std::map<std::string, std::optional<int>> pending_;
     bool clearPending_ = false;
     bool warned_ = false;
+    /// When Save last tried to write.
+    std::chrono::steady_clock::time_point lastAttempt_{};
     /// Set when a damaged file could not be moved aside: it is never written over.
     bool neverWrite_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    std::chrono::milliseconds syncInterval_;
     std::unique_ptr<BackgroundSync> sync_;
 };
 

@@ -715,7 +715,15 @@ unsigned Renderer::TextureName(const Texture* texture) {
         // is the cheapest lookup a software rasteriser can run per pixel.
         const bool mipmaps = texture->linearFilter && (texture->width > 1 || texture->height > 1);
         // Not glGenerateMipmap: see MipChain.
-        GpuCounters::TextureStored(texture->glName, TextureUpload::Send(*texture, mipmaps));
+        if (texture->glVersion != 0 && !texture->changedWhole && TextureUpload::CanSendChanged(*texture)) {
+            // The copy held is the image but for the changed area (a glyph added to a font
+            // page): refreshed there only, so adding a glyph in play sends its box.
+            GpuCounters::Uploaded(TextureUpload::SendChanged(*texture, mipmaps));
+        } else {
+            GpuCounters::TextureStored(texture->glName, TextureUpload::Send(*texture, mipmaps));
+        }
+        texture->changedWhole = false;
+        texture->changedX0 = texture->changedY0 = texture->changedX1 = texture->changedY1 = 0;
         const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

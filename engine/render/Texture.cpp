@@ -195,6 +195,25 @@ void Texture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {
     MarkChanged();
 }
 
+void Texture::MarkChanged(int x, int y, int w, int h) {
+    ++version;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
+    if (x >= x1 || y >= y1) return;
+    if (changedX0 >= changedX1 || changedY0 >= changedY1) {
+        changedX0 = x;
+        changedY0 = y;
+        changedX1 = x1;
+        changedY1 = y1;
+        return;
+    }
+    changedX0 = std::min(changedX0, x);
+    changedY0 = std::min(changedY0, y);
+    changedX1 = std::max(changedX1, x1);
+    changedY1 = std::max(changedY1, y1);
+}
+
 uint32_t Texture::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
         throw OutOfRangeError("Texture::PixelAt(" + std::to_string(x) + ", " + std::to_string(y) + ") outside " +

@@ -66,7 +66,14 @@ public:
     bool repeat = false;
 
     /// Call after editing pixels/width/height so the GPU copy is refreshed.
-    void MarkChanged() { ++version; }
+    void MarkChanged() {
+        ++version;
+        changedWhole = true;
+    }
+    /// Call after editing only the w x h pixels at (x, y), the size unchanged: a GPU copy
+    /// made before is then refreshed in that part alone (a glyph added to a font page sends
+    /// its box, not the page).
+    void MarkChanged(int x, int y, int w, int h);
     /// Replaces the whole image and bumps the version.
     void SetPixels(int w, int h, std::vector<uint8_t> rgba);
     /// RGBA of one pixel (x from the left, y from the top row).
@@ -79,6 +86,11 @@ public:
     mutable unsigned glName = 0;
     mutable uint64_t glVersion = 0;
     mutable uint64_t glContext = 0;
+    /// What changed since the renderer last sent the image: all of it, or the pixels from
+    /// (changedX0, changedY0) up to, not including, (changedX1, changedY1). The renderer
+    /// resets these when it sends.
+    mutable bool changedWhole = true;
+    mutable int changedX0 = 0, changedY0 = 0, changedX1 = 0, changedY1 = 0;
 
 private:
     mutable uint64_t alphaScanVersion_ = 0;

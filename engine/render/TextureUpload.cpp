@@ -1,5 +1,7 @@
 #include "engine/render/TextureUpload.h"
 
+#include <algorithm>
+
 #include "engine/platform/Gl.h"
 #include "engine/render/MipChain.h"
 #include "engine/render/Texture.h"
@@ -8,21 +10,53 @@ namespace Engine {
 
 namespace {
 
-/// Level 0 from `image` (`channels` bytes a texel) and, with `mipmaps`, each next level
-/// halved from the one before. Returns the bytes of all levels sent.
-size_t SendLevels(const std::vector<uint8_t>& image, int w, int h, int channels, bool mipmaps) {
+/// The texels from (x0, y0) up to (x1, y1) of one level: all of it, or a changed part.
+struct Area {
+    int x0, y0, x1, y1;
+};
+
+/// Sends `area` of `image` (w x h, `channels` bytes a texel) into `level`: a whole level
+/// is defined anew, a part is copied together first and replaced (unpack row lengths are
+/// not honoured the same way by every GL we run on). Returns the bytes sent.
+size_t SendArea(const std::vector<uint8_t>& image, int w, int h, int channels, int level, const Area& area, bool whole,
+                std::vector<uint8_t>& part) {
     const GLenum internal = channels == 1 ? GL_R8 : channels == 2 ? GL_RG8 : GL_RGBA8;
     const GLenum format = channels == 1 ? GL_RED : channels == 2 ? GL_RG : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, image.data());
-    size_t bytes = size_t(w) * size_t(h) * size_t(channels);
+    if (whole) {
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, image.data());
+        return size_t(w) * size_t(h) * size_t(channels);
+    }
+    if (area.x0 >= area.x1 || area.y0 >= area.y1) return 0;
+    const auto n = static_cast<size_t>(channels);
+    const size_t row = static_cast<size_t>(area.x1 - area.x0) * n;
+    part.resize(row * static_cast<size_t>(area.y1 - area.y0));
+    for (int y = area.y0; y < area.y1; ++y)
+        std::copy_n(image.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(area.x0)) * n,
+                    row, part.data() + static_cast<size_t>(y - area.y0) * row);
+    glTexSubImage2D(GL_TEXTURE_2D, level, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0, format,
+                    GL_UNSIGNED_BYTE, part.data());
+    return part.size();
+}
+
+/// Level 0 from `image` (`channels` bytes a texel) and, with `mipmaps`, each next level
+/// halved from the one before: every level whole, or (`changed`) only where the changed
+/// area of level 0 reaches it. A texel of the next level is the mean of the 2 x 2 at twice
+/// its place, so the area halves, rounded outwards; the smaller levels are still made
+/// whole on the CPU (a font page is small). Returns the bytes of all levels sent.
+size_t SendLevels(const std::vector<uint8_t>& image, int w, int h, int channels, bool mipmaps,
+                  const Area* changed = nullptr) {
+    Area area = changed ? *changed : Area{0, 0, w, h};
+    if (area.x0 >= area.x1 || area.y0 >= area.y1) return 0;
+    std::vector<uint8_t> part;
+    size_t bytes = SendArea(image, w, h, channels, 0, area, !changed, part);
     if (!mipmaps) return bytes;
     std::vector<uint8_t> scratch[2];
     const std::vector<uint8_t>* level = &image;
     for (int i = 1; w > 1 || h > 1; ++i) {
         MipChain::Halve(*level, w, h, scratch[i % 2], channels);
         level = &scratch[i % 2];
-        glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, level->data());
-        bytes += size_t(w) * size_t(h) * size_t(channels);
+        area = {area.x0 / 2, area.y0 / 2, std::min(w, (area.x1 + 1) / 2), std::min(h, (area.y1 + 1) / 2)};
+        bytes += SendArea(*level, w, h, channels, i, area, !changed, part);
     }
     return bytes;
 }
@@ -78,6 +112,19 @@ size_t TextureUpload::Send(const Texture& texture, bool mipmaps) {
                                        : SendLevels(Packed(rgba, channels), texture.width, texture.height, channels, mipmaps);
     Swizzle(channels);
     return bytes;
+}
+
+bool TextureUpload::CanSendChanged(const Texture& texture) {
+    const size_t texels = static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height);
+    return !kGlTextureSwizzle || (texture.coverage && texture.coverage->size() == texels);
+}
+
+size_t TextureUpload::SendChanged(const Texture& texture, bool mipmaps) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool coverage = kGlTextureSwizzle;  // CanSendChanged holds
+    const Area changed{texture.changedX0, texture.changedY0, texture.changedX1, texture.changedY1};
+    return SendLevels(coverage ? *texture.coverage : texture.pixels.bytes(), texture.width, texture.height,
+                      coverage ? 1 : 4, mipmaps, &changed);
 }
 
 }  // namespace Engine

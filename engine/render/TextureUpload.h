@@ -19,6 +19,13 @@ public:
     /// Defines every level of the bound GL_TEXTURE_2D from `texture` (level 0 only without
     /// `mipmaps`); returns the bytes the GPU now holds for it.
     static size_t Send(const Texture& texture, bool mipmaps);
+    /// Whether SendChanged can refresh a copy Send made of `texture`: its form on the GPU
+    /// does not depend on what its pixels hold (coverage, or RGBA where nothing is packed).
+    static bool CanSendChanged(const Texture& texture);
+    /// Refreshes, in every level Send defined, only what the texture's changed area
+    /// (Texture::changedX0 ...) reaches; the bound GL_TEXTURE_2D must hold a copy Send made
+    /// of it at the same size. Returns the bytes sent.
+    static size_t SendChanged(const Texture& texture, bool mipmaps);
 
     /// Bytes a texel of `rgba` needs without changing what it reads as: 1 when every texel
     /// is white (only alpha varies), 2 when every texel is grey (R = G = B), else 4.

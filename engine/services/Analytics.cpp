@@ -24,6 +24,7 @@ struct AnalyticsState {
     /// Syncs the file that was last appended to, off the main thread.
     std::unique_ptr<BackgroundSync> sync;
     std::filesystem::path syncedFile;
+    std::chrono::milliseconds syncInterval{1000};
     /// A failing file is reported once, not at every flush.
     bool warned = false;
 };
@@ -97,7 +98,7 @@ void Analytics::Flush() {
     if (!s.sync || s.syncedFile != path) {
         s.sync.reset();  // the previous file's last sync
         s.syncedFile = path;
-        s.sync = std::make_unique<BackgroundSync>([path] { NdjsonFile::Sync(path); });
+        s.sync = std::make_unique<BackgroundSync>([path] { NdjsonFile::Sync(path); }, s.syncInterval);
     }
     s.sync->MarkWritten();
 }
@@ -106,9 +107,17 @@ std::size_t Analytics::BufferedCount() { return State().lines.size(); }
 
 void Analytics::SetObserver(Observer observer) { State().observer = std::move(observer); }
 
-void Analytics::Open(const std::filesystem::path& dataDir) {
+void Analytics::Open(const std::filesystem::path& dataDir, std::chrono::milliseconds syncInterval) {
     Flush();
-    State().openedFile = dataDir / FileName;
+    AnalyticsState& s = State();
+    if (s.syncInterval != syncInterval) s.sync.reset();  // the next flush starts one at the new pace
+    s.syncInterval = syncInterval;
+    s.openedFile = dataDir / FileName;
+}
+
+int Analytics::SyncCount() {
+    const AnalyticsState& s = State();
+    return s.sync ? s.sync->syncCount() : 0;
 }
 
 void Analytics::Close() {
@@ -128,6 +137,7 @@ std::filesystem::path Analytics::filePath() {
 void Analytics::Reset() {
     AnalyticsState& s = State();
     s.sync.reset();
+    s.syncInterval = std::chrono::milliseconds(1000);
     s.warned = false;
     s.lines.clear();
     s.observer = nullptr;

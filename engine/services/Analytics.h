@@ -4,6 +4,7 @@
 // one JSON object per line: {"name": ..., "parameters": {...}, "time": "<UTC ISO 8601>"},
 // parameters in the order they were added. Each event also goes at once to the observer
 // (the app connects the event trace). Static service; main thread only.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -37,8 +38,12 @@ public:
     /// Called with every event as it is logged (before it is written); nullptr removes it.
     static void SetObserver(Observer observer);
     /// Writes to `dataDir`/analytics.ndjson from now on (after flushing what is buffered
-    /// to the previous file).
-    static void Open(const std::filesystem::path& dataDir);
+    /// to the previous file). What is written reaches the disk on a helper thread at most
+    /// once per `syncInterval` (so a power cut loses at most that much).
+    static void Open(const std::filesystem::path& dataDir,
+                     std::chrono::milliseconds syncInterval = std::chrono::milliseconds(1000));
+    /// Syncs to the disk made so far for the current file (tests, measurements).
+    static int SyncCount();
     /// Flushes and goes back to the default file.
     static void Close();
     /// The file the next flush appends to: the one Open chose, else analytics.ndjson in

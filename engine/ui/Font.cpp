@@ -281,7 +281,7 @@ const Font::Glyph& Font::GlyphAt(char32_t code, int bakeSize) {
             stbtt_MakeGlyphBitmap(&impl_->info, &page[static_cast<size_t>(atlas.penY) * side + atlas.penX], w, h, side,
                                   scale, scale, index);
             tex.pixels = PagePixels(atlas.coverage.back());
-            tex.MarkChanged();
+            tex.MarkChanged(atlas.penX, atlas.penY, w, h);
             glyph.page = static_cast<int>(atlas.pages.size()) - 1;
             glyph.atlasX = atlas.penX;
             glyph.atlasY = atlas.penY;

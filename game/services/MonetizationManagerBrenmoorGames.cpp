@@ -92,7 +92,8 @@ void MonetizationManagerBrenmoorGames::TryToShowInterstitial() {
 bool MonetizationManagerBrenmoorGames::TryToShowRewarded(std::function<void(bool)> callback, const char* placement) {
     if (!manager || !manager->sdk_) return false;
     MonetizationManagerBrenmoorGames& self = *manager.value();
-    if (!self.sdk_->IsRewardedAdReady(settings->rewardedAdUnitId)) return false;
+    if (self.rewardedShowing_ || !self.sdk_->IsRewardedAdReady(settings->rewardedAdUnitId)) return false;
+    self.rewardedShowing_ = true;
     rewardedCallBack = std::move(callback);
     rewardedPlacement = placement;
     self.sdk_->ShowRewardedAd(settings->rewardedAdUnitId);
@@ -235,6 +236,7 @@ void MonetizationManagerBrenmoorGames::OnRewardedAdFailedEvent(const std::string
 
 void MonetizationManagerBrenmoorGames::OnRewardedAdFailedToDisplayEvent(const Engine::AdError&, const Engine::AdInfo&) {
     // The caller keeps waiting: no result, so the failure screen stays as it is.
+    rewardedShowing_ = false;
     LoadRewardedAd();
 }
 
@@ -245,6 +247,7 @@ void MonetizationManagerBrenmoorGames::OnRewardedAdClickedEvent(const Engine::Ad
 }
 
 void MonetizationManagerBrenmoorGames::OnRewardedAdDismissedEvent(const Engine::AdInfo&) {
+    rewardedShowing_ = false;
     InvokeRewardedCallback(false);
     LoadRewardedAd();
     Report(kRewarded, rewardedPlacement, "skipped");

@@ -57,9 +57,10 @@ public:
     /// The success screen's next button: shows an interstitial unless cooling down or
     /// none is ready (then silently nothing).
     static void TryToShowInterstitial();
-    /// Shows a rewarded ad if one is ready; `callback` hears true (reward earned) or
-    /// false (closed first), at most once. Nothing is called or reported when none is ready
-    /// (then false is returned). The reports of this ad's show, click, reward and close name
+    /// Shows a rewarded ad if one is ready and none is on screen; `callback` hears true
+    /// (reward earned) or false (closed first), at most once. Nothing is called or reported
+    /// when none is ready or one is still showing (a tap that lands while it closes); then
+    /// false is returned. The reports of this ad's show, click, reward and close name
     /// `placement` (a string literal).
     static bool TryToShowRewarded(std::function<void(bool)> callback, const char* placement = RevivePlacement);
     /// Whether the interstitial cool-down runs.
@@ -103,6 +104,8 @@ private:
     void Unsubscribe();
 
     Engine::AdsMediation* sdk_ = nullptr;
+    /// A rewarded ad is on screen: from the show until it closes or fails to display.
+    bool rewardedShowing_ = false;
     // Subscription ids per SDK list, for OnDestroy.
     std::vector<std::function<void()>> unsubscribers_;
 };

@@ -13,9 +13,12 @@ void Lose::Subscribe() {
     Listen(Events::PlayerWaitsForRevive, Bind(this, &CanvasElement::Show));
     Listen(Events::PreReset, Bind(this, &CanvasElement::Hide));
     Listen(Events::PreReviveAccepted, Bind(this, &CanvasElement::Hide));
+    // The screen takes a moment to leave, and its button would still take a tap meanwhile.
+    Listen(Events::PreReviveAccepted, Bind(this, &Lose::OnReviveGranted));
 }
 
 void Lose::OnStartShowing() {
+    reviveGranted_ = false;
     if (loseHolder) loseHolder->SetScaleY(0.0f);
     ShowNextButtonWithDelay();
     ShowReviveButtonWithDelay();
@@ -35,7 +38,11 @@ void Lose::ShowSuccessHolder() {
     if (loseHolder && loseText) SpringOpen(*loseHolder, *loseText);
 }
 
-void Lose::OnRevivePressed() { ReviveManager::Revive(); }
+void Lose::OnReviveGranted() { reviveGranted_ = true; }
+
+void Lose::OnRevivePressed() {
+    if (!reviveGranted_) ReviveManager::Revive();
+}
 
 void Lose::OnReplayPressed() {
     Events::ResetAvailable.Call();

@@ -3,7 +3,9 @@
 // decision: its panel springs open, the revive and replay buttons grow in (clickable
 // 0.9 s after the screen starts showing) and the revive button starts to pulse at 1.1 s.
 // Revive offers a rewarded ad; replay rebuilds the level. Shows on PlayerWaitsForRevive,
-// hides on PreReset and PreReviveAccepted. Owned by its object under the scene's canvas.
+// hides on PreReset and PreReviveAccepted. Once a revive is granted the revive button
+// takes no press until the screen shows again for the next catch: one death, one reward.
+// Owned by its object under the scene's canvas.
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -34,7 +36,8 @@ public:
     /// Springs the panel open, then slides the caption in.
     void OnFinishShowing() override;
 
-    /// The revive button's click: ReviveManager::Revive().
+    /// The revive button's click: ReviveManager::Revive(), unless this catch's revive was
+    /// already granted.
     void OnRevivePressed();
     /// The replay button's click: ResetAvailable, RequestReset.
     void OnReplayPressed();
@@ -43,6 +46,10 @@ private:
     void ShowNextButtonWithDelay();
     void ShowReviveButtonWithDelay();
     void ShowSuccessHolder();
+    void OnReviveGranted();
+
+    /// PreReviveAccepted came since the screen last started showing.
+    bool reviveGranted_ = false;
 };
 
 }  // namespace Vandrel::UI

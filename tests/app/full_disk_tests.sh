@@ -66,4 +66,21 @@ play 1 "$work/after.ndjson" || fail "the run after the full disk exited with $?"
 [ "$(levels_of "$work/after.ndjson")" = "$((won_before + 1)) " ] ||
   fail "after the full disk: level $(levels_of "$work/after.ndjson")reported, want $((won_before + 1)) (before: $before)"
 
-finish "full disk: levels $(levels_of "$work/full.ndjson")played on, saved values kept"
+# Files the run was asked to write on a device that takes nothing: the run plays exactly as
+# it does with a file that takes everything, then says what was lost in one line, exit 2.
+run_writing() {  # run_writing OUT OPTION FILE (each run on a fresh data directory)
+  "$plunger" --headless --autoplay --levels 1 --seed 5 --assets "$assets" --data-dir "$1.data" \
+    "$2" "$3" >"$1" 2>"$1.err"
+}
+run_writing "$work/written" --trace-events "$work/written.trace" || fail "a trace to a real file exited with $?"
+for option in --trace-events --audio-out; do
+  run_writing "$work/lost$option" "$option" /dev/full
+  rc=$?
+  [ "$rc" -eq 2 ] || fail "$option /dev/full exited with $rc, want 2"
+  lines=$(grep -c . "$work/lost$option.err")
+  [ "$lines" -eq 1 ] || { fail "$option /dev/full: $lines lines on stderr, want one"; head -5 "$work/lost$option.err"; }
+  grep -q "/dev/full" "$work/lost$option.err" || fail "$option /dev/full: the line does not name the file"
+  cmp -s "$work/written" "$work/lost$option" || fail "$option /dev/full: the level played differently"
+done
+
+finish "full disk: levels $(levels_of "$work/full.ndjson")played on, saved values kept; failed writes said"

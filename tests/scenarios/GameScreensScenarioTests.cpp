@@ -317,6 +317,56 @@ TEST_F(GameScreensScenario, AnAdvertisementClosedBeforeItsRewardDeclinesAndTheFa
     EXPECT_NE(run.Find("PlayerReachedStage", run.Find("PostReviveAccepted")), npos);
 }
 
+/// The centre of the failure screen's revive button in pixels of the default 540x960
+/// screen, from its place in the screen's template (a 1080x1920 reference canvas). A
+/// pixel, not `tap-ui`: the button keeps its place while the screen leaves, and a tap
+/// there must find it or not as a finger's would.
+std::string ReviveButtonPixel() {
+    const Json screen = ReadJson(Assets() / "ui/LoseScreen.json");
+    for (const Json& child : screen.at("template").at("children")) {
+        if (child.at("name") != "ReviveButton") continue;
+        const Json& at = child.at("rectTransform").at("anchoredPosition");
+        return std::to_string(270 + at.at(0).get<double>() / 2) + " " + std::to_string(480 + at.at(1).get<double>() / 2);
+    }
+    ADD_FAILURE() << "no ReviveButton in ui/LoseScreen.json";
+    return "270 270";
+}
+
+class ReviveTappedAgainAfterTheReward : public ::testing::TestWithParam<int>, protected GameRunner {};
+
+TEST_P(ReviveTappedAgainAfterTheReward, GrantsNothingMoreUntilTheNextCatch) {
+    const int frames = GetParam();
+    const std::string tap = "tap " + ReviveButtonPixel() + "\n";
+    // A short ad that loads again at once: a second one would be ready for the second tap.
+    const GameRun run = Play(WaitForStartScreen() + PressPlay() + GetCaught() + "ads rewarded watch\n" + tap +
+                                 "until PostReviveAccepted timeout 10\n" +
+                                 (frames > 0 ? "wait " + std::to_string(frames) + "\n" : "") +
+                                 "ads rewarded watch\n" + tap + "wait-seconds 3\n" +
+                                 // The next catch offers a revive of its own.
+                                 "until PlayerWaitsForRevive timeout 60\n" + WaitForButtons() + "ads rewarded watch\n" +
+                                 tap + "until PostReviveAccepted timeout 10\nwait 30\nquit\n",
+                             "--ads connection=online,latency=0.01,reward-time=0.1");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const auto catches = run.All("PlayerWaitsForRevive");
+    ASSERT_EQ(catches.size(), 2u);
+    // The first catch: one ad shown, one reward, one revive, however soon the second tap came.
+    const auto shown = run.AdReports("rewarded", "start");
+    ASSERT_EQ(shown.size(), 2u) << "one ad for each catch";
+    EXPECT_LT(shown[0], catches[1]);
+    EXPECT_GT(shown[1], catches[1]);
+    EXPECT_EQ(run.Count("PreReviveAccepted", catches[0], catches[1]), 1u);
+    EXPECT_EQ(run.Count("PostReviveAccepted", catches[0], catches[1]), 1u);
+    EXPECT_EQ(run.AdReports("rewarded", "watched", catches[0], catches[1]).size(), 1u);
+    // The second catch: the button took a press again.
+    EXPECT_EQ(run.Count("PreReviveAccepted", catches[1]), 1u);
+    EXPECT_EQ(run.Count("PostReviveAccepted", catches[1]), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesAfterTheReward, ReviveTappedAgainAfterTheReward, ::testing::Values(0, 2, 10, 60),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Frames";
+                         });
+
 struct NoAdCase {
     const char* name;
     const char* arguments;

@@ -21,17 +21,37 @@ struct Window::Native {
     uint64_t lastPace = 0;
 };
 
-Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>()) {
-    // Without a display SDL quietly falls back to its off-screen driver and the game would
-    // run with nobody seeing it; an explicit SDL_VIDEODRIVER still wins.
+namespace {
+
+constexpr Uint32 kVideoSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+
+// Without a display SDL quietly falls back to its off-screen driver and the game would
+// run with nobody seeing it; an explicit SDL_VIDEODRIVER still wins.
+bool HasDisplay() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver))
-        throw DisplayUnavailableError("DISPLAY and WAYLAND_DISPLAY are unset");
+    return (display && *display) || (wayland && *wayland) || (driver && *driver);
+}
+
+}  // namespace
+
+WindowServices::WindowServices() {
+    if (!HasDisplay()) return;
     // The app handles SIGINT and SIGTERM itself, so the log can say which ended the run.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    // A failure is the window's to report, with the rest of what it knows.
+    started_ = SDL_InitSubSystem(kVideoSubsystems) == 0;
+}
+
+WindowServices::~WindowServices() {
+    if (started_) SDL_QuitSubSystem(kVideoSubsystems);
+}
+
+Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>()) {
+    if (!HasDisplay()) throw DisplayUnavailableError("DISPLAY and WAYLAND_DISPLAY are unset");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(kVideoSubsystems) != 0)
         throw DisplayUnavailableError(std::string("SDL video: ") + SDL_GetError());
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -66,7 +86,7 @@ Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>(
         const std::string why = SDL_GetError();
         if (native_->window) SDL_DestroyWindow(native_->window);
         native_->window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        SDL_QuitSubSystem(kVideoSubsystems);
         throw DisplayUnavailableError((native_->context ? "" : "no OpenGL 3.3 core context: ") + why);
     }
     SDL_GL_MakeCurrent(native_->window, native_->context);
@@ -76,7 +96,7 @@ Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>(
         SDL_DestroyWindow(native_->window);
         native_->context = nullptr;
         native_->window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        SDL_QuitSubSystem(kVideoSubsystems);
         throw DisplayUnavailableError("OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
                                       " found, 3.3 needed");
     }
@@ -96,7 +116,7 @@ Window::~Window() {
         SDL_GL_DeleteContext(native_->context);
     }
     if (native_ && native_->window) SDL_DestroyWindow(native_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    SDL_QuitSubSystem(kVideoSubsystems);
 }
 
 void Window::PollEvents() {

@@ -142,6 +142,9 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
 
 }  // namespace
 
+WindowServices::WindowServices() = default;
+WindowServices::~WindowServices() = default;
+
 Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>()) {
     native_->owner = this;
     EmscriptenWebGLContextAttributes attributes;

@@ -529,3 +529,87 @@ TEST_F(PrefsStoreTests, AFreshStoreIsMadeDurableByTheSyncThread) {
         EXPECT_EQ(PrefsStore(File()).GetInt("coins", 0), 7);
     }
 }
+
+namespace {
+
+// SQLite's default file layer with its sleep counted: a connection that waits for a lock
+// sleeps through it, so a count of zero shows nobody waited. Default while it lives.
+class SleepCountingFiles {
+public:
+    SleepCountingFiles() : real_(sqlite3_vfs_find(nullptr)), counting_(*real_) {
+        counting_.zName = "sleep-counting";
+        counting_.pNext = nullptr;
+        counting_.xSleep = [](sqlite3_vfs* vfs, int microseconds) {
+            ++sleeps_;
+            return Real(vfs)->xSleep(Real(vfs), microseconds);
+        };
+        sleeps_ = 0;
+        sqlite3_vfs_register(&counting_, 1);
+    }
+    ~SleepCountingFiles() {
+        sqlite3_vfs_unregister(&counting_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    int sleeps() const { return sleeps_; }
+
+private:
+    static sqlite3_vfs* Real(sqlite3_vfs*) { return sqlite3_vfs_find("unix"); }
+    sqlite3_vfs* real_;
+    sqlite3_vfs counting_;
+    static inline int sleeps_ = 0;
+};
+
+// One integer of the file as another connection sees it, or -1 when absent.
+int ReadRaw(sqlite3* db, const std::string& key) {
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr), SQLITE_OK);
+    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return value;
+}
+
+}  // namespace
+
+// Another program holding the file's write lock (a backup tool, a second copy of the
+// game): saves neither wait for it nor lose anything; once it lets go, the next retry
+// writes everything that waited.
+TEST_F(PrefsStoreTests, ALockedFileNeverMakesASaveWaitAndLosesNothingOnceItGoes) {
+    struct Case {
+        const char* lock;
+        bool lockedBeforeOpen;
+    };
+    for (const Case& c : {Case{"BEGIN IMMEDIATE", true}, Case{"BEGIN IMMEDIATE", false}, Case{"BEGIN EXCLUSIVE", true}}) {
+        SCOPED_TRACE(std::string(c.lock) + (c.lockedBeforeOpen ? ", before the store opens" : ", mid-session"));
+        fs::remove(File());
+        { PrefsStore(File()).SetInt("level", 1); }
+        SleepCountingFiles files;
+        const size_t warningsBefore = Count(Log(), "[warning]");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+        auto lock = [&] { ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK); };
+        if (c.lockedBeforeOpen) lock();
+        {
+            PrefsStore store(File());
+            EXPECT_EQ(store.GetInt("level"), 1);  // read despite the lock
+            if (!c.lockedBeforeOpen) lock();
+            for (int level = 2; level <= 5; ++level) store.SetInt("level", level);
+            store.SetInt("coins", 30);
+            store.RetrySave();
+            EXPECT_EQ(store.GetInt("level"), 5);  // the session goes on with its own values
+            EXPECT_TRUE(store.HasUnsavedChanges());
+            EXPECT_EQ(ReadRaw(other, "level"), 1);
+
+            ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+            std::this_thread::sleep_for(PrefsStore::kRetryInterval + std::chrono::milliseconds(50));
+            store.RetrySave();  // a frame after the lock went, with no value changed
+            EXPECT_FALSE(store.HasUnsavedChanges());
+            // On the file while the store is still open: a kill now would lose nothing.
+            EXPECT_EQ(ReadRaw(other, "level"), 5);
+            EXPECT_EQ(ReadRaw(other, "coins"), 30);
+        }
+        sqlite3_close(other);
+        EXPECT_EQ(files.sleeps(), 0) << "a save waited for the lock";
+        EXPECT_EQ(Count(Log(), "[warning]"), warningsBefore + 1) << Log();  // one for the whole lock
+    }
+}

@@ -35,6 +35,7 @@
 #include "engine/render/Texture.h"
 #include "engine/platform/Window.h"
 #include "engine/rope/Rope.h"
+#include "engine/ui/Font.h"
 
 using namespace Engine;
 
@@ -291,6 +292,13 @@ size_t CountColour(const std::vector<uint8_t>& px, glm::ivec3 colour) {
     size_t n = 0;
     for (size_t i = 0; i + 2 < px.size(); i += 3) n += glm::ivec3(px[i], px[i + 1], px[i + 2]) == colour;
     return n;
+}
+
+/// Bytes the renderer's last frame sent to the GPU, every pass together.
+int64_t Uploaded(Renderer& renderer) {
+    int64_t bytes = 0;
+    for (const auto& p : renderer.gpuCounters().last().passes) bytes += p.uploadBytes;
+    return bytes;
 }
 
 /// A screen-space panel from `min` to `max` in one colour, no image.
@@ -774,11 +782,7 @@ TEST_F(RenderSmokeChild, PicturesGoUpWhileTheViewIsHidden) {
         return quads;
     };
     renderer.drawOverlay = [&](int, int) { renderer.DrawQuads(quads); };
-    auto uploaded = [&] {
-        int64_t bytes = 0;
-        for (const auto& p : renderer.gpuCounters().last().passes) bytes += p.uploadBytes;
-        return bytes;
-    };
+    auto uploaded = [&] { return Uploaded(renderer); };
     rt.Frame(1.0f / 60.0f);  // the first frame: hidden, nothing is sent
     EXPECT_EQ(boxPicture->glName, 0u);
     EXPECT_EQ(panelPicture->glName, 0u);
@@ -800,6 +804,54 @@ TEST_F(RenderSmokeChild, PicturesGoUpWhileTheViewIsHidden) {
     EXPECT_EQ(at(150, 150), glm::ivec3(40, 200, 90));
     EXPECT_EQ(at(w / 2, h / 2), glm::ivec3(200, 40, 40));
     window.SwapBuffers();
+}
+
+// A glyph added to a font page the GPU holds already sends only its box (and what that box
+// reaches of the smaller levels), and the page then draws exactly as one sent whole, at
+// its own size and smaller.
+TEST_F(RenderSmokeChild, AGlyphAddedToAFontPageSendsOnlyItsBox) {
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0, 1.0f);
+    renderer.gpuCounters().Enable();
+    GameObject::Create("Camera").AddComponent<Camera>().fieldOfView = 60.0f;
+    Font::ClearCache();  // no glyph baked by an earlier test
+    Font& font = Font::Get();
+    const int size = Font::BakeSize(40.0f);
+    font.GlyphAt(U'A', size);
+    const Texture& page = font.Atlas(size, 0);
+    const Texture* shown = &page;
+    renderer.drawOverlay = [&](int, int) {
+        std::vector<UiQuad> quads;
+        float y = 20.0f;
+        for (float scale : {1.0f, 0.6f, 0.3f, 0.13f}) {
+            quads.push_back(Panel({10.0f, y}, {10.0f + float(page.width) * scale, y + float(page.height) * scale}, {1, 1, 1, 1}));
+            quads.back().texture = shown;
+            y += float(page.height) * scale + 10.0f;
+        }
+        renderer.DrawQuads(quads);
+    };
+    auto uploaded = [&] { return Uploaded(renderer); };
+    const int64_t pageBytes = int64_t(page.width) * page.height;
+    const std::vector<uint8_t> before = Shoot(rt, window, std::string(out) + ".page-a.png");
+    EXPECT_GE(uploaded(), pageBytes);
+    for (char32_t c : {U'W', U'g', U'%'}) EXPECT_FALSE(font.GlyphAt(c, size).empty);
+    ASSERT_EQ(font.Atlas(size, 0).height, page.height) << "the glyphs went to a page of their own";
+    const std::vector<uint8_t> added = Shoot(rt, window, std::string(out) + ".page-added.png");
+    EXPECT_LT(uploaded(), pageBytes / 4) << "the whole page went up again";
+    // White ink on the sky where the new glyphs are.
+    size_t inked = 0;
+    for (size_t i = 0; i < before.size() && i < added.size(); ++i) inked += added[i] > before[i] + 60;
+    EXPECT_GT(inked, 1000u) << "the new glyphs are not drawn";
+    // The same page sent whole, in a texture of its own.
+    auto whole = Texture::FromPixels(page.width, page.height, page.pixels.bytes(), "whole page");
+    whole->coverage = page.coverage;
+    shown = whole.get();
+    const std::vector<uint8_t> sentWhole = Shoot(rt, window, std::string(out) + ".page-whole.png");
+    EXPECT_GE(uploaded(), pageBytes);
+    ASSERT_EQ(added.size(), sentWhole.size());
+    EXPECT_EQ(WorstDifference(added, sentWhole), 0);
+    Font::ClearCache();
 }
 
 TEST(RenderSmokeTests, AWindowUnderXvfbDrawsTheScene) {
