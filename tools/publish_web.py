@@ -88,14 +88,20 @@ def main(argv):
     precache = ["./", "manifest.webmanifest"] + \
         [f["url"] for f in files.values()] + ["icons/" + n for n in icons]
     values = {
-        # The loader goes into the page: one request fewer before the downloads start.
-        "index.html": {"GAME_FILES": json.dumps(files, separators=(",", ":")), "LOADER_JS": loader.strip()},
+        # The loader goes into the page, without its comment lines: one request fewer
+        # before the downloads start.
+        "index.html": {"GAME_FILES": json.dumps(files, separators=(",", ":")),
+                       "LOADER_JS": "\n".join(line for line in loader.strip().splitlines()
+                                              if not line.strip().startswith("//"))},
         "sw.js": {"VERSION": version, "PRECACHE": json.dumps(precache)},
         "manifest.webmanifest": {},
     }
     for name in SHELL_FILES:
         with open(os.path.join(WEB, name), encoding="utf-8") as f:
             text = fill(f.read(), values[name])
+        if name.endswith((".html", ".js")):
+            # Comment lines are for who reads the source, not for the phone that downloads it.
+            text = "\n".join(line for line in text.splitlines() if not line.strip().startswith("//")) + "\n"
         with open(os.path.join(site, name), "w", encoding="utf-8") as f:
             f.write(text)
 
