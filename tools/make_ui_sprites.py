@@ -587,21 +587,28 @@ def rays(name, size, count=14):
     s.save(name)
 
 
+def draw_plunger(s, u, dx=0.0, dy=0.0):
+    """The game's mark on `s`: a red plunger cup on a wooden handle, 100 x 145 units of
+    `u` pixels with its top left at (dx, dy)."""
+    def at(field):
+        return moved(field, dx, dy)
+    handle = at(rounded_box(50 * u, 52 * u, 7 * u, 44 * u, 7 * u))
+    s.shadow(handle, colour=(0, 0, 0, 0.3), blur=5 * u, dy=3 * u)
+    s.draw(handle, vertical(hex_colour("#d9a066"), hex_colour("#a86a32"), dy + 8 * u, dy + 96 * u))
+    s.draw(at(rounded_box(47 * u, 52 * u, 2 * u, 40 * u, 2 * u)), solid((1, 1, 1, 0.3)))
+    dome = intersect(circle(50 * u, 134 * u, 44 * u), rounded_box(50 * u, 110 * u, 48 * u, 22 * u, 0))
+    neck = rounded_box(50 * u, 92 * u, 11 * u, 6 * u, 4 * u)
+    cup = at(union(dome, neck))
+    s.shadow(cup, colour=(0, 0, 0, 0.35), blur=6 * u, dy=4 * u)
+    s.draw(cup, vertical(hex_colour("#ff6a6f"), hex_colour("#c81d25"), dy + 88 * u, dy + 132 * u))
+    s.draw(at(rounded_box(50 * u, 131 * u, 46 * u, 4 * u, 4 * u)), solid(hex_colour("#8e0f16")))
+    s.draw(at(capsule(28 * u, 116 * u, 40 * u, 102 * u, 3.5 * u)), solid((1, 1, 1, 0.4)), feather=1.5)
+
+
 def plunger(name, w, h):
     """The game's mark: a red plunger cup on a wooden handle."""
     s = Sprite(w, h)
-    u = w / 100.0
-    handle = rounded_box(50 * u, 52 * u, 7 * u, 44 * u, 7 * u)
-    s.shadow(handle, colour=(0, 0, 0, 0.3), blur=5 * u, dy=3 * u)
-    s.draw(handle, vertical(hex_colour("#d9a066"), hex_colour("#a86a32"), 8 * u, 96 * u))
-    s.draw(rounded_box(47 * u, 52 * u, 2 * u, 40 * u, 2 * u), solid((1, 1, 1, 0.3)))
-    dome = intersect(circle(50 * u, 134 * u, 44 * u), rounded_box(50 * u, 110 * u, 48 * u, 22 * u, 0))
-    neck = rounded_box(50 * u, 92 * u, 11 * u, 6 * u, 4 * u)
-    cup = union(dome, neck)
-    s.shadow(cup, colour=(0, 0, 0, 0.35), blur=6 * u, dy=4 * u)
-    s.draw(cup, vertical(hex_colour("#ff6a6f"), hex_colour("#c81d25"), 88 * u, 132 * u))
-    s.draw(rounded_box(50 * u, 131 * u, 46 * u, 4 * u, 4 * u), solid(hex_colour("#8e0f16")))
-    s.draw(capsule(28 * u, 116 * u, 40 * u, 102 * u, 3.5 * u), solid((1, 1, 1, 0.4)), feather=1.5)
+    draw_plunger(s, w / 100.0)
     s.save(name)
 
 

@@ -68,6 +68,9 @@ def main():
         ui = os.path.join(work, "sprites")
         jobs.append((ui, os.path.join(assets, "ui", "sprites"),
                      [sys.executable, os.path.join(source, "tools", "make_ui_sprites.py"), "--out", ui], None))
+        icons = os.path.join(work, "icons")
+        jobs.append((icons, os.path.join(source, "web", "icons"),
+                     [sys.executable, os.path.join(source, "tools", "make_web_icons.py"), "--out", icons], None))
         smoke = os.path.join(work, "smoke")
         jobs.append((smoke, os.path.join(source, "tests", "data", "assets", "smoke", "ui"),
                      [sys.executable, os.path.join(source, "tests", "smoke", "make_sprites.py"), smoke], None))

@@ -1,18 +1,24 @@
 // The browser build in a real browser: Debian's Chromium, headless, as a phone (412 x 915
 // CSS pixels at a device pixel ratio of 2.625, touch), driven through the DevTools
-// protocol. Checks the start screen and its play button, a finger's tap starting level 1,
-// the autoplay address winning level 1, progress surviving a reload and a tab closed on the
-// success screen, WebGL2 in use and a console free of errors and GL warnings; reports load
-// and frame times. At every viewport (three phones, one turned sideways, a desktop page) a
-// frame of play is held against the desktop build's frame of the same seed, script and
-// number, and PLAY is tapped (phones) or clicked with a mouse (the desktop page).
+// protocol, the site served compressed as a host should (tools/serve_web.py). Checks the
+// published folder, the loading screen (name and art before the game, no layout shift),
+// the start screen and its play button, a finger's tap starting level 1, one pause and one
+// resume per trip to the background, the autoplay address winning level 1, progress
+// surviving a reload and a tab closed on the success screen, a second visit playing with
+// the network off, WebGL2 in use and a console free of errors, GL warnings and other
+// warnings; reports load and frame times. At every viewport (three phones, one turned
+// sideways, a desktop page) a frame of play is held against the desktop build's frame of
+// the same seed, script and number, and PLAY is tapped (phones) or clicked with a mouse
+// (the desktop page).
 //
 //   node tests/web/browser_test.mjs [SITE_DIR]     (default: build-web)
 // CHROMIUM names the browser when `chromium` on PATH is not the one; OUT_DIR keeps the
-// screenshots (default: SITE_DIR/test-output); PLUNGER_EXE the desktop build
-// (default: build/plunger, which scripts/test makes), run under Xvfb.
+// screenshots (default: build-emscripten/test-output, outside the published folder);
+// PLUNGER_EXE the desktop build (default: build/plunger, which scripts/test makes), run
+// under Xvfb.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -23,7 +29,7 @@ import { comparePictures, firstRowOf, lightShare } from './picture_compare.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web'));
-const outDir = path.resolve(process.env.OUT_DIR || path.join(site, 'test-output'));
+const outDir = path.resolve(process.env.OUT_DIR || path.join(here, '..', '..', 'build-emscripten', 'test-output'));
 const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
 const PLAY_GREEN = [0x4d, 0xdb, 0x76];
 /// The dark blue behind the HUD's settings button and coins.
@@ -74,8 +80,8 @@ function freePort() {
 
 async function startServer() {
   const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
-    { stdio: ['ignore', 'ignore', 'pipe'] });
+  const server = spawn('python3', [path.join(here, '..', '..', 'tools', 'serve_web.py'), site, '--port', String(port)],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
   const url = `http://127.0.0.1:${port}/`;
   for (let i = 0; i < 100; i++) {
     try {
@@ -95,6 +101,7 @@ class Console {
   constructor(page) {
     this.lines = [];
     this.errors = [];
+    this.warnings = [];
     this.glWarnings = [];
     this.waiters = [];
     page.on('console', (m) => this.add(m.type(), m.text()));
@@ -103,6 +110,7 @@ class Console {
   add(type, text) {
     this.lines.push(text);
     if (type === 'error') this.errors.push(text);
+    if (type === 'warn' || type === 'warning') this.warnings.push(text);
     // What the browser says of a refused GL call ("[.WebGL-0x...]GL_INVALID_OPERATION: ...").
     if (/WebGL|GL_INVALID|GL_OUT_OF|glBlitFramebuffer/.test(text)) this.glWarnings.push(text);
     this.waiters = this.waiters.filter((w) => !(w.test(text) && (w.resolve(text), true)));
@@ -119,13 +127,38 @@ class Console {
 
 const eventLine = (name) => (line) => line.startsWith('{') && line.includes(`"event":"${name}"`);
 
-async function openGame(browser, url, viewport = PHONE) {
-  const page = await browser.newPage();
+// Layout shifts of the page's whole life, summed as the browser scores them.
+function watchLayoutShift() {
+  window.plungerLayoutShift = 0;
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) if (!e.hadRecentInput) window.plungerLayoutShift += e.value;
+  }).observe({ type: 'layout-shift', buffered: true });
+}
+
+// The loading bar's every value with its time, and when each game file finished coming.
+function watchLoadingBar() {
+  window.plungerBar = [];
+  document.addEventListener('DOMContentLoaded', () => {
+    const bar = document.getElementById('bar');
+    if (!bar) return;
+    new MutationObserver(() => window.plungerBar.push({ t: performance.now(), v: +bar.getAttribute('aria-valuenow') }))
+      .observe(bar, { attributes: true, attributeFilter: ['aria-valuenow'] });
+  });
+}
+
+// The emulated phone network of the loading checks: 4 Mbit/s down, 100 ms round trip.
+const SLOW_4G = { download: 4e6 / 8, upload: 3e6 / 8, latency: 100 };
+
+async function openGame(browser, url, { context = browser, network = null, viewport = PHONE } = {}) {
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(watchLayoutShift);
+  await page.evaluateOnNewDocument(watchLoadingBar);
   if (viewport.isMobile) {
     await page.emulate({ viewport, userAgent: PHONE_AGENT });
   } else {
     await page.setViewport(viewport);
   }
+  if (network) await page.emulateNetworkConditions(network);
   const log = new Console(page);
   await page.goto(url, { waitUntil: 'load' });
   return { page, log };
@@ -212,6 +245,50 @@ async function findPlayButton(page, png) {
   }, Buffer.from(png).toString('base64'), PLAY_GREEN);
 }
 
+/// Shares of a screenshot's pixels that pass each test, each over its band of rows
+/// (fractions of the height): {name: [y0, y1, 'r,g,b => bool']}.
+async function colourShares(page, png, tests) {
+  return page.evaluate(async (b64, tests) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + b64;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const { data, width, height } = g.getImageData(0, 0, image.width, image.height);
+    const out = {};
+    for (const [name, [y0, y1, body]] of Object.entries(tests)) {
+      const passes = new Function('r', 'g', 'b', 'return ' + body);
+      let hit = 0, all = 0;
+      for (let y = Math.floor(height * y0); y < Math.ceil(height * y1); y += 2) {
+        for (let x = 0; x < width; x += 2) {
+          const i = (y * width + x) * 4;
+          all += 1;
+          if (passes(data[i], data[i + 1], data[i + 2])) hit += 1;
+        }
+      }
+      out[name] = all ? hit / all : 0;
+    }
+    return out;
+  }, Buffer.from(png).toString('base64'), tests);
+}
+
+/// The answer's headers for `url` asked with Accept-Encoding `encoding` (body unread).
+function headersOf(url, encoding) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers: { 'Accept-Encoding': encoding } }, (response) => {
+      response.resume();
+      resolve({ status: response.statusCode, ...response.headers });
+    }).on('error', reject);
+  });
+}
+
+/// Every file of the published folder, relative to it.
+function siteFiles(dir, prefix = '') {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? siteFiles(path.join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]);
+}
+
 /// Desktop frames of the picture script at every viewport's canvas size, one run after
 /// the other on one virtual display; a promise for each viewport's PNG.
 async function startDesktopFrames() {
@@ -244,7 +321,7 @@ async function checkViewport(browser, url, viewport, desktopPng, logs) {
   const file = viewport.name.replace(/[^0-9a-z@.]+/gi, '-');
   try {
     const query = `?seed=${PICTURE.seed}&frames=${PICTURE.frame + 1}&commands=${encodeURIComponent(PICTURE.script)}`;
-    const { page, log } = await openGame(context, url + query, viewport);
+    const { page, log } = await openGame(context, url + query, { viewport });
     logs.push(log);
     await waitForFrames(page, PICTURE.frame + 1, 600);
     // The run ends with that frame, which stays on the canvas.
@@ -278,7 +355,7 @@ async function checkViewport(browser, url, viewport, desktopPng, logs) {
     await page.close();
 
     // PLAY, by a finger on a phone and by the mouse on the desktop page.
-    const { page: start, log: startLog } = await openGame(context, url, viewport);
+    const { page: start, log: startLog } = await openGame(context, url, { viewport });
     logs.push(startLog);
     await waitForFrames(start, 40, 300);
     const shot = await start.screenshot({ path: path.join(outDir, `start-${file}.png`) });
@@ -351,8 +428,27 @@ async function main() {
   const wasm = fs.statSync(path.join(site, 'game.wasm')).size, data = fs.statSync(path.join(site, 'game.data')).size;
   report.sizeMiB = +((wasm + data) / 1048576).toFixed(2);
   check(wasm + data <= 8 * 1048576, 'game.wasm + game.data at most 8 MiB', `${report.sizeMiB} MiB`);
+  // The published folder: the site and nothing else, every text file with its two copies.
+  const files = siteFiles(site);
+  const stray = files.filter((f) => !/^(index\.html|sw\.js|manifest\.webmanifest|game\.(js|wasm|data)|icons\/[\w-]+\.png)(\.br|\.gz)?$/.test(f));
+  const uncompressed = files.filter((f) => !/\.(br|gz|png)$/.test(f) && !(files.includes(f + '.br') && files.includes(f + '.gz')));
+  check(stray.length === 0 && uncompressed.length === 0, 'the published folder holds the site alone, with .br and .gz copies',
+    `${files.length} files; stray: ${stray.slice(0, 5).join(', ') || 'none'}; without copies: ${uncompressed.join(', ') || 'none'}`);
+  const brotli = files.filter((f) => f.endsWith('.br') || f.endsWith('.png'))
+    .reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
+  report.siteBrotliBytes = brotli;
+  check(brotli <= 1.2e6, 'the whole site at most 1.2 MB with brotli', `${brotli} bytes`);
 
   const { server, url } = await startServer();
+  {
+    const br = await headersOf(url + 'game.wasm?v=1', 'gzip, deflate, br');
+    const gz = await headersOf(url + 'game.data', 'gzip');
+    const plain = await headersOf(url + 'game.js', '');
+    check(br['content-encoding'] === 'br' && br['content-type'] === 'application/wasm' && /immutable/.test(br['cache-control']) &&
+      gz['content-encoding'] === 'gzip' && plain['content-encoding'] === undefined && /^text\/javascript/.test(plain['content-type']),
+      'the server sends the compressed copies with their Content-Encoding and the file\'s own type',
+      `wasm ${br['content-encoding']} ${br['content-type']}, data ${gz['content-encoding']}, js ${plain['content-encoding'] || 'identity'} ${plain['content-type']}`);
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plunger-chromium-'));
   const args = [
     '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
@@ -365,23 +461,47 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true, protocolTimeout: 600000 });
   const logs = [];
-  const allErrors = [];
+  const allErrors = [], allWarnings = [];
   const desktop = await startDesktopFrames();
   try {
     // 0. The world at every viewport, and PLAY pressed there.
     for (const viewport of VIEWPORTS) await checkViewport(browser, url, viewport, desktop.frames[viewport.name], logs);
     await checkSafeArea(browser, url, logs);
-    // 1. The start screen, and a finger on its play button.
+    // 1. The loading screen on a phone's network, the start screen, and a finger on its play button.
     {
-      const { page, log } = await openGame(browser, url);
-      await waitForFrames(page, 1, 60);
+      const { page, log } = await openGame(browser, url, { network: SLOW_4G });
+      // The page is up; the game's files are still on their way.
+      const loadingPng = await page.screenshot({ path: path.join(outDir, 'loading.png') });
+      const look = await colourShares(page, loadingPng, {
+        purple: [0, 1, 'b > r + 40 && b > g + 60'],
+        title: [0.4, 0.65, 'r > 235 && g > 235 && b > 235'],
+        cup: [0.25, 0.55, 'r > 180 && g < 120 && b < 130'],
+      });
+      check(look.purple > 0.6 && look.title > 0.003 && look.cup > 0.005,
+        'while loading, the page shows the game\'s name and its plunger on purple',
+        Object.entries(look).map(([k, v]) => `${k} ${(v * 100).toFixed(1)}%`).join(', '));
+      await waitForFrames(page, 1, 120);
+      await page.emulateNetworkConditions(null);
+      const bar = await page.evaluate(() => ({
+        values: window.plungerBar,
+        ends: Object.fromEntries(performance.getEntriesByType('resource').filter((e) => /game\.(wasm|data|js)\?/.test(e.name))
+          .map((e) => [e.name.split('/').pop().split('?')[0], e.responseEnd])),
+      }));
+      const full = bar.values.find((s) => s.v === 100);
+      const lastEnd = Math.max(...Object.values(bar.ends));
+      const between = bar.values.filter((s) => s.v > 0 && s.v < 100).length;
+      const steady = bar.values.every((s, i) => i === 0 || s.v >= bar.values[i - 1].v);
+      check(Object.keys(bar.ends).length === 3 && steady && between > 0 && !!full && full.t >= lastEnd,
+        'the loading bar counts every file: it climbs, and is full only once the last one is in',
+        `${bar.values.length} values, ${between} of them between empty and full, ` +
+        `full at ${full ? Math.round(full.t) : '-'} ms, the last file in at ${Math.round(lastEnd)} ms`);
       // The browser's own start (its GPU process, the software rasteriser) lands on this
       // first load; it is reported, and the limit applies to the loads of a running browser.
       const first = await page.evaluate(() => window.plungerStats.firstFrameMs);
       report.coldBrowserFirstFrameMs = Math.round(first);
       report.startup = await page.evaluate(() => Object.fromEntries([
-        ...performance.getEntriesByType('resource').filter((e) => /game\.(wasm|data)$/.test(e.name))
-          .map((e) => [e.name.split('/').pop() + ' loaded', Math.round(e.responseEnd)]),
+        ...performance.getEntriesByType('resource').filter((e) => /game\.(wasm|data)\?/.test(e.name))
+          .map((e) => [e.name.split('/').pop().split('?')[0] + ' loaded', Math.round(e.responseEnd)]),
         ...performance.getEntriesByType('mark').filter((m) => m.name.startsWith('plunger-'))
           .map((m) => [m.name.slice(8), Math.round(m.startTime)]),
       ]));
@@ -436,6 +556,16 @@ async function main() {
         check(registered && soundAfter === 'running',
           'sound runs after the first touch (the page resumes the game\'s audio then)',
           `audio ${soundBefore} before the tap, ${soundAfter} after`);
+        // The current Web Audio API, and the mix reaching it: the worklet asks for chunks
+        // and plays them, so its context's clock runs and frames are pulled.
+        const worklet = await page.evaluate(async () => {
+          const o = Module.plungerAudioOutputs.filter(Boolean)[0];
+          const t0 = o.context.currentTime;
+          await new Promise((r) => setTimeout(r, 500));
+          return { worklet: typeof AudioWorkletNode !== 'undefined' && o.node instanceof AudioWorkletNode,
+                   advanced: +(o.context.currentTime - t0).toFixed(2) };
+        });
+        check(worklet.worklet && worklet.advanced > 0.2, 'sound plays through an AudioWorklet', JSON.stringify(worklet));
       }
       // Frame time while playing: the browser's frame interval and the game's own work.
       const timing = await page.evaluate(async () => {
@@ -454,38 +584,43 @@ async function main() {
       await touch('touchStart', [{ x: 200, y: 700 }]);
       for (let y = 650; y >= 300; y -= 50) await touch('touchMove', [{ x: 200, y }]);
       await touch('touchEnd', []);
+      // Two fingers spreading, as a player zooming would (the page allows zoom in its
+      // viewport, for accessibility checkers; the game's touch handling is what holds it).
+      await session.send('Input.synthesizePinchGesture', { x: 206, y: 450, scaleFactor: 2, gestureSourceType: 'touch' });
       const still = await page.evaluate(() => {
         const menu = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
         document.getElementById('canvas').dispatchEvent(menu);
-        const meta = document.querySelector('meta[name=viewport]').content;
         return {
           scrollY: window.scrollY, scale: window.visualViewport ? window.visualViewport.scale : 1,
-          menuBlocked: menu.defaultPrevented, noZoom: /user-scalable=no/.test(meta) && /maximum-scale=1/.test(meta),
-          touchAction: getComputedStyle(document.getElementById('canvas')).touchAction,
+          menuBlocked: menu.defaultPrevented, touchAction: getComputedStyle(document.getElementById('canvas')).touchAction,
         };
       });
-      check(still.scrollY === 0 && still.scale === 1 && still.menuBlocked && still.noZoom && still.touchAction === 'none',
+      check(still.scrollY === 0 && still.scale === 1 && still.menuBlocked && still.touchAction === 'none',
         'the page blocks scrolling, zooming and the long-press menu', JSON.stringify(still));
       await session.detach();
-      // A hidden tab pauses the game and a shown one resumes it.
+      // A hidden tab pauses the game and a shown one resumes it, once each: the page's
+      // hiding and its focus loss (and their returns) are one trip away for the game.
+      const count = (name, from) => log.lines.slice(from).filter(eventLine(name)).length;
+      const settle = () => new Promise((r) => setTimeout(r, 1000));
+      const beforeHide = log.lines.length;
       const other = await browser.newPage();
       await other.bringToFront();
-      try {
-        await log.waitFor(eventLine('ApplicationPaused'), 30, 'ApplicationPaused');
-        check(true, 'a hidden tab raises ApplicationPaused');
-      } catch (e) {
-        check(false, 'a hidden tab raises ApplicationPaused', e.message);
-      }
-      const resumedBefore = log.lines.filter(eventLine('ApplicationResumed')).length;
+      await log.waitFor((l) => eventLine('ApplicationPaused')(l) && count('ApplicationPaused', beforeHide) > 0, 30,
+        'ApplicationPaused').catch(() => {});
+      await settle();
+      const hidden = { paused: count('ApplicationPaused', beforeHide), resumed: count('ApplicationResumed', beforeHide) };
+      check(hidden.paused === 1 && hidden.resumed === 0, 'a hidden tab raises ApplicationPaused once', JSON.stringify(hidden));
+      const beforeShow = log.lines.length;
       await page.bringToFront();
-      try {
-        await log.waitFor((l) => eventLine('ApplicationResumed')(l) &&
-          log.lines.filter(eventLine('ApplicationResumed')).length > resumedBefore, 30, 'ApplicationResumed');
-        check(true, 'a shown tab raises ApplicationResumed');
-      } catch (e) {
-        check(false, 'a shown tab raises ApplicationResumed', e.message);
-      }
+      await log.waitFor((l) => eventLine('ApplicationResumed')(l) && count('ApplicationResumed', beforeShow) > 0, 30,
+        'ApplicationResumed').catch(() => {});
+      await settle();
+      const shown = { paused: count('ApplicationPaused', beforeShow), resumed: count('ApplicationResumed', beforeShow) };
+      check(shown.paused === 0 && shown.resumed === 1, 'a shown tab raises ApplicationResumed once', JSON.stringify(shown));
       await other.close();
+      const shift = await page.evaluate(() => window.plungerLayoutShift);
+      report.layoutShift = +shift.toFixed(3);
+      check(shift <= 0.1, 'the page hardly moves while it loads and starts (layout shift at most 0.1)', shift.toFixed(3));
       logs.push(log);
       // Closed with no unload handlers run: a killed tab.
       await page.close({ runBeforeUnload: false });
@@ -530,7 +665,7 @@ async function main() {
       } catch (e) {
         check(false, 'a reload keeps the won level (level 2 starts)', e.message);
       }
-      logs.push(reloaded);
+      logs.push(log, reloaded);
       await page.close();
     }
     // 4. A win is kept however soon the tab is closed on the success screen.
@@ -538,6 +673,87 @@ async function main() {
       check(r.level === 2, `a tab closed ${r.ms} ms after the win keeps it (the next visit starts level 2)`,
         r.failure || `level ${r.level}`);
       allErrors.push(...r.errors);
+    }
+    // 5. Installable, and a second visit with the network off: a new visitor (a browser
+    // context of its own) loads once, the page's service worker keeps the game, the
+    // network goes off, a reload plays level 1. Storage is asked to persist once in all.
+    {
+      const context = await browser.createBrowserContext();
+      const countPersist = () => {
+        if (!navigator.storage || !navigator.storage.persist) return;
+        const real = navigator.storage.persist.bind(navigator.storage);
+        navigator.storage.persist = () => {
+          localStorage.setItem('test-persist-calls', String(+(localStorage.getItem('test-persist-calls') || 0) + 1));
+          return real();
+        };
+      };
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(countPersist);
+      await page.emulate({ viewport: PHONE });
+      const log = new Console(page);
+      await page.goto(url, { waitUntil: 'load' });
+      await waitForFrames(page, 1, 120);
+      const install = await page.evaluate(async () => {
+        const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+        const icons = await Promise.all(manifest.icons.map(async (icon) => {
+          const image = new Image();
+          image.src = new URL(icon.src, location.href).href;
+          await image.decode().catch(() => {});
+          return { sizes: icon.sizes, purpose: icon.purpose || 'any', drawn: `${image.naturalWidth}x${image.naturalHeight}` };
+        }));
+        return { manifest, icons };
+      });
+      const m = install.manifest, icons = install.icons;
+      const hasIcon = (size, purpose) => icons.some((i) => i.sizes === size && i.drawn === size && i.purpose.split(' ').includes(purpose));
+      check(m.name === 'Plunger' && !!m.short_name && m.orientation === 'portrait' && ['standalone', 'fullscreen'].includes(m.display) &&
+        /^#[0-9a-f]{6}$/i.test(m.theme_color) && /^#[0-9a-f]{6}$/i.test(m.background_color) &&
+        hasIcon('192x192', 'any') && hasIcon('512x512', 'any') && hasIcon('512x512', 'maskable'),
+        'the page has a web app manifest: names, portrait, full screen, colours, icons of 192 and 512 px and a maskable one',
+        JSON.stringify({ display: m.display, orientation: m.orientation, icons }));
+      // The service worker takes over once the game runs, and keeps this version's files.
+      const kept = await page.waitForFunction(async () => {
+        if (!navigator.serviceWorker.controller) return false;
+        const names = await caches.keys();
+        if (names.length !== 1) return false;
+        const urls = (await (await caches.open(names[0])).keys()).map((r) => r.url);
+        return ['game.wasm?v=', 'game.data?v=', 'game.js?v=', '/'].every((part) => urls.some((u) => u.includes(part) || u.endsWith(part))) && urls;
+      }, { timeout: 120000, polling: 500 }).then((h) => h.jsonValue()).catch(() => null);
+      check(!!kept, 'the service worker keeps the page and the versioned game files', kept ? `${kept.length} files` : 'not within 120 s');
+      // A first touch (storage asked to persist then), as the player starts a game.
+      let png = await page.screenshot();
+      let button = await findPlayButton(page, png);
+      await page.touchscreen.tap(button.share > 0.004 ? button.x / PHONE.deviceScaleFactor : PHONE.width / 2,
+        button.share > 0.004 ? button.y / PHONE.deviceScaleFactor : PHONE.height * 0.7);
+      await log.waitFor(eventLine('analytics:level_start'), 60, 'level_start online').catch(() => {});
+      // Off: the page's network and the service worker's through DevTools, and the server stopped.
+      await page.setOfflineMode(true);
+      const worker = await browser.waitForTarget((t) => t.type() === 'service_worker' && t.browserContext() === context,
+        { timeout: 10000 }).catch(() => null);
+      if (worker) {
+        const session = await worker.createCDPSession();
+        await session.send('Network.enable');
+        await session.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      }
+      server.kill();
+      const offline = new Console(page);
+      await page.reload({ waitUntil: 'load', timeout: 60000 });
+      try {
+        await waitForFrames(page, 1, 120);
+        await waitForFrames(page, 40, 300);
+        png = await page.screenshot({ path: path.join(outDir, 'offline.png') });
+        button = await findPlayButton(page, png);
+        await page.touchscreen.tap(button.share > 0.004 ? button.x / PHONE.deviceScaleFactor : PHONE.width / 2,
+          button.share > 0.004 ? button.y / PHONE.deviceScaleFactor : PHONE.height * 0.7);
+        const start = await offline.waitFor(eventLine('analytics:level_start'), 60, 'level_start offline');
+        check(start.includes('"level_number":1'), 'with the network off, a second visit plays (level 1 starts)', start);
+      } catch (e) {
+        check(false, 'with the network off, a second visit plays (level 1 starts)', e.message);
+      }
+      const asked = await page.evaluate(() => +(localStorage.getItem('test-persist-calls') || 0));
+      check(asked === 1, 'persistent storage is asked for once over two visits', `${asked} time(s)`);
+      allErrors.push(...log.errors, ...offline.errors);
+      allWarnings.push(...log.warnings, ...offline.warnings);
+      await context.close();
     }
   } finally {
     await browser.close();
@@ -550,6 +766,10 @@ async function main() {
   const glWarnings = logs.flatMap((l) => l.glWarnings);
   check(glWarnings.length === 0, 'no GL warning in the console (a whole level played included)',
     `${glWarnings.length}: ${glWarnings.slice(0, 3).join(' | ')}`);
+  // GL's own complaints are counted above; these are the rest (a deprecated audio node,
+  // a failed save, ...).
+  const otherWarnings = [...allWarnings, ...logs.flatMap((l) => l.warnings)].filter((w) => !/WebGL|GL_INVALID|GL_OUT_OF/.test(w));
+  check(otherWarnings.length === 0, 'no other warning in the console', otherWarnings.slice(0, 5).join(' | '));
   console.log('browser figures: ' + JSON.stringify(report));
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(report, null, 2) + '\n');
   if (failures) {

@@ -40,7 +40,8 @@ std::function<void()>& MountReady() {
 }
 
 // Mounts IndexedDB at `dir` and loads what it holds; calls back when done. Pushes are
-// merged: one runs at a time, and a request during a push runs once it has finished.
+// merged: one runs at a time, and a request during a push runs once it has finished; a
+// failed push is tried again three times before it is reported.
 // A hidden page pushes too, as a page being closed may get no other chance.
 EM_JS(void, plunger_mount_idbfs, (const char* dir), {
     var path = UTF8ToString(dir);
@@ -49,7 +50,7 @@ EM_JS(void, plunger_mount_idbfs, (const char* dir), {
     } catch (e) {
     }
     FS.mount(IDBFS, {}, path);
-    var sync = Module.plungerSync = {busy : false, again : false, count : 0};
+    var sync = Module.plungerSync = {busy : false, again : false, count : 0, failures : 0};
     sync.push = function() {
         if (sync.busy) {
             sync.again = true;
@@ -57,7 +58,19 @@ EM_JS(void, plunger_mount_idbfs, (const char* dir), {
         }
         sync.busy = true;
         FS.syncfs(false, function(err) {
+            if (err && sync.failures < 3) {
+                // A file can go while a push reads the folder (SQLite's journal comes and
+                // goes): the push is made again, over the folder as it is by then.
+                sync.failures += 1;
+                setTimeout(function() {
+                    sync.busy = false;
+                    sync.again = false;
+                    sync.push();
+                }, 200);
+                return;
+            }
             sync.busy = false;
+            sync.failures = 0;
             sync.count += 1;
             if (err) console.warn("plunger: saving to IndexedDB failed: " + err);
             if (sync.again) {

@@ -63,6 +63,23 @@ struct Window::Native {
     CanvasLayout layout;
     double lastPace = 0;
     double frameStart = 0;
+    // The page's state as the game was last told it: a hidden page also loses focus (and a
+    // shown one regains it), each its own event, so both are folded into one "away".
+    // Visibility rules: a shown page is back even when the focus does not return with it
+    // (it may stay in the address bar); focus moves count only while the page is shown.
+    bool hidden = false;
+    bool focused = true;
+    bool toldAway = false;
+
+    /// Tells the game once per trip away and once per return, by whichever event came
+    /// first, always as a pause: the return must undo what the trip away did.
+    void Update(bool byVisibility) {
+        if (byVisibility && !hidden) focused = true;
+        const bool away = hidden || !focused;
+        if (away == toldAway) return;
+        toldAway = away;
+        if (owner->onPause) owner->onPause(away);
+    }
 
     void Relayout() {
         double viewW = 0, viewH = 0;
@@ -132,13 +149,15 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
     auto* n = static_cast<Window::Native*>(user);
-    if (n->owner->onPause) n->owner->onPause(e->hidden != 0);
+    n->hidden = e->hidden != 0;
+    n->Update(true);
     return EM_FALSE;
 }
 
 EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
     auto* n = static_cast<Window::Native*>(user);
-    if (n->owner->onFocus) n->owner->onFocus(type == EMSCRIPTEN_EVENT_FOCUS);
+    n->focused = type == EMSCRIPTEN_EVENT_FOCUS;
+    n->Update(false);
     return EM_FALSE;
 }
 
