@@ -13,13 +13,12 @@
 // RUNS (default 3), CHROMIUM as for the browser test; SKIP_LIGHTHOUSE=1 leaves out part 2.
 // Writes the figures as JSON to build-emscripten/bench-web.json as well, and Lighthouse's
 // whole report to build-emscripten/lighthouse.json.
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { findChromium, freePort, startServer } from '../../tests/web/site_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.join(here, '..', '..');
@@ -30,43 +29,6 @@ const NETWORKS = {
   'Slow 4G': { download: 4e6 / 8, upload: 3e6 / 8, latency: 100 },
   'Fast 3G': { download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 },
 };
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  } catch {
-    return '/usr/bin/chromium';
-  }
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function startServer() {
-  const port = await freePort();
-  const server = spawn('python3', [path.join(root, 'tools', 'serve_web.py'), site, '--port', String(port)],
-    { stdio: ['ignore', 'ignore', 'inherit'] });
-  const url = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 100; i++) {
-    try {
-      if ((await fetch(url)).ok) return { server, url };
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  server.kill();
-  throw new Error(`the server on ${url} did not answer`);
-}
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -120,7 +82,7 @@ async function lighthouseScores(url, port) {
 
 async function main() {
   if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`${site} has no site: run scripts/web --no-serve`);
-  const { server, url } = await startServer();
+  const { server, url } = await startServer(site);
   const debugPort = await freePort();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plunger-bench-'));
   const args = [

@@ -16,14 +16,13 @@
 // screenshots (default: build-emscripten/test-output, outside the published folder);
 // PLUNGER_EXE the desktop build (default: build/plunger, which scripts/test makes), run
 // under Xvfb.
-import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { findChromium, startServer } from './site_server.mjs';
 import { desktopFrame, startDisplay } from './desktop_frames.mjs';
 import { comparePictures, firstRowOf, lightShare } from './picture_compare.mjs';
 
@@ -56,44 +55,6 @@ function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
   if (!ok) failures += 1;
   return ok;
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  } catch {
-    return '/usr/bin/chromium';
-  }
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function startServer() {
-  const port = await freePort();
-  const server = spawn('python3', [path.join(here, '..', '..', 'tools', 'serve_web.py'), site, '--port', String(port)],
-    { stdio: ['ignore', 'ignore', 'inherit'] });
-  const url = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 100; i++) {
-    try {
-      const response = await fetch(url);
-      if (response.ok) return { server, url };
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  server.kill();
-  throw new Error(`the server on ${url} did not answer`);
 }
 
 /// Console lines of one page load, with a way to wait for one that matches.
@@ -439,7 +400,7 @@ async function main() {
   report.siteBrotliBytes = brotli;
   check(brotli <= 1.2e6, 'the whole site at most 1.2 MB with brotli', `${brotli} bytes`);
 
-  const { server, url } = await startServer();
+  const { server, url } = await startServer(site);
   {
     const br = await headersOf(url + 'game.wasm?v=1', 'gzip, deflate, br');
     const gz = await headersOf(url + 'game.data', 'gzip');
