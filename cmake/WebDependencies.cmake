@@ -71,7 +71,7 @@ function(plunger_web_executable target)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sEXIT_RUNTIME=0
-    -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs
+    -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     "SHELL:--preload-file ${PLUNGER_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${PLUNGER_WEB_FONT}@/assets/fonts/DejaVuSans-Bold.ttf")
   add_dependencies(${target} plunger_web_content)

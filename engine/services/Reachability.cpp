@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/platform/NetworkLink.h"
 
 namespace Engine {
 
@@ -55,12 +56,6 @@ bool Reachability::HasUsableInterface(const ifaddrs* interfaces) {
     return false;
 }
 
-bool Reachability::MachineHasNetwork() {
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) return false;
-    const bool usable = HasUsableInterface(list);
-    ::freeifaddrs(list);
-    return usable;
-}
+bool Reachability::MachineHasNetwork() { return NetworkLink::Up(); }
 
 }  // namespace Engine

@@ -1,9 +1,10 @@
 #pragma once
 // Whether the machine can reach the internet, as the "connection" value of reports needs
-// it. Read from the network interfaces (one that is up and running and is not the
-// loopback), unless overridden: first by SetOverride (tests, the --ads option
-// "connection=online|offline"), then by the environment variable PLUNGER_CONNECTION
-// ("online" or "offline"). Static service; main thread only.
+// it. Read from the machine (NetworkLink: on the desktop an interface that is up and
+// running and is not the loopback, in a browser its online flag), unless overridden:
+// first by SetOverride (tests, the --ads option "connection=online|offline"), then by the
+// environment variable PLUNGER_CONNECTION ("online" or "offline"). Static service; main
+// thread only.
 #include <optional>
 #include <string>
 
@@ -36,9 +37,10 @@ public:
     /// InvalidArgumentError naming `what` for anything else.
     static std::optional<bool> ParseSetting(const std::string& text, const std::string& what);
 
-    /// Whether the machine has an interface other than loopback that is up and running.
+    /// Whether the machine says it has a network link (NetworkLink::Up).
     static bool MachineHasNetwork();
-    /// The same test over an interface list as getifaddrs returns it.
+    /// The desktop's test: an interface other than loopback that is up and running, over
+    /// an interface list as getifaddrs returns it.
     static bool HasUsableInterface(const ifaddrs* interfaces);
 };
 

@@ -1,6 +1,9 @@
 // The desktop side of the small platform services: a plain loop, files that are lasting
-// once written, no devices beyond the engine's defaults, and the C library's heap.
+// once written, no devices beyond the engine's defaults, the network interfaces as the
+// network link, and the C library's heap.
 #include <system_error>
+
+#include <ifaddrs.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -8,8 +11,10 @@
 
 #include "engine/platform/Heap.h"
 #include "engine/platform/MainLoop.h"
+#include "engine/platform/NetworkLink.h"
 #include "engine/platform/PersistentFiles.h"
 #include "engine/platform/PlatformDevices.h"
+#include "engine/services/Reachability.h"
 
 namespace Engine {
 
@@ -36,6 +41,14 @@ void PersistentFiles::NoteCleared(const std::filesystem::path&) {}
 PersistentFiles::Notes PersistentFiles::NotesOf(const std::filesystem::path&) { return {}; }
 
 void InstallPlatformDevices() {}
+
+bool NetworkLink::Up() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return false;
+    const bool usable = Reachability::HasUsableInterface(list);
+    ::freeifaddrs(list);
+    return usable;
+}
 
 void Heap::ReturnFreePages() {
 #if defined(__GLIBC__)

@@ -1,5 +1,6 @@
 // The browser side of the small platform services: frames on the page's animation timer,
-// the persistent folder on IndexedDB, and the vibration call as the haptics device.
+// the persistent folder on IndexedDB, the vibration call as the haptics device, and the
+// browser's online flag as the network link.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "engine/platform/Heap.h"
 #include "engine/platform/MainLoop.h"
+#include "engine/platform/NetworkLink.h"
 #include "engine/platform/PersistentFiles.h"
 #include "engine/platform/PlatformDevices.h"
 #include "engine/platform/web/WebHaptics.h"
@@ -130,6 +132,8 @@ EM_JS(char*, plunger_notes_of, (const char* file), {
     return stringToNewUTF8(lines.join("\n"));
 });
 
+EM_JS(int, plunger_online, (), { return navigator.onLine ? 1 : 0; });
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void plunger_persistent_ready() {
@@ -177,6 +181,8 @@ PersistentFiles::Notes PersistentFiles::NotesOf(const std::filesystem::path& fil
 }
 
 void InstallPlatformDevices() { Haptics::SetDevice(std::make_unique<WebHaptics>()); }
+
+bool NetworkLink::Up() { return plunger_online() != 0; }
 
 // One heap and no helper threads of its own: nothing is held apart to hand back.
 void Heap::ReturnFreePages() {}
