@@ -452,6 +452,9 @@ int GameApp::WindowedLoop() {
             }
         },
         [this] {
+            // Ended from outside (a page going away shut the app down): nothing is left to
+            // sum up, and the run's parts are gone.
+            if (!runtime_) return;
             exitCode_ = Finish();
             // Nothing destroys an app whose loop ran in the browser: end the run as an exit would.
             if (!Engine::MainLoop::Blocks()) Shutdown();

@@ -66,7 +66,8 @@ class Console {
     this.glWarnings = [];
     this.waiters = [];
     page.on('console', (m) => this.add(m.type(), m.text()));
-    page.on('pageerror', (e) => this.add('error', 'page error: ' + e.message));
+    // With where it was thrown: a bare "Exception" (one from the game's code) says nothing else.
+    page.on('pageerror', (e) => this.add('error', 'page error: ' + (e.stack || e.message)));
   }
   add(type, text) {
     this.lines.push(text);
@@ -339,6 +340,11 @@ async function checkViewport(browser, url, viewport, desktopPng, logs) {
       else await start.mouse.click(at.x, at.y);
       const started = await startLog.waitFor(eventLine('GameStarted'), 30, 'GameStarted').then(() => '', (e) => e.message);
       check(!started, `${viewport.name}: ${how} on PLAY starts the game`, started);
+      // A phone's first tap asks for the whole screen; a desktop page's click leaves it be.
+      const full = await start.waitForFunction(() => document.fullscreenElement !== null, { timeout: viewport.hasTouch ? 10000 : 3000 })
+        .then(() => true, () => false);
+      check(full === viewport.hasTouch, `${viewport.name}: ${viewport.hasTouch ? 'the first tap takes the whole screen' : 'a click leaves the page as it is'}`,
+        `full screen ${full ? 'on' : 'off'}`);
     }
     await start.close();
   } finally {
@@ -379,6 +385,29 @@ async function checkSafeArea(browser, url, logs) {
   check(plain >= 0 && notched >= notchPixels && Math.abs(notched - plain - notchPixels) <= 6,
     '390x844@3 with a notch: the HUD along the top moves down below it',
     `its top at pixel row ${plain} without a notch, ${notched} with one ${notchPixels} rows deep`);
+}
+
+/// A page on its way out still runs frames until the next one comes (a reload or a link
+/// waits on the network): the run ends when the browser says the page goes, at once and
+/// with no error.
+async function checkLeaving(browser, url, logs) {
+  const { page, log } = await openGame(browser, url);
+  logs.push(log);
+  try {
+    await waitForFrames(page, 40, 300);
+    const errorsBefore = log.errors.length;
+    const frames = await page.evaluate(async () => {
+      const before = window.plungerStats.frames;
+      window.dispatchEvent(new Event('beforeunload'));
+      await new Promise((r) => setTimeout(r, 1500));
+      return { before, after: window.plungerStats.frames };
+    });
+    const errors = log.errors.slice(errorsBefore);
+    check(frames.after <= frames.before + 1 && errors.length === 0, 'a page going away ends the run at once, with no error',
+      `frames ${frames.before} then ${frames.after}; ${errors.join(' | ') || 'no error'}`);
+  } finally {
+    await page.close();
+  }
 }
 
 async function main() {
@@ -428,6 +457,7 @@ async function main() {
     // 0. The world at every viewport, and PLAY pressed there.
     for (const viewport of VIEWPORTS) await checkViewport(browser, url, viewport, desktop.frames[viewport.name], logs);
     await checkSafeArea(browser, url, logs);
+    await checkLeaving(browser, url, logs);
     // 1. The loading screen on a phone's network, the start screen, and a finger on its play button.
     {
       const { page, log } = await openGame(browser, url, { network: SLOW_4G });

@@ -52,6 +52,29 @@ EM_JS(void, plunger_page_safe_area, (double* out), {
     for (var i = 0; i < 6; i++) HEAPF64[(out >> 3) + i] = values[i];
 });
 
+/// Touches on the canvas: every changed one goes to plunger_touch (0 press, 1 move,
+/// 2 release) at its place in the page's visible area. The browser's own use of a touch
+/// (scrolling, zooming, the mouse events it makes up from a tap) is cancelled wherever it
+/// still can be: a touch the browser has already committed to (one begun while it settles
+/// a new screen size, such as on entering full screen) is not cancelable, and trying to
+/// cancel it would only put an error on the console.
+EM_JS(void, plunger_listen_to_touches, (void* native), {
+    var kinds = {touchstart : 0, touchmove : 1, touchend : 2, touchcancel : 2};
+    var listener = Module.plungerTouches = function(e) {
+        for (var i = 0; i < e.changedTouches.length; i++) {
+            var t = e.changedTouches[i];
+            _plunger_touch(native, kinds[e.type], t.identifier, t.clientX, t.clientY);
+        }
+        if (e.cancelable) e.preventDefault();
+    };
+    for (var type in kinds) document.getElementById("canvas").addEventListener(type, listener, {passive : false});
+});
+
+EM_JS(void, plunger_stop_listening_to_touches, (), {
+    for (var type of["touchstart", "touchmove", "touchend", "touchcancel"])
+        document.getElementById("canvas").removeEventListener(type, Module.plungerTouches, {passive : false});
+});
+
 EM_JS(void, plunger_mark_context, (), { performance.mark("plunger-webgl2-context"); });
 EM_JS(void, plunger_mark_first_frame_start, (), { performance.mark("plunger-first-frame-start"); });
 
@@ -114,20 +137,6 @@ struct Window::Native {
 
 namespace {
 
-EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
-    auto* n = static_cast<Window::Native*>(user);
-    const PointerInput::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerInput::Kind::Press
-                                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerInput::Kind::Move
-                                                                         : PointerInput::Kind::Release;
-    for (int i = 0; i < e->numTouches; ++i) {
-        const EmscriptenTouchPoint& t = e->touches[i];
-        if (!t.isChanged) continue;
-        n->Pointer(DevicePointer::Device::Finger, kind, t.clientX, t.clientY, 0, t.identifier);
-    }
-    // Handled: no scrolling, no zoom, and no mouse events made up from the touch.
-    return EM_TRUE;
-}
-
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto* n = static_cast<Window::Native*>(user);
     // The browser numbers buttons left, middle, right; the engine left, right, middle.
@@ -163,6 +172,15 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void plunger_touch(Window::Native* native, int kind, double finger, double clientX,
+                                                   double clientY) {
+    native->Pointer(DevicePointer::Device::Finger,
+                    kind == 0   ? PointerInput::Kind::Press
+                    : kind == 1 ? PointerInput::Kind::Move
+                                : PointerInput::Kind::Release,
+                    clientX, clientY, 0, static_cast<long long>(finger));
+}
+
 WindowServices::WindowServices() = default;
 WindowServices::~WindowServices() = default;
 
@@ -187,10 +205,7 @@ Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>(
     native_->Relayout();
 
     Native* n = native_.get();
-    emscripten_set_touchstart_callback(kCanvas, n, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(kCanvas, n, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(kCanvas, n, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(kCanvas, n, EM_TRUE, OnTouch);
+    plunger_listen_to_touches(n);
     // A press starts on the canvas; its moves and its release are heard on the whole page,
     // so a drag that leaves the canvas still ends. All of them are placed on the canvas.
     emscripten_set_mousedown_callback(kCanvas, n, EM_TRUE, OnMouse);
@@ -207,6 +222,7 @@ Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>(
 Window::~Window() {
     if (!native_) return;
     emscripten_html5_remove_all_event_listeners();
+    plunger_stop_listening_to_touches();
     if (native_->context > 0) {
         GpuResources::Flush();
         GpuResources::Discard();
