@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A boss level as a player sees it, under Xvfb. Level 4's start screen has no boss badge;
 # level 5's shows the red "BOSS LEVEL" badge under the level's name, and when the bot
-# rides up to the boss's stage the in-game layer pops up "BOSS FIGHT!" in red across the
-# road. Skipped (77) where xvfb-run is not installed.
+# rides up to the boss's stage the in-game layer pops up "BOSS FIGHT!" in red on a dark
+# band across the road. Skipped (77) where xvfb-run is not installed.
 source "$(dirname "$0")/lib.sh"
 need_xvfb
 check="$3"
@@ -52,7 +52,7 @@ if "$check" "$work/level4.png" --any "$badge~$red" >/dev/null 2>&1; then fail "l
   echo "quit"
 } >"$work/fight.txt"
 run --autoplay --script "$work/fight.txt"
-banner=20,250,230x36  # across the road, under the boss
-expect "$work/boss.png" --expect-size 270x480 --any "$banner~ff3347/40"
-expect "$work/stage4.png" --expect-size 270x480 --none "$banner~ff3347/40"
+banner=0,250,270x36  # a dark band across the road, under the boss, with red words on it
+expect "$work/boss.png" --expect-size 270x480 --any "$banner~1b1238/12" --any "$banner~ff3347/40"
+expect "$work/stage4.png" --expect-size 270x480 --none "$banner~1b1238/12"
 finish "level 5 is announced as a boss level on its start screen and at its boss's stage; level 4 is not"
