@@ -3,7 +3,11 @@
 // they were asked for.
 #include <gtest/gtest.h>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,21 +83,19 @@ TEST_F(PhysicsWorldLockTests, SteppingFromAHandlerIsRefusedAndTheWorldStepsOnAft
 
 TEST_F(PhysicsWorldLockTests, AFrameRunFromAHandlerDoesNotStepTheLockedWorld) {
     // The same rule through the Runtime: its fixed step reaches the world, which refuses;
-    // the error ends that handler and is logged, the world is left whole.
+    // the Runtime logs the error, and the world is left whole.
+    std::ostringstream out;
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(
+        std::make_shared<spdlog::logger>("lock-test", std::make_shared<spdlog::sinks::ostream_sink_mt>(out)));
     GameObject& dropper = Dropper();
     GameObject& floater = Floater("Floater", {10, 5, 0});
     BodyOf(floater).SetVelocity({1, 0, 0});
-    bool threw = false;
-    WhenTouching(dropper, [&](const Collision&) {
-        try {
-            runtime.Frame(Time::fixedDeltaTime());
-        } catch (const InvalidOperationError&) {
-            threw = true;
-        }
-    });
+    WhenTouching(dropper, [&](const Collision&) { runtime.Frame(Time::fixedDeltaTime()); });
     const float x = floater.transform().position().x;
     Step();
-    EXPECT_TRUE(threw);
+    spdlog::set_default_logger(previous);
+    EXPECT_NE(out.str().find("PhysicsWorld::Step was called from a contact handler"), std::string::npos) << out.str();
     EXPECT_NEAR(floater.transform().position().x - x, 0.02f, 1e-4f);  // stepped once, not twice
 }
 
