@@ -95,20 +95,6 @@ public:
     /// True while contact handlers run.
     bool locked() const { return locked_; }
 
-    /// A change to the simulation asked for while the world is locked.
-    struct Command {
-        enum class Op : std::uint8_t {
-            AddBody, RemoveBody, DestroyBody, RefreshBody, RefreshBodyEntry, TeleportBody, BodySettings, StopBody,
-            SetVelocity, SetAngularVelocity, AddForce, AddTorque, AddForceAtPosition, WakeUp, Sleep,
-            AddCollider, RemoveCollider, RefreshCollider, RefreshColliderShape, AddJoint, RemoveJoint, SetGravity,
-        };
-        Op op;
-        Component* target = nullptr;
-        glm::vec3 a{0.0f}, b{0.0f};
-        int mode = 0;  ///< a ForceMode
-    };
-    /// Queues `command` while the world is locked (true); false when it may run now.
-    bool Defer(const Command& command);
     /// Pushes Transform changes of bodies and colliders into Bullet now (queries do this
     /// themselves, so they see kinematic bodies where their Transforms put them).
     void SyncTransforms();
@@ -145,6 +131,21 @@ private:
     friend class Collider;
     friend class Joint;
     friend struct PhysicsWorldCallbacks;
+
+    /// A change to the simulation asked for while the world is locked.
+    struct Command {
+        enum class Op : std::uint8_t {
+            AddBody, RemoveBody, DestroyBody, RefreshBody, RefreshBodyEntry, TeleportBody, BodySettings, StopBody,
+            SetVelocity, SetAngularVelocity, AddForce, AddTorque, AddForceAtPosition, WakeUp, Sleep,
+            AddCollider, RemoveCollider, RefreshCollider, RefreshColliderShape, AddJoint, RemoveJoint, SetGravity,
+        };
+        Op op;
+        Component* target = nullptr;
+        glm::vec3 a{0.0f}, b{0.0f};
+        int mode = 0;  ///< a ForceMode
+    };
+    /// Queues `command` while the world is locked (true); false when it may run now.
+    bool Defer(const Command& command);
 
     // Bodies
     void AddBody(Rigidbody& body);

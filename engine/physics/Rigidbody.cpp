@@ -20,7 +20,6 @@ namespace {
 // Drag is "fraction of speed lost per second ~ 1 - e^-drag"; Bullet's damping is the
 // fraction lost per second directly.
 btScalar DampingFromDrag(float drag) { return btScalar(1) - std::exp(-std::max(0.0f, drag)); }
-using Op = PhysicsWorld::Command::Op;
 }  // namespace
 
 Rigidbody::Rigidbody() {
@@ -94,14 +93,14 @@ bool Rigidbody::Deferred(PhysicsWorld::Command::Op op, const glm::vec3& a, const
 }
 
 void Rigidbody::ApplySettings() {
-    if (Deferred(Op::BodySettings)) return;
+    if (Deferred(PhysicsWorld::Command::Op::BodySettings)) return;
     ApplyDamping();
     ApplyFactors();
     ApplyGravity();
 }
 
 void Rigidbody::Stop() {
-    if (Deferred(Op::StopBody)) return;
+    if (Deferred(PhysicsWorld::Command::Op::StopBody)) return;
     if (!body_) return;
     body_->setLinearVelocity(btVector3(0, 0, 0));
     body_->setAngularVelocity(btVector3(0, 0, 0));
@@ -142,7 +141,7 @@ glm::vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& value) {
-    if (Deferred(Op::SetVelocity, value)) return;
+    if (Deferred(PhysicsWorld::Command::Op::SetVelocity, value)) return;
     if (!body_ || isKinematic_) return;
     body_->setLinearVelocity(ToBt(value) * body_->getLinearFactor());
     body_->activate(true);
@@ -153,7 +152,7 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& value) {
-    if (Deferred(Op::SetAngularVelocity, value)) return;
+    if (Deferred(PhysicsWorld::Command::Op::SetAngularVelocity, value)) return;
     if (!body_ || isKinematic_) return;
     body_->setAngularVelocity(ToBt(value) * body_->getAngularFactor());
     body_->activate(true);
@@ -194,7 +193,7 @@ void Rigidbody::MoveRotation(const glm::quat& value) {
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
-    if (Deferred(Op::AddForce, force, {}, static_cast<int>(mode))) return;
+    if (Deferred(PhysicsWorld::Command::Op::AddForce, force, {}, static_cast<int>(mode))) return;
     if (!body_ || isKinematic_ || !inWorld_) return;
     const btVector3 f = ToBt(force);
     switch (mode) {
@@ -207,7 +206,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
-    if (Deferred(Op::AddTorque, torque, {}, static_cast<int>(mode))) return;
+    if (Deferred(PhysicsWorld::Command::Op::AddTorque, torque, {}, static_cast<int>(mode))) return;
     if (!body_ || isKinematic_ || !inWorld_) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
@@ -223,7 +222,7 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode) {
-    if (Deferred(Op::AddForceAtPosition, force, worldPoint, static_cast<int>(mode))) return;
+    if (Deferred(PhysicsWorld::Command::Op::AddForceAtPosition, force, worldPoint, static_cast<int>(mode))) return;
     if (!body_ || isKinematic_ || !inWorld_) return;
     const btVector3 rel = ToBt(worldPoint) - body_->getCenterOfMassPosition();
     const btVector3 f = ToBt(force);
@@ -243,12 +242,12 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    if (Deferred(Op::WakeUp)) return;
+    if (Deferred(PhysicsWorld::Command::Op::WakeUp)) return;
     if (body_) body_->activate(true);
 }
 
 void Rigidbody::Sleep() {
-    if (Deferred(Op::Sleep)) return;
+    if (Deferred(PhysicsWorld::Command::Op::Sleep)) return;
     if (!body_ || isKinematic_ || liveJoints_ > 0) return;
     body_->setLinearVelocity(btVector3(0, 0, 0));
     body_->setAngularVelocity(btVector3(0, 0, 0));
