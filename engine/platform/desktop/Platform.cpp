@@ -1,6 +1,6 @@
 // The desktop side of the small platform services: a plain loop, files that are lasting
-// once written, no devices beyond the engine's defaults, the network interfaces as the
-// network link, and the C library's heap.
+// once written, the haptics recorder, desktop GLSL, the network interfaces as the network
+// link, and the C library's heap.
 #include <system_error>
 
 #include <ifaddrs.h>
@@ -14,6 +14,8 @@
 #include "engine/platform/NetworkLink.h"
 #include "engine/platform/PersistentFiles.h"
 #include "engine/platform/PlatformDevices.h"
+#include "engine/platform/ShaderSource.h"
+#include "engine/platform/desktop/DesktopHaptics.h"
 #include "engine/services/Reachability.h"
 
 namespace Engine {
@@ -40,7 +42,9 @@ void PersistentFiles::NoteCleared(const std::filesystem::path&) {}
 
 PersistentFiles::Notes PersistentFiles::NotesOf(const std::filesystem::path&) { return {}; }
 
-void InstallPlatformDevices() {}
+ShaderDialect NativeShaderDialect() { return ShaderDialect::Glsl330Core; }
+
+std::unique_ptr<HapticsDevice> MakeHapticsDevice() { return std::make_unique<DesktopHaptics>(); }
 
 bool NetworkLink::Up() {
     ifaddrs* list = nullptr;

@@ -11,8 +11,8 @@
 #include "engine/platform/NetworkLink.h"
 #include "engine/platform/PersistentFiles.h"
 #include "engine/platform/PlatformDevices.h"
+#include "engine/platform/ShaderSource.h"
 #include "engine/platform/web/WebHaptics.h"
-#include "engine/services/Haptics.h"
 
 namespace Engine {
 
@@ -180,7 +180,9 @@ PersistentFiles::Notes PersistentFiles::NotesOf(const std::filesystem::path& fil
     return notes;
 }
 
-void InstallPlatformDevices() { Haptics::SetDevice(std::make_unique<WebHaptics>()); }
+ShaderDialect NativeShaderDialect() { return ShaderDialect::GlslEs300; }
+
+std::unique_ptr<HapticsDevice> MakeHapticsDevice() { return std::make_unique<WebHaptics>(); }
 
 bool NetworkLink::Up() { return plunger_online() != 0; }
 
