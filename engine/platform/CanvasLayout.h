@@ -5,7 +5,7 @@
 // screen is drawn at its own resolution. Pure arithmetic, used by the web window.
 #include <glm/glm.hpp>
 
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace Engine {
 

@@ -2,9 +2,6 @@
 
 #include <cstdlib>
 
-#include <ifaddrs.h>
-#include <net/if.h>
-
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Exceptions.h"
@@ -45,15 +42,6 @@ std::optional<bool> Reachability::ParseSetting(const std::string& text, const st
     if (text.empty() || text == "machine") return std::nullopt;
     throw InvalidArgumentError(what + ": '" + text +
                                "' is not a connection setting (expected online, offline or machine)");
-}
-
-bool Reachability::HasUsableInterface(const ifaddrs* interfaces) {
-    for (const ifaddrs* it = interfaces; it; it = it->ifa_next) {
-        const unsigned flags = it->ifa_flags;
-        if ((flags & IFF_LOOPBACK) != 0) continue;
-        if ((flags & IFF_UP) != 0 && (flags & IFF_RUNNING) != 0) return true;
-    }
-    return false;
 }
 
 bool Reachability::MachineHasNetwork() { return NetworkLink::Up(); }

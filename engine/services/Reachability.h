@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-struct ifaddrs;
-
 namespace Engine {
 
 enum class NetworkReachability {
@@ -39,9 +37,6 @@ public:
 
     /// Whether the machine says it has a network link (NetworkLink::Up).
     static bool MachineHasNetwork();
-    /// The desktop's test: an interface other than loopback that is up and running, over
-    /// an interface list as getifaddrs returns it.
-    static bool HasUsableInterface(const ifaddrs* interfaces);
 };
 
 }  // namespace Engine

@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace Engine {
 

@@ -16,7 +16,6 @@
 #include "engine/platform/PlatformDevices.h"
 #include "engine/platform/ShaderSource.h"
 #include "engine/platform/desktop/DesktopHaptics.h"
-#include "engine/services/Reachability.h"
 
 namespace Engine {
 
@@ -49,7 +48,7 @@ std::unique_ptr<HapticsDevice> MakeHapticsDevice() { return std::make_unique<Des
 bool NetworkLink::Up() {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) return false;
-    const bool usable = Reachability::HasUsableInterface(list);
+    const bool usable = HasUsableInterface(list);
     ::freeifaddrs(list);
     return usable;
 }
