@@ -72,6 +72,10 @@ function(plunger_web_executable target)
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sEXIT_RUNTIME=0
     -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    # Every browser with WebGL2 decodes text itself, and the page asks for full screen from
+    # its own tap handler: neither emscripten's text decoder nor its queue of requests held
+    # back for the next input event is needed.
+    -sTEXTDECODER=2 -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
     "SHELL:--preload-file ${PLUNGER_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${PLUNGER_WEB_FONT}@/assets/fonts/DejaVuSans-Bold.ttf")
   add_dependencies(${target} plunger_web_content)

@@ -16,6 +16,7 @@ import gzip
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -100,8 +101,12 @@ def main(argv):
         with open(os.path.join(WEB, name), encoding="utf-8") as f:
             text = fill(f.read(), values[name])
         if name.endswith((".html", ".js")):
-            # Comment lines are for who reads the source, not for the phone that downloads it.
-            text = "\n".join(line for line in text.splitlines() if not line.strip().startswith("//")) + "\n"
+            # Comments and indentation are for who reads the source, not for the phone that
+            # downloads it (no text of the page spans lines, so none of it is changed).
+            text = re.sub(r"<style>.*?</style>", lambda m: re.sub(r"/\*.*?\*/", "", m.group(0), flags=re.S), text,
+                          flags=re.S)
+            lines = (line.strip() for line in text.splitlines())
+            text = "\n".join(line for line in lines if line and not line.startswith("//")) + "\n"
         with open(os.path.join(site, name), "w", encoding="utf-8") as f:
             f.write(text)
 
