@@ -76,6 +76,9 @@ function(plunger_web_executable target)
     # its own tap handler: neither emscripten's text decoder nor its queue of requests held
     # back for the next input event is needed.
     -sTEXTDECODER=2 -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+    # What the page and its loader hand to game.js (and what the data package reads of
+    # it): the code reading every other start-up setting stays out.
+    "-sINCOMING_MODULE_JS_API=[canvas,print,printErr,setStatus,onAbort,instantiateWasm,getPreloadedPackage,preRun,postRun,locateFile,monitorRunDependencies,preloadPlugins,noImageDecoding,noAudioDecoding]"
     "SHELL:--preload-file ${PLUNGER_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${PLUNGER_WEB_FONT}@/assets/fonts/DejaVuSans-Bold.ttf")
   add_dependencies(${target} plunger_web_content)
