@@ -3,6 +3,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -52,6 +53,7 @@ void Runtime::ForEachSubsystem(F&& f) {
 }
 
 void Runtime::Frame(float unscaledDelta) {
+    const ProcessState::FrameScope frame;
     Time::State& t = Time::state();
     unscaledDelta = std::max(0.0f, unscaledDelta);
     t.frameCount += 1;

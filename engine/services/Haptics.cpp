@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 #include "engine/services/DesktopHaptics.h"
 
@@ -43,6 +44,11 @@ HapticsState& State() {
     static HapticsState state;
     return state;
 }
+
+const ProcessState::Registration registration{"Haptics", ProcessState::Layer::Engine, [] { Haptics::Reset(); }, [] {
+    const HapticsState& s = State();
+    return s.history.empty() && s.count == 0 && typeid(*s.device) == typeid(DesktopHaptics);
+}};
 
 void Record(std::string name, std::optional<HapticPattern> pattern) {
     HapticsState& s = State();
