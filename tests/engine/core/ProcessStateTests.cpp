@@ -21,7 +21,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Haptics.h"
 #include "support/FreshProcess.h"
