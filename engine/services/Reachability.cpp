@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/ProcessState.h"
 
 namespace Engine {
 
@@ -16,6 +17,9 @@ std::optional<bool>& OverrideSlot() {
     static std::optional<bool> value;
     return value;
 }
+
+const ProcessState::Registration registration{"Reachability", ProcessState::Layer::Engine,
+                                              [] { OverrideSlot().reset(); }, [] { return !OverrideSlot(); }};
 }  // namespace
 
 NetworkReachability Reachability::internetReachability() {

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "framework/events/Events.h"
 #include "framework/scriptable/ScriptableManager.h"
+#include "game/ContextStatic.h"
 #include "game/enemies/EnemyBallPart.h"
 #include "game/enemies/EnemyColorManager.h"
 #include "game/enemies/EnemySmile.h"
@@ -43,8 +44,8 @@ Enemy::Enemy()
 Enemy::~Enemy() { Living().erase(this); }
 
 std::unordered_set<const Enemy*>& Enemy::Living() {
-    static std::unordered_set<const Enemy*> living;
-    return living;
+    static ContextStatic<std::unordered_set<const Enemy*>> living{"Enemy.living"};
+    return *living;
 }
 
 bool Enemy::Exists(const Enemy* enemy) { return enemy && Living().count(enemy) != 0; }

@@ -145,7 +145,9 @@ TEST(GameContextTests, AResetAfterAPlayedLevelLeavesEveryRegistryEmpty) {
 TEST(ProcessStateAfterPlayTests, EveryLayersGlobalsAreRegistered) {
     const auto registered = Engine::ProcessState::Registered();
     for (const char* name : {"Time", "Random", "Application", "Screen", "Resources", "PlayerPrefs", "Haptics",
-                             "Analytics", "Events", "FrameworkContext", "GameManager.isGameStarted",
+                             "Analytics", "Reachability", "Clock", "ContentLoad", "SceneLoader", "TransformChanges",
+                             "Events", "FrameworkContext", "Wardrobe.LooksChanged", "HitFeedback.current",
+                             "GameManager.isGameStarted",
                              "ScoreManager.score", "PlungersMagazinePool.cached"}) {
         EXPECT_TRUE(Has(registered, name)) << name;
     }

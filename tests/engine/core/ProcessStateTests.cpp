@@ -15,15 +15,19 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContentLoad.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/TransformChanges.h"
+#include "engine/platform/Clock.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/Reachability.h"
 #include "support/FreshProcess.h"
 #include "support/NameList.h"
 
@@ -211,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EngineGlobal{"Resources", [] { Engine::Resources::SetRoot("/nowhere"); }},
                       EngineGlobal{"PlayerPrefs", [] { Engine::PlayerPrefs::SetInt("level", 2); }},
                       EngineGlobal{"Haptics", [] { Engine::Haptics::Vibrate(); }},
-                      EngineGlobal{"Analytics", [] { Engine::Analytics::LogEvent("level_start", {{"level", 1}}); }}),
+                      EngineGlobal{"Analytics", [] { Engine::Analytics::LogEvent("level_start", {{"level", 1}}); }},
+                      EngineGlobal{"Reachability", [] { Engine::Reachability::SetOverride(false); }},
+                      EngineGlobal{"Clock", [] { Engine::Clock::SetDay(20000); }},
+                      EngineGlobal{"ContentLoad", [] { Engine::LogCallbackException("a handler failed"); }},
+                      EngineGlobal{"TransformChanges", [] { Engine::TransformChanges::Track(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The values the engine reads back are the start ones, not only the checks.
