@@ -14,7 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/UILayout.h"
 #include "framework/events/Events.h"
 #include "framework/scriptable/ScriptableManager.h"
