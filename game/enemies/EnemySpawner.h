@@ -34,7 +34,6 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
 
     /// The enemy models, Enemy1 to Enemy7, in order.
     static const std::array<std::type_index, 7>& enemyTypes();
