@@ -3,8 +3,8 @@
 // materials draw the last sub-mesh again, as an overlay such as an enemy's face).
 // Owned by its GameObject. Materials are shared with every renderer built from the same
 // asset until material()/materials() gives this renderer its own copies; from then on
-// recolouring it leaves the others alone. On an object with a Rope, the renderer draws
-// the rope's tube instead of `mesh`.
+// recolouring it leaves the others alone. A Rope on the same object hands in its tube,
+// in world space, as `mesh`.
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +27,8 @@ public:
     /// Every enabled mesh renderer, in the order they were enabled. Switching a renderer
     /// on or off costs the same however many there are (a level change switches thousands).
     static const std::vector<MeshRenderer*>& all();
+    /// Slots the list holds, switched-off ones not yet closed included (tests and tools).
+    static size_t slotsHeld();
 
     // Mesh
     /// Name of the built-in mesh ("sphere", "box", "cylinder", "capsule", "quad", "plane"),
@@ -62,6 +64,9 @@ public:
     float shadowBlobRadius = 0.0f;
     /// Drawn after the opaque and transparent passes, without depth test (markers, faces).
     bool drawOnTop = false;
+    /// The mesh's vertices are already in world space (a rope's tube): drawn without the
+    /// object's transform.
+    bool meshInWorldSpace = false;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -72,6 +77,8 @@ private:
 
     /// Slot in the registry of enabled renderers; -1 while not listed.
     std::ptrdiff_t registryIndex_ = -1;
+    /// Closes the holes switched-off renderers left in the list, keeping the order.
+    static void CloseHoles();
     std::string meshName_;
     std::shared_ptr<const Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> materials_;

@@ -9,7 +9,7 @@
 // Built for weak phone GPUs: things outside a camera's view are skipped, surfaces that
 // share a mesh, texture and mode go out as one instanced draw (opaque ones sorted into
 // such runs), built-in round shapes drop to fewer segments when small on screen (never
-// by more than a pixel of outline), the rope's tube is rewritten in place, and a
+// by more than a pixel of outline), a mesh rewritten every frame (a rope's tube) is rewritten in place, and a
 // frame allocates nothing once its buffers have grown. The surface shader comes in
 // branch-free forms (software rasterisers run every branch for every pixel), and
 // flat-faced surfaces get the normal-only part of their light per vertex. Edges are smoothed by
@@ -22,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -136,6 +135,8 @@ private:
     struct Instance;
     struct ParticleSprite;
     struct QuadVertex;
+    struct UiVertex;
+    struct UiStream;
     struct SurfaceProgram;
     /// Where a surface's light is worked out.
     enum class Shading { Pixel, Vertex, Unlit, Blob };
@@ -161,7 +162,6 @@ private:
     /// Uploads every picture the scene's surfaces and overlay can draw (switched off or
     /// not) that the GPU does not hold yet.
     void SendSceneTextures();
-    const Mesh* RopeMesh(const MeshRenderer& renderer);
     /// The mesh to draw for `mesh` covering `pixelRadius` pixels (a coarser built-in shape).
     const Mesh* LevelOfDetail(const Mesh* mesh, float pixelRadius) const;
     void ChooseAntiAliasing();
@@ -171,8 +171,9 @@ private:
     /// Puts a single-sampled view buffer over the game's area of the window.
     void ToWindow(const SceneTarget& view);
 
-    std::unique_ptr<GlProgram> gradient_, particles_, ui_, uiPlain_, post_, copy_;
-    std::unique_ptr<StreamBuffer> particleStream_, uiStream_;
+    std::unique_ptr<GlProgram> gradient_, particles_, ui_, uiPlain_, uiRim_, post_, copy_;
+    std::unique_ptr<StreamBuffer> particleStream_;
+    std::unique_ptr<UiStream> uiStream_;
     std::unique_ptr<Mesh> disc_, quad_;
     std::unique_ptr<SceneTarget> target_;
     /// The anti-aliased view, single-sampled, before it is stretched over the window (or,
@@ -182,7 +183,6 @@ private:
     /// Samples a pixel of the buffer the 3D view is drawn into this frame.
     int viewSamples_ = 1;
     std::vector<Lod> lods_;
-    std::unordered_map<const MeshRenderer*, std::unique_ptr<Mesh>> ropeMeshes_;
     uint64_t generation_ = 0;
     int requestedSamples_ = AutoAntiAliasing;
     int samples_ = 0;
@@ -213,6 +213,8 @@ private:
     std::vector<Instance> instances_;
     std::vector<ParticleSprite> sprites_;
     std::vector<QuadVertex> quadVertices_;
+    std::vector<UiVertex> uiVertices_;
+    std::vector<uint32_t> uiIndices_;
     std::array<std::unique_ptr<SurfaceProgram>, kSurfaceVariants> surfaces_;
     /// What the surface programs are lit with under the current camera.
     struct FrameLighting {
