@@ -114,7 +114,7 @@ public:
     /// `commandLineOptions` is the --ads text; InvalidArgumentError when it is malformed.
     explicit AdsMediation(const std::string& commandLineOptions = "");
     ~AdsMediation() override;
-    int order() const override { return 40; }
+    static constexpr FramePhase kPhase = FramePhase::Services;
     /// The ad plays on while it holds the game paused.
     bool RunsWhilePaused() const override { return true; }
 
