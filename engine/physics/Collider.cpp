@@ -13,19 +13,20 @@ namespace Engine {
 Collider::Collider() { tag_.collider = this; }
 
 Collider::~Collider() {
-    if (world_) world_->ForgetCollider(*this);
+    if (PhysicsWorld* world = world_ ? world_ : PhysicsWorld::Dispatching()) world->ForgetCollider(*this);
 }
 
 // Lifecycle
 
 void Collider::OnEnable() { PhysicsWorld::Current().AddCollider(*this); }
 
+// Joining a world may still wait for its contact dispatch to end.
 void Collider::OnDisable() {
-    if (world_) world_->RemoveCollider(*this);
+    if (PhysicsWorld* world = world_ ? world_ : PhysicsWorld::Dispatching()) world->RemoveCollider(*this);
 }
 
 void Collider::OnDestroy() {
-    if (world_) world_->RemoveCollider(*this);
+    if (PhysicsWorld* world = world_ ? world_ : PhysicsWorld::Dispatching()) world->RemoveCollider(*this);
 }
 
 // Settings

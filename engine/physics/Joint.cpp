@@ -11,7 +11,7 @@ namespace Engine {
 Joint::Joint() = default;
 
 Joint::~Joint() {
-    if (world_) world_->ForgetJoint(*this);
+    if (PhysicsWorld* world = world_ ? world_ : PhysicsWorld::Dispatching()) world->ForgetJoint(*this);
 }
 
 // Lifecycle
@@ -23,8 +23,9 @@ void Joint::Awake() {
 
 void Joint::OnEnable() { PhysicsWorld::Current().AddJoint(*this); }
 
+// Joining a world may still wait for its contact dispatch to end.
 void Joint::OnDisable() {
-    if (world_) world_->RemoveJoint(*this);
+    if (PhysicsWorld* world = world_ ? world_ : PhysicsWorld::Dispatching()) world->RemoveJoint(*this);
 }
 
 // Settings

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include <btBulletDynamicsCommon.h>
 #include <spdlog/spdlog.h>
@@ -35,6 +36,8 @@ const PhysicsTag* PhysicsTag::Of(const btCollisionObject* object) {
 namespace {
 
 int g_worldCount = 0;
+// The world whose contact handlers are running, if any.
+PhysicsWorld* g_dispatching = nullptr;
 
 // Transforms taken from the record of changes, kept for its storage.
 std::vector<Transform*>& ChangedScratch() {
@@ -98,6 +101,12 @@ void DeliverToSide(Collider& collider, const char* what, F&& call) {
     Ref<GameObject> bodyObject(body ? &body->gameObject() : nullptr);
     if (GameObject* go = own.Get()) DeliverTo(*go, what, call);
     if (GameObject* go = bodyObject.Get(); go && go != own.Get()) DeliverTo(*go, what, call);
+}
+
+// Whether a side of a contact still takes part: enabled on an active object. (One that was
+// switched off by an earlier handler is still in the world until the dispatch is over.)
+bool Hears(const Collider& collider) {
+    return collider.inWorld() && collider.enabled() && collider.gameObject().activeInHierarchy();
 }
 
 }  // namespace
@@ -176,6 +185,8 @@ PhysicsWorld& PhysicsWorld::Current() {
     return runtime.AddSubsystem<PhysicsWorld>();
 }
 
+PhysicsWorld* PhysicsWorld::Dispatching() { return g_dispatching; }
+
 PhysicsWorld* PhysicsWorld::Find() {
     return Runtime::HasCurrent() ? Runtime::Current().TryGetSubsystem<PhysicsWorld>() : nullptr;
 }
@@ -185,6 +196,7 @@ void PhysicsWorld::OnFixedStep() { Step(Time::fixedDeltaTime()); }
 // Settings
 
 void PhysicsWorld::SetGravity(const glm::vec3& value) {
+    if (Defer({Command::Op::SetGravity, nullptr, value})) return;
     gravity_ = value;
     world_->setGravity(ToBt(value));
     for (Rigidbody* b : bodies_) {
@@ -243,6 +255,10 @@ bool PhysicsWorld::NeedsPair(const btCollisionObject* a, const btCollisionObject
 // Stepping
 
 void PhysicsWorld::Step(float dt) {
+    if (locked_) {
+        throw InvalidOperationError(
+            "PhysicsWorld::Step was called from a contact handler; the world steps again only after its handlers return");
+    }
     SyncAll(true);
     if (dt > 0) world_->stepSimulation(dt, 0, dt);
     WriteBack();
@@ -304,32 +320,38 @@ void PhysicsWorld::DispatchContacts() {
         };
         return key(x) < key(y);
     });
-    const bool nested = dispatching_;
-    std::vector<ContactTracker::Event> nestedEvents;
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> nestedSides;
-    Collision nestedA, nestedB;
-    auto& events = nested ? nestedEvents : dispatchEvents_;
-    auto& sides = nested ? nestedSides : dispatchSides_;
-    Collision& forA = nested ? nestedA : collisionA_;
-    Collision& forB = nested ? nestedB : collisionB_;
-    events.clear();
-    events.swap(events_);
-    struct Done {
+    dispatchEvents_.clear();
+    dispatchEvents_.swap(events_);
+    auto& events = dispatchEvents_;
+    auto& sides = dispatchSides_;
+    Collision& forA = collisionA_;
+    Collision& forB = collisionB_;
+    // Unlocks and lets go of the lists whichever way the dispatch ends.
+    struct Unlock {
         PhysicsWorld& world;
-        bool nested;
-        std::vector<ContactTracker::Event>& events;
-        std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& sides;
-        ~Done() {
-            world.dispatching_ = nested;
-            events.clear();
-            sides.clear();
+        PhysicsWorld* outer = g_dispatching;
+        ~Unlock() {
+            g_dispatching = outer;
+            world.locked_ = false;
+            world.dispatchEvents_.clear();
+            world.dispatchSides_.clear();
         }
-    } done{*this, nested, events, sides};
-    dispatching_ = true;
+    };
     // Callbacks may destroy or deactivate the others; hold every side by Ref.
     sides.clear();
     for (const auto& e : events) sides.emplace_back(e.a, e.b);
+    {
+        const Unlock unlock{*this};
+        locked_ = true;
+        g_dispatching = this;
+        Deliver(events, sides, forA, forB);
+    }
+    RunDeferred();
+}
 
+void PhysicsWorld::Deliver(const std::vector<ContactTracker::Event>& events,
+                           const std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& sides, Collision& forA,
+                           Collision& forB) {
     auto velocityOf = [](const Collider& c) {
         const Rigidbody* body = c.body_;
         if (!body || !body->body_) return glm::vec3(0.0f);
@@ -343,8 +365,9 @@ void PhysicsWorld::DispatchContacts() {
         const ContactTracker::Event& e = events[i];
         Collider* a = sides[i].first.Get();
         Collider* b = sides[i].second.Get();
-        // A side that left the world in an earlier callback of this step hears no more.
-        if (!a || !b || !a->world_ || !b->world_) continue;
+        // A side that left the world in an earlier callback of this step hears no more
+        // (its leaving itself waits for the end of the dispatch).
+        if (!a || !b || !Hears(*a) || !Hears(*b)) continue;
         if (e.trigger) {
             if (e.begin) {
                 DeliverToSide(*a, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*b); });
@@ -378,6 +401,63 @@ void PhysicsWorld::DispatchContacts() {
     }
 }
 
+bool PhysicsWorld::Defer(const Command& command) {
+    if (!locked_) return false;
+    deferred_.push_back(command);
+    return true;
+}
+
+void PhysicsWorld::RunDeferred() {
+    // The world is unlocked by now, so each replayed change runs at once.
+    for (size_t i = 0; i < deferred_.size(); ++i) {
+        const Command command = deferred_[i];
+        if (command.target || command.op == Command::Op::SetGravity) Apply(command);
+    }
+    deferred_.clear();
+}
+
+// A component being deleted leaves at once, even from a handler (nothing would be left to
+// apply a queued change to): what it had queued runs first, in order, then it goes.
+void PhysicsWorld::Settle(const Component& component) {
+    for (Command& queued : deferred_) {
+        if (queued.target != &component) continue;
+        const Command command = queued;
+        queued.target = nullptr;
+        Apply(command);
+    }
+}
+
+void PhysicsWorld::Apply(const Command& c) {
+    using Op = Command::Op;
+    auto& body = *static_cast<Rigidbody*>(c.target);
+    auto& collider = *static_cast<Collider*>(c.target);
+    auto& joint = *static_cast<Joint*>(c.target);
+    switch (c.op) {
+        case Op::AddBody: AddBody(body); break;
+        case Op::RemoveBody: RemoveBody(body); break;
+        case Op::DestroyBody: DestroyBody(body); break;
+        case Op::RefreshBody: RefreshBody(body, false); break;
+        case Op::RefreshBodyEntry: RefreshBody(body, true); break;
+        case Op::TeleportBody: TeleportBody(body); break;
+        case Op::BodySettings: body.ApplySettings(); break;
+        case Op::StopBody: body.Stop(); break;
+        case Op::SetVelocity: body.SetVelocity(c.a); break;
+        case Op::SetAngularVelocity: body.SetAngularVelocity(c.a); break;
+        case Op::AddForce: body.AddForce(c.a, static_cast<ForceMode>(c.mode)); break;
+        case Op::AddTorque: body.AddTorque(c.a, static_cast<ForceMode>(c.mode)); break;
+        case Op::AddForceAtPosition: body.AddForceAtPosition(c.a, c.b, static_cast<ForceMode>(c.mode)); break;
+        case Op::WakeUp: body.WakeUp(); break;
+        case Op::Sleep: body.Sleep(); break;
+        case Op::AddCollider: AddCollider(collider); break;
+        case Op::RemoveCollider: RemoveCollider(collider); break;
+        case Op::RefreshCollider: RefreshCollider(collider, false); break;
+        case Op::RefreshColliderShape: RefreshCollider(collider, true); break;
+        case Op::AddJoint: AddJoint(joint); break;
+        case Op::RemoveJoint: RemoveJoint(joint); break;
+        case Op::SetGravity: SetGravity(c.a); break;
+    }
+}
+
 void PhysicsWorld::OnManifoldStarted(const btPersistentManifold& manifold) {
     if (manifold.getNumContacts() == 0 || contacts_.Restarted(manifold)) return;
     const btManifoldPoint& p = manifold.getContactPoint(0);
@@ -400,6 +480,7 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
 // Bodies
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
+    if (Defer({Command::Op::AddBody, &b})) return;
     if (b.world_ == this) return;
     b.world_ = this;
     b.tag_.world = this;
@@ -447,6 +528,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
+    if (Defer({Command::Op::RemoveBody, &b})) return;
     if (b.world_ != this) return;
     DropConstraintsOf(b);
     if (b.inWorld_) LeaveBody(b);
@@ -475,6 +557,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::DestroyBody(Rigidbody& b) {
+    if (Defer({Command::Op::DestroyBody, &b})) return;
     RemoveBody(b);
     // Joints that involve the body die with it; the body at their other end goes free.
     std::vector<Joint*> doomed;
@@ -495,13 +578,17 @@ void PhysicsWorld::DestroyBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::ForgetBody(Rigidbody& b) {
+    const bool wasLocked = std::exchange(locked_, false);
+    Settle(b);
     for (Joint* j : joints_) {
         if (j->builtA_ == &b || j->builtB_ == &b) j->broken_ = true;
     }
     RemoveBody(b);
+    locked_ = wasLocked;
 }
 
 void PhysicsWorld::RefreshBody(Rigidbody& b, bool reenter) {
+    if (Defer({reenter ? Command::Op::RefreshBodyEntry : Command::Op::RefreshBody, &b})) return;
     if (b.world_ != this || !b.body_) return;
     const bool wasIn = b.inWorld_;
     if (wasIn && reenter) LeaveBody(b);
@@ -595,6 +682,11 @@ void PhysicsWorld::ApplyBodyKind(Rigidbody& b) {
     }
 }
 
+void PhysicsWorld::TeleportBody(Rigidbody& b) {
+    if (Defer({Command::Op::TeleportBody, &b})) return;
+    if (b.world_ == this) SyncBody(b, false);
+}
+
 void PhysicsWorld::SyncBody(Rigidbody& b, bool stepping) {
     if (!b.inWorld_) return;
     btRigidBody& r = *b.body_;
@@ -642,6 +734,7 @@ Rigidbody* PhysicsWorld::BodyFor(const Collider& c) const {
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
+    if (Defer({Command::Op::AddCollider, &c})) return;
     if (c.world_ == this) return;
     c.world_ = this;
     c.tag_.world = this;
@@ -650,6 +743,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (Defer({Command::Op::RemoveCollider, &c})) return;
     if (c.world_ != this) return;
     DetachCollider(c);
     EraseValue(colliders_, &c);
@@ -658,9 +752,15 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c.tag_.world = nullptr;
 }
 
-void PhysicsWorld::ForgetCollider(Collider& c) { RemoveCollider(c); }
+void PhysicsWorld::ForgetCollider(Collider& c) {
+    const bool wasLocked = std::exchange(locked_, false);
+    Settle(c);
+    RemoveCollider(c);
+    locked_ = wasLocked;
+}
 
 void PhysicsWorld::RefreshCollider(Collider& c, bool newShape) {
+    if (Defer({newShape ? Command::Op::RefreshColliderShape : Command::Op::RefreshCollider, &c})) return;
     if (c.world_ != this) return;
     DetachCollider(c);
     if (newShape) c.shape_.reset();
@@ -762,6 +862,7 @@ Bounds PhysicsWorld::BoundsOf(const Collider& c) const {
 // Joints
 
 void PhysicsWorld::AddJoint(Joint& j) {
+    if (Defer({Command::Op::AddJoint, &j})) return;
     if (j.world_ == this) return;
     j.world_ = this;
     j.dirty_ = true;
@@ -770,13 +871,19 @@ void PhysicsWorld::AddJoint(Joint& j) {
 }
 
 void PhysicsWorld::RemoveJoint(Joint& j) {
+    if (Defer({Command::Op::RemoveJoint, &j})) return;
     if (j.world_ != this) return;
     DropConstraint(j);
     EraseValue(joints_, &j);
     j.world_ = nullptr;
 }
 
-void PhysicsWorld::ForgetJoint(Joint& j) { RemoveJoint(j); }
+void PhysicsWorld::ForgetJoint(Joint& j) {
+    const bool wasLocked = std::exchange(locked_, false);
+    Settle(j);
+    RemoveJoint(j);
+    locked_ = wasLocked;
+}
 
 void PhysicsWorld::JointChanged(Joint& j) {
     j.dirty_ = true;

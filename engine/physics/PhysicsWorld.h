@@ -15,6 +15,13 @@
 //      trigger overlaps that began or ended, on every component of the objects involved.
 //      An exception in one callback is logged and ends only that callback.
 //
+// The world is locked while those handlers run. A handler may read the world and query
+// it, but what it changes in the simulation (bodies, colliders or joints joining or
+// leaving, kind and settings, velocities, forces, teleports, gravity) waits in a queue
+// and is applied, in the order asked, once the last handler has returned; so every
+// handler of one step sees the world as that step left it. Stepping a locked world is
+// refused with an InvalidOperationError.
+//
 // Layers: 32, all colliding by default; a collider's layer is its GameObject's, read at
 // every step. Contacts need a simulated body on one side; trigger reports need a body
 // (kinematic counts) on one side.
@@ -29,6 +36,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Subsystem.h"
 #include "engine/physics/Bounds.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/QueryTriggerInteraction.h"
 #include "engine/physics/RaycastHit.h"
@@ -45,6 +53,7 @@ class btCollisionShape;
 
 namespace Engine {
 
+class Component;
 class Rigidbody;
 class Collider;
 class Joint;
@@ -60,6 +69,9 @@ public:
     static PhysicsWorld& Current();
     /// The current Runtime's world if it has one (null without a Runtime too).
     static PhysicsWorld* Find();
+    /// The world whose contact handlers are running, if any: where a component that waits
+    /// to join a world sends its changes.
+    static PhysicsWorld* Dispatching();
 
     int order() const override { return 10; }
     void OnFixedStep() override;
@@ -78,7 +90,11 @@ public:
 
     // Stepping
     /// What one fixed step does (sync, one Bullet step of dt, write-back, callbacks).
+    /// Throws InvalidOperationError when called from one of this world's contact handlers.
     void Step(float dt);
+    /// True while contact handlers run.
+    bool locked() const { return locked_; }
+
     /// Pushes Transform changes of bodies and colliders into Bullet now (queries do this
     /// themselves, so they see kinematic bodies where their Transforms put them).
     void SyncTransforms();
@@ -115,6 +131,21 @@ private:
     friend class Collider;
     friend class Joint;
     friend struct PhysicsWorldCallbacks;
+
+    /// A change to the simulation asked for while the world is locked.
+    struct Command {
+        enum class Op : std::uint8_t {
+            AddBody, RemoveBody, DestroyBody, RefreshBody, RefreshBodyEntry, TeleportBody, BodySettings, StopBody,
+            SetVelocity, SetAngularVelocity, AddForce, AddTorque, AddForceAtPosition, WakeUp, Sleep,
+            AddCollider, RemoveCollider, RefreshCollider, RefreshColliderShape, AddJoint, RemoveJoint, SetGravity,
+        };
+        Op op;
+        Component* target = nullptr;
+        glm::vec3 a{0.0f}, b{0.0f};
+        int mode = 0;  ///< a ForceMode
+    };
+    /// Queues `command` while the world is locked (true); false when it may run now.
+    bool Defer(const Command& command);
 
     // Bodies
     void AddBody(Rigidbody& body);
@@ -159,6 +190,13 @@ private:
     void SyncAll(bool stepping);
     void WriteBack();
     void DispatchContacts();
+    void Deliver(const std::vector<ContactTracker::Event>& events,
+                 const std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& sides, Collision& forA, Collision& forB);
+    void RunDeferred();
+    void Apply(const Command& command);
+    /// Runs now what is queued for a component that is going away.
+    void Settle(const Component& component);
+    void TeleportBody(Rigidbody& body);
     void ReenterEverything();
     void OnManifoldStarted(const btPersistentManifold& manifold);
     void OnManifoldEnded(const btPersistentManifold& manifold);
@@ -197,12 +235,12 @@ private:
     std::vector<Joint*> joints_;
     ContactTracker contacts_;
     std::vector<ContactTracker::Event> events_;
-    // Kept between steps so a dispatch allocates nothing; a dispatch nested inside a
-    // callback (a test stepping from one) uses lists of its own.
+    // Kept between steps so a dispatch allocates nothing.
     std::vector<ContactTracker::Event> dispatchEvents_;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> dispatchSides_;
     Collision collisionA_, collisionB_;
-    bool dispatching_ = false;
+    bool locked_ = false;
+    std::vector<Command> deferred_;
 
     // Settings
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -28,7 +28,7 @@ Rigidbody::Rigidbody() {
 }
 
 Rigidbody::~Rigidbody() {
-    if (world_) world_->ForgetBody(*this);
+    if (PhysicsWorld* world = world_ ? world_ : PhysicsWorld::Dispatching()) world->ForgetBody(*this);
 }
 
 // Lifecycle
@@ -36,7 +36,7 @@ Rigidbody::~Rigidbody() {
 void Rigidbody::OnEnable() { PhysicsWorld::Current().AddBody(*this); }
 
 void Rigidbody::OnDisable() {
-    if (world_) world_->RemoveBody(*this);
+    if (PhysicsWorld* world = WorldForChange()) world->RemoveBody(*this);
 }
 
 void Rigidbody::OnDestroy() {
@@ -49,43 +49,61 @@ void Rigidbody::OnDestroy() {
 void Rigidbody::SetMass(float value) {
     if (!(value > 0.0f)) throw InvalidArgumentError("Rigidbody mass must be positive on '" + name() + "'");
     mass_ = value;
-    if (world_) world_->RefreshBody(*this, false);
+    if (PhysicsWorld* world = WorldForChange()) world->RefreshBody(*this, false);
 }
 
 void Rigidbody::SetDrag(float value) {
     drag_ = std::max(0.0f, value);
-    ApplyDamping();
+    ApplySettings();
 }
 
 void Rigidbody::SetAngularDrag(float value) {
     angularDrag_ = std::max(0.0f, value);
-    ApplyDamping();
+    ApplySettings();
 }
 
 void Rigidbody::SetUseGravity(bool value) {
     useGravity_ = value;
-    ApplyGravity();
+    ApplySettings();
 }
 
 void Rigidbody::SetIsKinematic(bool value) {
     if (isKinematic_ == value) return;
     isKinematic_ = value;
-    if (body_) {
-        body_->setLinearVelocity(btVector3(0, 0, 0));
-        body_->setAngularVelocity(btVector3(0, 0, 0));
-    }
+    Stop();
     // The broadphase filter depends on the kind, so the body re-enters the world.
-    if (world_) world_->RefreshBody(*this, true);
+    if (PhysicsWorld* world = WorldForChange()) world->RefreshBody(*this, true);
 }
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode value) {
     collisionDetectionMode_ = value;
-    if (world_) world_->RefreshBody(*this, false);
+    if (PhysicsWorld* world = WorldForChange()) world->RefreshBody(*this, false);
 }
 
 void Rigidbody::SetConstraints(int flags) {
     constraints_ = flags & RigidbodyConstraints::FreezeAll;
+    ApplySettings();
+}
+
+PhysicsWorld* Rigidbody::WorldForChange() const { return world_ ? world_ : PhysicsWorld::Dispatching(); }
+
+bool Rigidbody::Deferred(PhysicsWorld::Command::Op op, const glm::vec3& a, const glm::vec3& b, int mode) {
+    PhysicsWorld* world = WorldForChange();
+    return world && world->Defer({op, this, a, b, mode});
+}
+
+void Rigidbody::ApplySettings() {
+    if (Deferred(PhysicsWorld::Command::Op::BodySettings)) return;
+    ApplyDamping();
     ApplyFactors();
+    ApplyGravity();
+}
+
+void Rigidbody::Stop() {
+    if (Deferred(PhysicsWorld::Command::Op::StopBody)) return;
+    if (!body_) return;
+    body_->setLinearVelocity(btVector3(0, 0, 0));
+    body_->setAngularVelocity(btVector3(0, 0, 0));
 }
 
 void Rigidbody::ApplyDamping() {
@@ -123,6 +141,7 @@ glm::vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& value) {
+    if (Deferred(PhysicsWorld::Command::Op::SetVelocity, value)) return;
     if (!body_ || isKinematic_) return;
     body_->setLinearVelocity(ToBt(value) * body_->getLinearFactor());
     body_->activate(true);
@@ -133,6 +152,7 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& value) {
+    if (Deferred(PhysicsWorld::Command::Op::SetAngularVelocity, value)) return;
     if (!body_ || isKinematic_) return;
     body_->setAngularVelocity(ToBt(value) * body_->getAngularFactor());
     body_->activate(true);
@@ -151,13 +171,13 @@ glm::quat Rigidbody::rotation() const {
 void Rigidbody::SetPosition(const glm::vec3& value) {
     movePending_ = false;
     transform().SetPosition(value);
-    if (world_) world_->SyncBody(*this, false);
+    if (world_) world_->TeleportBody(*this);
 }
 
 void Rigidbody::SetRotation(const glm::quat& value) {
     movePending_ = false;
     transform().SetRotation(value);
-    if (world_) world_->SyncBody(*this, false);
+    if (world_) world_->TeleportBody(*this);
 }
 
 void Rigidbody::MovePosition(const glm::vec3& value) {
@@ -173,6 +193,7 @@ void Rigidbody::MoveRotation(const glm::quat& value) {
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+    if (Deferred(PhysicsWorld::Command::Op::AddForce, force, {}, static_cast<int>(mode))) return;
     if (!body_ || isKinematic_ || !inWorld_) return;
     const btVector3 f = ToBt(force);
     switch (mode) {
@@ -185,6 +206,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
+    if (Deferred(PhysicsWorld::Command::Op::AddTorque, torque, {}, static_cast<int>(mode))) return;
     if (!body_ || isKinematic_ || !inWorld_) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
@@ -200,6 +222,7 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode) {
+    if (Deferred(PhysicsWorld::Command::Op::AddForceAtPosition, force, worldPoint, static_cast<int>(mode))) return;
     if (!body_ || isKinematic_ || !inWorld_) return;
     const btVector3 rel = ToBt(worldPoint) - body_->getCenterOfMassPosition();
     const btVector3 f = ToBt(force);
@@ -219,10 +242,12 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
+    if (Deferred(PhysicsWorld::Command::Op::WakeUp)) return;
     if (body_) body_->activate(true);
 }
 
 void Rigidbody::Sleep() {
+    if (Deferred(PhysicsWorld::Command::Op::Sleep)) return;
     if (!body_ || isKinematic_ || liveJoints_ > 0) return;
     body_->setLinearVelocity(btVector3(0, 0, 0));
     body_->setAngularVelocity(btVector3(0, 0, 0));

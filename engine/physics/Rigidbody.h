@@ -21,6 +21,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTag.h"
+#include "engine/physics/PhysicsWorld.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -136,6 +137,15 @@ public:
 private:
     friend class PhysicsWorld;
 
+    /// The world this body belongs to, or the one it waits to join.
+    PhysicsWorld* WorldForChange() const;
+    /// True when the world is locked and has queued this change for later.
+    bool Deferred(PhysicsWorld::Command::Op op, const glm::vec3& a = glm::vec3(0.0f),
+                  const glm::vec3& b = glm::vec3(0.0f), int mode = 0);
+    /// Pushes drag, freeze flags and gravity into the Bullet body.
+    void ApplySettings();
+    /// Clears both velocities.
+    void Stop();
     void ApplyDamping();
     void ApplyFactors();
     void ApplyGravity();
