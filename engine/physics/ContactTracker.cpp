@@ -41,13 +41,18 @@ void ContactTracker::Started(const btPersistentManifold& manifold, Collider* c0,
     state.key = key;
     const btManifoldPoint& p = manifold.getContactPoint(0);
     Entry& entry = manifolds_[&manifold];
-    if (entry.live && entry.state) {
-        // The memory was reused without an end (cannot happen with Bullet's pairing of
-        // the two notifications, but a stale count must not survive).
-        entry.state->count = std::max(0, entry.state->count - 1);
+    if (entry.state) {
+        // The manifold's memory now serves other objects or parts. A live entry here was
+        // reused without an end (cannot happen with Bullet's pairing of the two
+        // notifications, but a stale count must not survive). The old pair is queued
+        // so that Collect reports it or drops it once nothing of it is left.
+        if (entry.live) entry.state->count = std::max(0, entry.state->count - 1);
+        Unlink(entry);
         Queue(*entry.state);
     }
-    entry = Entry{&state, manifold.getBody0(), manifold.getBody1(), p.m_index0, p.m_index1, aIsBody0, false};
+    entry = Entry{&manifold,         &state,          manifold.getBody0(), manifold.getBody1(), p.m_index0,
+                  p.m_index1,        aIsBody0,        false,               state.entries};
+    state.entries = &entry;
     Begin(manifold, entry);
 }
 
@@ -78,6 +83,25 @@ void ContactTracker::Queue(State& state) {
     queue_.push_back(&state);
 }
 
+void ContactTracker::Unlink(Entry& entry) {
+    for (Entry** link = &entry.state->entries; *link; link = &(*link)->next) {
+        if (*link == &entry) {
+            *link = entry.next;
+            break;
+        }
+    }
+    entry.next = nullptr;
+}
+
+void ContactTracker::Drop(State& state) {
+    for (Entry* entry = state.entries; entry;) {
+        Entry* next = entry->next;
+        manifolds_.erase(entry->manifold);
+        entry = next;
+    }
+    pairs_.erase(state.key);
+}
+
 void ContactTracker::Collect(std::vector<Event>& out) {
     changed_.clear();
     changed_.swap(queue_);
@@ -87,10 +111,10 @@ void ContactTracker::Collect(std::vector<Event>& out) {
         const bool touching = state.count > 0;
         if (touching && !state.reported) {
             if (!state.manifold) {
-                for (const auto& [m, entry] : manifolds_) {
-                    if (entry.state == &state && entry.live) {
-                        state.manifold = m;
-                        state.aIsBody0 = entry.aIsBody0;
+                for (const Entry* entry = state.entries; entry; entry = entry->next) {
+                    if (entry->live) {
+                        state.manifold = entry->manifold;
+                        state.aIsBody0 = entry->aIsBody0;
                         break;
                     }
                 }
@@ -115,6 +139,9 @@ void ContactTracker::Collect(std::vector<Event>& out) {
             out.push_back(Event{state.key.a, state.key.b, state.key.trigger, false, {}, 0});
         }
         state.reported = touching;
+        // Apart now: nothing of the pair is worth keeping. Erasing hands the nodes back to
+        // the pool, so a pair that touches again later costs no heap either.
+        if (!touching) Drop(state);
     }
     changed_.clear();
 }

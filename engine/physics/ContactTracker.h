@@ -5,8 +5,10 @@
 // its PhysicsWorld.
 //
 // Bullet empties some manifolds at every step (sphere pairs, for one) and refills them
-// at once; such a pair stays touching here, and a manifold it has seen before costs a
-// single lookup to restart.
+// at once; such a pair stays touching here, and a manifold of a touching pair costs a
+// single lookup to restart. A pair is kept only while it touches: once a Collect finds
+// it apart, it and its manifolds are dropped, so a long session holds only the pairs
+// touching now, whatever came and went before.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -54,6 +56,8 @@ public:
     void Clear();
     /// Pairs touching as of the last Collect (for tests and tools).
     size_t touchingPairs() const;
+    /// Pairs held, touching or not yet collected (for tests and tools).
+    size_t keptPairs() const { return pairs_.size(); }
 
 private:
     struct Key {
@@ -70,6 +74,7 @@ private:
             return static_cast<size_t>(x ^ (y + 0x632BE59BD9B4E019ull + (x << 6) + (x >> 2))) ^ (k.trigger ? 1u : 0u);
         }
     };
+    struct Entry;
     struct State {
         Key key{};
         int count = 0;          // live manifolds of this pair
@@ -77,8 +82,10 @@ private:
         bool queued = false;
         const btPersistentManifold* manifold = nullptr;  // a live manifold, when known
         bool aIsBody0 = true;
+        Entry* entries = nullptr;  // this pair's manifolds, linked through Entry::next
     };
     struct Entry {
+        const btPersistentManifold* manifold = nullptr;  // its key in manifolds_
         State* state = nullptr;  // pair states are never moved (map nodes)
         const btCollisionObject* body0 = nullptr;
         const btCollisionObject* body1 = nullptr;
@@ -86,10 +93,14 @@ private:
         int index1 = -1;
         bool aIsBody0 = true;
         bool live = false;
+        Entry* next = nullptr;  // the pair's next manifold
     };
 
     void Begin(const btPersistentManifold& manifold, Entry& entry);
     void Queue(State& state);
+    static void Unlink(Entry& entry);
+    /// Drops a pair that no longer touches, with every manifold entry of it.
+    void Drop(State& state);
 
     // Nodes come from a pool of our own: a pair or manifold never seen before reuses the
     // memory of ones forgotten, and the pool grows in rare, doubling chunks, so stepping a

@@ -107,6 +107,8 @@ public:
     size_t jointCount() const { return joints_.size(); }
     /// Collider pairs touching or overlapping now.
     size_t touchingPairs() const { return contacts_.touchingPairs(); }
+    /// Collider pairs the contact tracker holds state for (touching, or changed this step).
+    size_t keptPairs() const { return contacts_.keptPairs(); }
 
 private:
     friend class Rigidbody;

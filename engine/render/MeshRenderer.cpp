@@ -12,6 +12,8 @@ namespace Engine {
 namespace {
 
 // A switched-off renderer leaves a hole that the next all() closes, keeping the order.
+// A run that never draws (headless) never asks for all(), so Register closes them too
+// once they are half the list: levels that come and go leave no slots behind.
 struct RendererRegistry {
     std::vector<MeshRenderer*> list;
     size_t holes = 0;
@@ -38,6 +40,7 @@ void MeshRenderer::OnDisable() { Unregister(); }
 void MeshRenderer::Register() {
     if (registryIndex_ >= 0) return;
     RendererRegistry& r = Registry();
+    if (r.holes > 0 && r.holes * 2 >= r.list.size()) CloseHoles();
     registryIndex_ = static_cast<std::ptrdiff_t>(r.list.size());
     r.list.push_back(this);
 }
@@ -50,20 +53,24 @@ void MeshRenderer::Unregister() {
     registryIndex_ = -1;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::all() {
+void MeshRenderer::CloseHoles() {
     RendererRegistry& r = Registry();
-    if (r.holes > 0) {
-        size_t kept = 0;
-        for (MeshRenderer* m : r.list) {
-            if (!m) continue;
-            m->registryIndex_ = static_cast<std::ptrdiff_t>(kept);
-            r.list[kept++] = m;
-        }
-        r.list.resize(kept);
-        r.holes = 0;
+    size_t kept = 0;
+    for (MeshRenderer* m : r.list) {
+        if (!m) continue;
+        m->registryIndex_ = static_cast<std::ptrdiff_t>(kept);
+        r.list[kept++] = m;
     }
-    return r.list;
+    r.list.resize(kept);
+    r.holes = 0;
 }
+
+const std::vector<MeshRenderer*>& MeshRenderer::all() {
+    if (Registry().holes > 0) CloseHoles();
+    return Registry().list;
+}
+
+size_t MeshRenderer::slotsHeld() { return Registry().list.size(); }
 
 void MeshRenderer::SetMeshName(const std::string& name) {
     mesh_ = Mesh::Builtin(name);

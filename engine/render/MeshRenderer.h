@@ -27,6 +27,8 @@ public:
     /// Every enabled mesh renderer, in the order they were enabled. Switching a renderer
     /// on or off costs the same however many there are (a level change switches thousands).
     static const std::vector<MeshRenderer*>& all();
+    /// Slots the list holds, switched-off ones not yet closed included (tests and tools).
+    static size_t slotsHeld();
 
     // Mesh
     /// Name of the built-in mesh ("sphere", "box", "cylinder", "capsule", "quad", "plane"),
@@ -72,6 +74,8 @@ private:
 
     /// Slot in the registry of enabled renderers; -1 while not listed.
     std::ptrdiff_t registryIndex_ = -1;
+    /// Closes the holes switched-off renderers left in the list, keeping the order.
+    static void CloseHoles();
     std::string meshName_;
     std::shared_ptr<const Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> materials_;

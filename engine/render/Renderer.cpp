@@ -217,6 +217,28 @@ void main() {
 }
 )";
 
+// UI quads, in pixels. A glyph's rim also carries the glyph's own box of texture
+// coordinates and the rim's width in pixels, the same at every corner.
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aBox;
+layout(location = 4) in float aRim;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vBox;
+flat out float vRim;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vBox = aBox;
+    vRim = aRim;
+    gl_Position = uViewProj * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
 const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -234,6 +256,30 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor;
+}
+)";
+
+// A glyph's rim: its coverage read at eight points vRim pixels around this one (nothing
+// outside the glyph's box, so no neighbour in the atlas bleeds in), joined as eight
+// layers of the rim's colour would be blended one over the other. The texture
+// coordinates change linearly over the quad, so their screen derivatives turn a pixel
+// step into a step in the atlas, and the lookups keep the level of detail of the glyph.
+const char* kUiRimFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vBox;
+flat in float vRim;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+float Clear(vec2 uv) {
+    vec2 inside = step(vBox.xy, uv) * step(uv, vBox.zw);
+    return 1.0 - vColor.a * texture(uTexture, uv).a * inside.x * inside.y;
+}
+void main() {
+    vec2 dx = dFdx(vUv) * vRim, dy = dFdy(vUv) * vRim;
+    float clear = Clear(vUv + dx) * Clear(vUv - dx) * Clear(vUv + dy) * Clear(vUv - dy) *
+                  Clear(vUv + dx + dy) * Clear(vUv + dx - dy) * Clear(vUv - dx + dy) * Clear(vUv - dx - dy);
+    fragColor = vec4(vColor.rgb, 1.0 - clear);
 }
 )";
 
@@ -450,6 +496,64 @@ struct Renderer::StreamBuffer {
     }
 };
 
+struct Renderer::UiVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::u8vec4 color;
+    glm::vec4 box;
+    float rim;
+};
+
+// The UI's streaming buffer: four corners a quad, drawn through a fixed list of indices
+// that grows only when a frame brings more quads than any before.
+struct Renderer::UiStream {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    size_t capacity = 0, quads = 0;
+    UiStream() {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ebo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        auto attribute = [](GLuint index, GLint size, GLenum type, GLboolean normalised, size_t offset) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, size, type, normalised, sizeof(UiVertex), reinterpret_cast<void*>(offset));
+        };
+        attribute(0, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, position));
+        attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, uv));
+        attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, color));
+        attribute(3, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, box));
+        attribute(4, 1, GL_FLOAT, GL_FALSE, offsetof(UiVertex, rim));
+        glBindVertexArray(0);
+    }
+    void Release(bool contextAlive) {
+        if (contextAlive) {
+            glDeleteBuffers(1, &vbo);
+            glDeleteBuffers(1, &ebo);
+            glDeleteVertexArrays(1, &vao);
+        }
+        vao = vbo = ebo = 0;
+    }
+    /// Sends the vertices (and, when they outgrow it, a longer list of indices); leaves
+    /// the vertex array bound.
+    void Fill(const std::vector<UiVertex>& vertices, std::vector<uint32_t>& indices) {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        Stream(capacity, vertices.data(), vertices.size() * sizeof(UiVertex));
+        const size_t needed = vertices.size() / 4;
+        if (needed <= quads) return;
+        quads = std::max(needed, quads * 2);
+        indices.clear();
+        for (uint32_t q = 0; q < quads; ++q) {
+            for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + corner);
+        }
+        const size_t bytes = indices.size() * sizeof(uint32_t);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), indices.data(), GL_STATIC_DRAW);
+        GpuCounters::Uploaded(bytes);
+    }
+};
+
 /// What must match for surfaces to go out in one draw.
 struct Renderer::DrawKey {
     const Mesh* mesh = nullptr;
@@ -554,14 +658,15 @@ Renderer::Renderer(int msaaSamples, float renderScale)
     : generation_(GpuResources::Generation()), requestedSamples_(msaaSamples), requestedScale_(renderScale) {
     gradient_ = std::make_unique<GlProgram>("gradient", kGradientVertex, kGradientFragment);
     particles_ = std::make_unique<GlProgram>("particles", kQuadVertex, kParticleFragment);
-    ui_ = std::make_unique<GlProgram>("ui", kQuadVertex, kUiFragment);
-    uiPlain_ = std::make_unique<GlProgram>("ui plain", kQuadVertex, kUiPlainFragment);
+    ui_ = std::make_unique<GlProgram>("ui", kUiVertex, kUiFragment);
+    uiPlain_ = std::make_unique<GlProgram>("ui plain", kUiVertex, kUiPlainFragment);
+    uiRim_ = std::make_unique<GlProgram>("ui rim", kUiVertex, kUiRimFragment);
     post_ = std::make_unique<GlProgram>("post", kPostVertex, kPostFragment);
     // Only a window that takes no blit has the view drawn into it; a desktop start
     // compiles no program it never uses.
     if (!kGlBlitsIntoWindow) copy_ = std::make_unique<GlProgram>("copy", kPostVertex, kCopyFragment);
     particleStream_ = std::make_unique<StreamBuffer>();
-    uiStream_ = std::make_unique<StreamBuffer>();
+    uiStream_ = std::make_unique<UiStream>();
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &postVao_);
     disc_ = std::make_unique<Mesh>(Mesh::Disc(kBlobSides));
@@ -593,6 +698,7 @@ Renderer::~Renderer() {
         particles_->Abandon();
         ui_->Abandon();
         uiPlain_->Abandon();
+        uiRim_->Abandon();
         post_->Abandon();
         if (copy_) copy_->Abandon();
         target_->Abandon();
@@ -1330,34 +1436,51 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     const glm::mat4 toClip = glm::orthoLH_NO(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f);
-    uiPlain_->Use();
-    uiPlain_->Set("uViewProj", toClip);
-    ui_->Use();
-    ui_->Set("uViewProj", toClip);
-    ui_->Set("uTexture", 0);
+    for (const GlProgram* program : {uiPlain_.get(), uiRim_.get(), ui_.get()}) {
+        program->Use();
+        program->Set("uViewProj", toClip);
+        if (program != uiPlain_.get()) program->Set("uTexture", 0);
+    }
     const GlProgram* current = ui_.get();
 
-    quadVertices_.clear();
+    uiVertices_.clear();
     for (const UiQuad& q : quads) {
-        const glm::vec3 corners[4] = {{q.min.x, q.min.y, 0}, {q.max.x, q.min.y, 0}, {q.max.x, q.max.y, 0}, {q.min.x, q.max.y, 0}};
-        const glm::vec2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
-        PushQuad(quadVertices_, corners, uvs, q.color);
+        glm::vec2 lo = q.min, hi = q.max;
+        glm::vec4 uv = q.uv;
+        const glm::vec4 box(glm::min(q.uv.x, q.uv.z), glm::min(q.uv.y, q.uv.w), glm::max(q.uv.x, q.uv.z),
+                            glm::max(q.uv.y, q.uv.w));
+        if (q.rim > 0.0f && hi.x > lo.x && hi.y > lo.y) {
+            // Widened by the rim on every side, the texture coordinates carried on as far.
+            const glm::vec2 step = glm::vec2(q.uv.z - q.uv.x, q.uv.w - q.uv.y) / (hi - lo) * q.rim;
+            lo -= q.rim;
+            hi += q.rim;
+            uv = {q.uv.x - step.x, q.uv.y - step.y, q.uv.z + step.x, q.uv.w + step.y};
+        }
+        const glm::u8vec4 color(glm::round(glm::clamp(q.color, 0.0f, 1.0f) * 255.0f));
+        const glm::vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+        const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+        for (int i = 0; i < 4; ++i) uiVertices_.push_back({corners[i], uvs[i], color, box, q.rim});
     }
-    uiStream_->Fill(quadVertices_);
+    uiStream_->Fill(uiVertices_, uiIndices_);
 
-    // One draw per run of quads sharing a texture and clip rectangle. Quads under the last
-    // one that hides the whole area would be painted over: they are not drawn, nor their
-    // images sent (the splash's first frame shows the splash alone). Their vertices still
-    // go out with the rest, so the stream's storage grows as it would with all drawn.
+    // One draw per run of quads sharing a texture, clip rectangle and program. Quads under
+    // the last one that hides the whole area would be painted over: they are not drawn,
+    // nor their images sent (the splash's first frame shows the splash alone). Their
+    // vertices still go out with the rest, so the stream's storage grows as it would with
+    // all drawn.
     const size_t cover = FirstVisibleQuad(quads, w, h);
     size_t start = cover < quads.size() ? cover : 0;
     while (start < quads.size()) {
         const Texture* tex = quads[start].texture;
         const glm::vec4 clip = quads[start].clip;
+        const bool rim = quads[start].rim > 0.0f;
         size_t end = start + 1;
-        while (end < quads.size() && quads[end].texture == tex && quads[end].clip == clip) ++end;
+        while (end < quads.size() && quads[end].texture == tex && quads[end].clip == clip &&
+               (quads[end].rim > 0.0f) == rim) {
+            ++end;
+        }
         const bool plain = tex == nullptr || tex->width <= 0 || tex->height <= 0;
-        const GlProgram* wanted = plain ? uiPlain_.get() : ui_.get();
+        const GlProgram* wanted = plain ? uiPlain_.get() : rim ? uiRim_.get() : ui_.get();
         if (wanted != current) {
             current = wanted;
             current->Use();
@@ -1372,7 +1495,8 @@ void Renderer::DrawQuads(const std::vector<UiQuad>& quads) {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindVertexArray(uiStream_->vao);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
         CountDraw(static_cast<long>((end - start) * 2));
         start = end;
     }

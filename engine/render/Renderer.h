@@ -136,6 +136,8 @@ private:
     struct Instance;
     struct ParticleSprite;
     struct QuadVertex;
+    struct UiVertex;
+    struct UiStream;
     struct SurfaceProgram;
     /// Where a surface's light is worked out.
     enum class Shading { Pixel, Vertex, Unlit, Blob };
@@ -171,8 +173,9 @@ private:
     /// Puts a single-sampled view buffer over the game's area of the window.
     void ToWindow(const SceneTarget& view);
 
-    std::unique_ptr<GlProgram> gradient_, particles_, ui_, uiPlain_, post_, copy_;
-    std::unique_ptr<StreamBuffer> particleStream_, uiStream_;
+    std::unique_ptr<GlProgram> gradient_, particles_, ui_, uiPlain_, uiRim_, post_, copy_;
+    std::unique_ptr<StreamBuffer> particleStream_;
+    std::unique_ptr<UiStream> uiStream_;
     std::unique_ptr<Mesh> disc_, quad_;
     std::unique_ptr<SceneTarget> target_;
     /// The anti-aliased view, single-sampled, before it is stretched over the window (or,
@@ -213,6 +216,8 @@ private:
     std::vector<Instance> instances_;
     std::vector<ParticleSprite> sprites_;
     std::vector<QuadVertex> quadVertices_;
+    std::vector<UiVertex> uiVertices_;
+    std::vector<uint32_t> uiIndices_;
     std::array<std::unique_ptr<SurfaceProgram>, kSurfaceVariants> surfaces_;
     /// What the surface programs are lit with under the current camera.
     struct FrameLighting {

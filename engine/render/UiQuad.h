@@ -24,6 +24,10 @@ struct UiQuad {
     const Texture* texture = nullptr;
     /// Optional clip rectangle in pixels (min.xy, max.xy); used when clip.z > clip.x.
     glm::vec4 clip{0.0f};
+    /// Above zero, the quad is a glyph's rim instead of the glyph: the texture's coverage
+    /// inside `uv`, spread this many pixels to every side (eight points around each pixel),
+    /// in `color`. Drawn over a quad widened by as much, in one layer under the faces.
+    float rim = 0.0f;
 };
 
 }  // namespace Engine

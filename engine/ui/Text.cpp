@@ -59,27 +59,21 @@ const TextLayout& Text::LayoutIn(const Rect& local) {
 void Text::Populate(const Rect& local, const glm::mat4& toPixels, float pixelsPerUnit, std::vector<UiQuad>& out) {
     if (color.a <= 0.0f || text.empty()) return;
     const TextLayout& layout = LayoutIn(local);
-    if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
-        // The glyphs in the rim's colour, shifted to eight points around each one, under the face.
-        const size_t first = out.size();
-        layout.Emit(toPixels, pixelsPerUnit, glm::vec4(1.0f), out);
-        const size_t count = out.size() - first;
-        const float d = std::max(1.0f, outlineWidth * pixelsPerUnit);
-        const glm::vec4 rim(glm::vec3(outlineColor), outlineColor.a * color.a);
-        const glm::vec2 offsets[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {d, d}, {d, -d}, {-d, d}, {-d, -d}};
-        std::vector<UiQuad> glyphs(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
-        out.resize(first);
-        out.reserve(first + count * 8);
-        for (const glm::vec2& offset : offsets) {
-            for (UiQuad q : glyphs) {
-                q.min += offset;
-                q.max += offset;
-                q.color = rim;
-                out.push_back(q);
-            }
-        }
-    }
+    const size_t first = out.size();
     layout.Emit(toPixels, pixelsPerUnit, color, out);
+    if (outlineColor.a <= 0.0f || outlineWidth <= 0.0f) return;
+    // Every glyph's rim first, in one layer, then the faces over all of them: a rim never
+    // covers the face of the glyph beside it.
+    const size_t count = out.size() - first;
+    out.resize(first + 2 * count);
+    std::copy_backward(out.begin() + static_cast<std::ptrdiff_t>(first),
+                       out.begin() + static_cast<std::ptrdiff_t>(first + count), out.end());
+    const glm::vec4 rim(glm::vec3(outlineColor), outlineColor.a * color.a);
+    const float width = std::max(1.0f, outlineWidth * pixelsPerUnit);
+    for (size_t i = first; i < first + count; ++i) {
+        out[i].color = rim;
+        out[i].rim = width;
+    }
 }
 
 }  // namespace Engine

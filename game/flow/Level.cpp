@@ -38,18 +38,25 @@ std::unique_ptr<T> ReadFirst(
 
 namespace {
 
-/// A spawner of pooled bodies as the template places it.
-struct PlacedSpawner {
+/// A spawner or body as the template places it.
+struct Placed {
     glm::vec3 position;
     std::string where;  // "file: /pointer" of its object
     int stage = 0;      // enemy spawners only
 };
 
-/// What a level's spawners ask of the pools, read from the parsed tree.
-struct Spawners {
+/// What a level holds of each limited kind, read from the parsed tree.
+struct Pieces {
     std::map<std::string, size_t> counts;  // by component type
-    std::map<std::string, std::vector<PlacedSpawner>> placed;
+    /// Where spawners (by type) and bodies ("Rigidbody") stand.
+    std::map<std::string, std::vector<Placed>> placed;
 };
+
+bool Limited(const std::string& type) {
+    for (const Level::Limit& limit : Level::kLimits)
+        if (type == limit.type) return true;
+    return false;
+}
 
 template <class T>
 std::optional<T> Effective(const Engine::TemplateNode& node, std::optional<T> Engine::TemplateNode::*value) {
@@ -58,9 +65,9 @@ std::optional<T> Effective(const Engine::TemplateNode& node, std::optional<T> En
 }
 
 /// Walks the tree as a build would place it (a nested template's root takes the
-/// instance's overrides), noting every spawner; placement is read only while the counts
-/// stay within kSpawnerLimits, so a template of thousands costs no more than a count.
-void CollectSpawners(const Engine::TemplateNode& node, const std::string& file, const glm::mat4& parent, Spawners& out) {
+/// instance's overrides), counting every limited kind; placement is read only while the
+/// counts stay within kLimits, so a template of thousands costs no more than a count.
+void CollectPieces(const Engine::TemplateNode& node, const std::string& file, const glm::mat4& parent, Pieces& out) {
     const glm::vec3 position = Effective(node, &Engine::TemplateNode::position).value_or(glm::vec3(0.0f));
     const glm::quat rotation = Effective(node, &Engine::TemplateNode::rotation).value_or(glm::quat(1, 0, 0, 0));
     const glm::vec3 scale = Effective(node, &Engine::TemplateNode::scale).value_or(glm::vec3(1.0f));
@@ -69,17 +76,49 @@ void CollectSpawners(const Engine::TemplateNode& node, const std::string& file, 
     const std::string& inner = node.prefab ? node.prefab->path() : file;
     for (const Engine::TemplateComponent& entry : node.EffectiveComponents()) {
         const std::string& type = entry.type->name;
-        if (type != "CoinSpawner" && type != "EnemySpawner") continue;
-        // Past every kSpawnerLimits the count alone decides.
+        if (!Limited(type)) continue;
+        // Past every limit the count alone decides.
         if (++out.counts[type] > 256) continue;
-        PlacedSpawner placed{glm::vec3(world[3]), file + ": " + node.jsonPath, 0};
+        if (type != "CoinSpawner" && type != "EnemySpawner" && type != "Rigidbody") continue;
+        Placed placed{glm::vec3(world[3]), file + ": " + node.jsonPath, 0};
         if (type == "EnemySpawner" && entry.json) {
             const auto stage = entry.json->find("stageIndex");
             if (stage != entry.json->end() && stage->is_number_integer()) placed.stage = stage->get<int>();
         }
         out.placed[type].push_back(std::move(placed));
     }
-    for (const Engine::TemplateNode& child : node.EffectiveChildren()) CollectSpawners(child, inner, world, out);
+    for (const Engine::TemplateNode& child : node.EffectiveChildren()) CollectPieces(child, inner, world, out);
+}
+
+/// The pieces that stand closer than kSpawnersApart to one of their own kind.
+void CheckApart(const std::string& kind, const std::vector<Placed>& placed) {
+    for (size_t i = 0; i < placed.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            const float apart = glm::distance(placed[i].position, placed[j].position);
+            if (apart >= Level::kSpawnersApart) continue;
+            const bool body = kind == "body";
+            throw Engine::ContentError(fmt::format("{}/transform/position: the {} stands {:.2f} m from the one at {}; {} "
+                                                   "must stand at least {} m apart, or {} overlap",
+                                                   placed[i].where, kind, apart, placed[j].where,
+                                                   body ? "bodies" : "spawners of one kind", Level::kSpawnersApart,
+                                                   body ? "they" : "their pooled bodies"));
+        }
+    }
+}
+
+/// The stage of the enemy spawner nearest to `p` (enemies are the fight's centre), or
+/// none without enemy spawners.
+std::optional<int> StageNear(const glm::vec3& p, const std::vector<Placed>& enemies) {
+    std::optional<int> stage;
+    float best = 0.0f;
+    for (const Placed& e : enemies) {
+        const float d = glm::distance(p, e.position);
+        if (!stage || d < best) {
+            stage = e.stage;
+            best = d;
+        }
+    }
+    return stage;
 }
 
 /// The first component of `at` that is a T and where it is written ("file: /pointer").
@@ -103,35 +142,36 @@ void Level::ValidateTemplate(const Engine::Prefab& levelTemplate) {
     auto fail = [](const std::string& where, const std::string& message) {
         throw Engine::ContentError(where + ": " + message);
     };
-    Spawners spawners;
-    CollectSpawners(levelTemplate.root(), file, glm::mat4(1.0f), spawners);
-    for (const auto& [type, limit] : kSpawnerLimits) {
-        const auto it = spawners.counts.find(type);
-        if (it != spawners.counts.end() && it->second > limit) {
-            fail(file + ": /template", fmt::format("{} {}s; a level may have at most {}", it->second, type, limit));
+    Pieces pieces;
+    CollectPieces(levelTemplate.root(), file, glm::mat4(1.0f), pieces);
+    for (const Limit& limit : kLimits) {
+        const auto it = pieces.counts.find(limit.type);
+        if (it != pieces.counts.end() && it->second > limit.mostPerLevel) {
+            fail(file + ": /template",
+                 fmt::format("{} {}; a level may have at most {}", it->second, limit.what, limit.mostPerLevel));
         }
     }
+    const std::vector<Placed>& enemies = pieces.placed["EnemySpawner"];
+    const std::vector<Placed>& bodies = pieces.placed["Rigidbody"];
     std::map<int, size_t> perStage;
-    for (const PlacedSpawner& s : spawners.placed["EnemySpawner"]) {
+    for (const Placed& s : enemies) {
         if (++perStage[s.stage] > kEnemiesPerStage) {
             fail(s.where, fmt::format("more than {} enemy spawners at stage {}; a stage may have at most {}",
                                       kEnemiesPerStage, s.stage, kEnemiesPerStage));
         }
     }
-    // Pooled bodies woken at one place overlap, and every overlapping pair costs the
-    // physics at every step: spawners of one kind stand apart.
-    for (const auto& [type, placed] : spawners.placed) {
-        for (size_t i = 0; i < placed.size(); ++i) {
-            for (size_t j = 0; j < i; ++j) {
-                const float apart = glm::distance(placed[i].position, placed[j].position);
-                if (apart >= kSpawnersApart) continue;
-                fail(placed[i].where + "/transform/position",
-                     fmt::format("the {} stands {:.2f} m from the one at {}; spawners of one kind must stand at least "
-                                 "{} m apart, or their pooled bodies overlap",
-                                 type, apart, placed[j].where, kSpawnersApart));
-            }
+    // The placed bodies join their stage's enemies in its fight, all awake at once.
+    for (const Placed& b : bodies) {
+        const std::optional<int> stage = StageNear(b.position, enemies);
+        if (stage && ++perStage[*stage] > kBodiesPerStage) {
+            fail(b.where, fmt::format("more than {} bodies at stage {} (its enemies and the bodies nearest them); a "
+                                      "stage may have at most {}",
+                                      kBodiesPerStage, *stage, kBodiesPerStage));
         }
     }
+    // Pooled bodies woken at one place overlap, as do placed bodies, and every overlapping
+    // pair costs the physics at every step: they stand apart.
+    for (const auto& [type, placed] : pieces.placed) CheckApart(type == "Rigidbody" ? "body" : type, placed);
 
     const Engine::TemplateNodeAt root = Engine::FindTemplateNode(levelTemplate.root(), file, "");
     std::string trackPath, trackField, levelAt;

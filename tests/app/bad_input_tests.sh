@@ -145,6 +145,15 @@ case_content coins-one-spot 'content error: levels/Level1.json: /template/childr
   <<<'edit levels/Level1.json "n = nodes(d, \"CoinSpawner\")[0]; d[\"template\"][\"children\"] += [n]"'
 case_content crowded-stage 'content error: levels/Level1.json: /template/children/[0-9]+: more than 16 enemy spawners at stage 0; a stage may have at most 16' \
   <<<'edit levels/Level1.json "n = nodes(d, \"EnemySpawner\")[0]; d[\"template\"][\"children\"] += [dict(n, transform={\"position\": [i, 0, 10]}) for i in range(17)]"'
+# Walls and bodies (barrels) within reason too: per level, per stage, and never at one spot.
+case_content walls-65 'content error: levels/Level1.json: /template: [0-9]+ walls \(objects with a WallPlungerInteractable\); a level may have at most 64' \
+  <<<'edit levels/Level1.json "d[\"template\"][\"children\"] += [{\"prefab\": \"prefabs/Wall.json\", \"transform\": {\"position\": [40, 0, 2 * i]}} for i in range(65)]"'
+case_content barrels-65 'content error: levels/Level1.json: /template: [0-9]+ bodies \(objects with a Rigidbody, barrels among them\); a level may have at most 64' \
+  <<<'edit levels/Level1.json "d[\"template\"][\"children\"] += [{\"prefab\": \"prefabs/Barrel.json\", \"transform\": {\"position\": [40, 0, i]}} for i in range(65)]"'
+case_content barrels-one-spot 'content error: levels/Level1.json: /template/children/[0-9]+/transform/position: the body stands 0.00 m from the one at levels/Level1.json: /template/children/[a-z0-9/]+; bodies must stand at least 0.5 m apart' \
+  <<<'edit levels/Level1.json "d[\"template\"][\"children\"] += [{\"prefab\": \"prefabs/Barrel.json\", \"transform\": {\"position\": [40, 0, 3]}}] * 2"'
+case_content barrels-crowded-stage 'content error: levels/Level1.json: /template/children/[0-9]+: more than 24 bodies at stage 0 \(its enemies and the bodies nearest them\); a stage may have at most 24' \
+  <<<'edit levels/Level1.json "p = nodes(d, \"EnemySpawner\")[0][\"transform\"][\"position\"]; d[\"template\"][\"children\"] += [{\"prefab\": \"prefabs/Barrel.json\", \"transform\": {\"position\": [p[0] + 0.6 * (i % 5), p[1], p[2] + 0.6 * (i // 5)]}} for i in range(25)]"'
 # A number out of range names its file and where it stands, in any file.
 case_content number-in-level 'content error: levels/Level1.json: /template/children/0/components/0/points/2/1: number out of range' \
   <<<'edit levels/Level1.json "comps(d, \"TrackSpline\")[0][\"points\"][2][1] = \"@1e400\""'

@@ -277,6 +277,61 @@ TEST_F(PhysicsWorldTests, DestroyedBodiesLeaveTheWorldWithoutCallbacks) {
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 4.8f));
 }
 
+// A long session meets ever new pairs of colliders that all stay in the world (pooled
+// bodies, the player against each level's pieces): the tracker must hold only the pairs
+// touching now, and a pair it let go of must begin again like a new one.
+TEST_F(PhysicsWorldTests, PairsThatPartAreLetGoAndBeginAgainWhenTheyTouch) {
+    constexpr int kPads = 40;
+    std::vector<ContactRecorder*> pads;
+    for (int i = 0; i < kPads; ++i)
+        pads.push_back(&StaticBox("Pad", {4.0f * static_cast<float>(i), -0.5f, 0}, {2, 1, 2})
+                            .AddComponent<ContactRecorder>());
+    GameObject& ball = Ball("Ball", {0, 0.6f, 0});
+    auto& ballLog = ball.AddComponent<ContactRecorder>();
+    const auto landOn = [&](int pad) {
+        ball.transform().SetPosition({4.0f * static_cast<float>(pad), 0.6f, 0});
+        BodyOf(ball).SetVelocity({0, 0, 0});
+        Step(20);
+    };
+    for (int i = 0; i < kPads; ++i) {
+        landOn(i);
+        ASSERT_EQ(pads[static_cast<size_t>(i)]->collisions.size(), 1u) << "pad " << i;
+        // Only the pad under the ball is held, however many the ball has left.
+        ASSERT_EQ(world.touchingPairs(), 1u) << "pad " << i;
+        ASSERT_EQ(world.keptPairs(), 1u) << "pad " << i;
+    }
+    EXPECT_EQ(ballLog.collisions.size(), static_cast<size_t>(kPads));
+
+    // Back on the first pad: a new contact with both sides told, as the first time.
+    landOn(0);
+    EXPECT_EQ(pads[0]->collisions.size(), 2u);
+    ASSERT_EQ(ballLog.collisions.size(), static_cast<size_t>(kPads) + 1);
+    EXPECT_EQ(ballLog.collisions.back().collider, pads[0]->gameObject().GetComponent<BoxCollider>());
+    EXPECT_EQ(world.keptPairs(), 1u);
+
+    // Resting there is one contact, not one a step.
+    Step(100);
+    EXPECT_EQ(pads[0]->collisions.size(), 2u);
+    EXPECT_EQ(world.keptPairs(), 1u);
+}
+
+// A trigger pair is let go of once its exit is told, and a second visit is told again.
+TEST_F(PhysicsWorldTests, ATriggerLetGoOfAfterTheExitTellsTheNextVisit) {
+    GameObject& zone = StaticBox("Zone", {0, 0, 5}, {2, 2, 2});
+    zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto& zoneLog = zone.AddComponent<ContactRecorder>();
+    GameObject& runner = Ball("Runner", {0, 0, 0}, 0.5f, true);
+    for (int visit = 1; visit <= 3; ++visit) {
+        for (int i = 1; i <= 40; ++i) {
+            runner.transform().SetPosition({0, 0, 0.25f * static_cast<float>(visit % 2 ? i : 40 - i)});
+            Step();
+        }
+        ASSERT_EQ(zoneLog.triggerEnters.size(), static_cast<size_t>(visit));
+        ASSERT_EQ(zoneLog.triggerExits.size(), static_cast<size_t>(visit));
+        EXPECT_EQ(world.keptPairs(), 0u);
+    }
+}
+
 TEST_F(PhysicsWorldTests, StepsFollowTheFixedClock) {
     GameObject& ball = Ball("Ball", {0, 0, 0});
     BodyOf(ball).SetUseGravity(false);

@@ -36,6 +36,7 @@
 #include "engine/platform/Window.h"
 #include "engine/rope/Rope.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/TextLayout.h"
 
 using namespace Engine;
 
@@ -851,6 +852,92 @@ TEST_F(RenderSmokeChild, AGlyphAddedToAFontPageSendsOnlyItsBox) {
     EXPECT_GE(uploaded(), pageBytes);
     ASSERT_EQ(added.size(), sentWhole.size());
     EXPECT_EQ(WorstDifference(added, sentWhole), 0);
+    Font::ClearCache();
+}
+
+// A glyph's rim in one quad looks like the glyph drawn in the rim's colour at eight points
+// around it, all under the faces: over a coloured panel, between glyphs close enough for
+// one's rim to reach the next one's face, at a size drawn from the baked one and at one
+// drawn smaller (its atlas's smaller levels), and at rims of one and of several pixels.
+// It costs a fraction of the eight copies' pixels and vertices.
+TEST_F(RenderSmokeChild, AGlyphRimLooksLikeTheGlyphAtEightPointsAround) {
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0, 1.0f);
+    renderer.gpuCounters().Enable();
+    GameObject::Create("Camera").AddComponent<Camera>().fieldOfView = 60.0f;
+    Font::ClearCache();
+    std::vector<UiQuad> faces;
+    const glm::vec4 rimColour(0.1f, 0.05f, 0.25f, 0.9f);
+    TextSettings settings;
+    settings.fontSize = 40.0f;
+    TextLayout layout;
+    layout.Build("WAVY jig%", settings, Rect{{0.0f, 0.0f}, {500.0f, 60.0f}});
+    struct Line {
+        glm::vec2 at;
+        float scale;
+        glm::vec4 color;
+    };
+    for (const Line& line : {Line{{20.3f, 700.6f}, 1.0f, {1.0f, 0.85f, 0.2f, 1.0f}},
+                             Line{{25.0f, 500.0f}, 0.45f, {1.0f, 1.0f, 1.0f, 0.8f}}}) {
+        glm::mat4 toPixels = glm::translate(glm::mat4(1.0f), glm::vec3(line.at, 0.0f));
+        toPixels = glm::scale(toPixels, glm::vec3(line.scale, line.scale, 1.0f));
+        layout.Emit(toPixels, 1.0f, line.color, faces);
+    }
+    ASSERT_GT(faces.size(), 12u);
+    const UiQuad panel = Panel({0, 300}, {540, 800}, {0.3f, 0.6f, 0.9f, 1.0f});
+    std::vector<UiQuad> quads;
+    renderer.drawOverlay = [&](int, int) { renderer.DrawQuads(quads); };
+    for (float width : {1.0f, 3.5f}) {
+        SCOPED_TRACE("rim " + std::to_string(width));
+        // Eight shifted copies in the rim's colour, then the faces.
+        quads = {panel};
+        const glm::vec2 offsets[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (const glm::vec2& offset : offsets) {
+            for (UiQuad q : faces) {
+                q.min += offset * width;
+                q.max += offset * width;
+                q.color = rimColour;
+                quads.push_back(q);
+            }
+        }
+        quads.insert(quads.end(), faces.begin(), faces.end());
+        // Once first, so the atlas and the longest list of indices are already sent.
+        Shoot(rt, window, std::string(out) + ".rim-copies-" + std::to_string(int(width)) + ".png");
+        const std::vector<uint8_t> copies = Shoot(rt, window, std::string(out) + ".rim-copies-" + std::to_string(int(width)) + ".png");
+        const GpuCounters::PassCounts copiesCost = renderer.gpuCounters().last().passes[size_t(GpuCounters::Pass::Ui)];
+        // One rim quad a glyph.
+        quads = {panel};
+        for (UiQuad q : faces) {
+            q.color = rimColour;
+            q.rim = width;
+            quads.push_back(q);
+        }
+        quads.insert(quads.end(), faces.begin(), faces.end());
+        const std::vector<uint8_t> rims = Shoot(rt, window, std::string(out) + ".rim-one-" + std::to_string(int(width)) + ".png");
+        const GpuCounters::PassCounts rimsCost = renderer.gpuCounters().last().passes[size_t(GpuCounters::Pass::Ui)];
+        ASSERT_EQ(rims.size(), copies.size());
+        ASSERT_FALSE(rims.empty());
+        // The copies round to 8 bits after each of their eight blends, the rim once: a
+        // level or so apart, three in a few channels at most.
+        EXPECT_LE(WorstDifference(rims, copies), 3);
+        size_t apart = 0;
+        for (size_t i = 0; i < rims.size(); ++i) apart += std::abs(int(rims[i]) - int(copies[i])) > 2;
+        EXPECT_LT(apart, 20u);
+        // The rims are there to see: many pixels near the rim's colour, as many as the copies give.
+        auto dark = [](const std::vector<uint8_t>& px) {
+            size_t n = 0;
+            for (size_t i = 0; i + 2 < px.size(); i += 3) n += px[i] < 60 && px[i + 1] < 50 && px[i + 2] < 90;
+            return n;
+        };
+        EXPECT_GT(dark(copies), faces.size() * 20);
+        EXPECT_NEAR(double(dark(rims)), double(dark(copies)), double(dark(copies)) * 0.03);
+        EXPECT_LT(rimsCost.uploadBytes * 3, copiesCost.uploadBytes);
+        if (renderer.gpuCounters().pipelineStatistics()) {
+            const int64_t panelPixels = 540 * 500;
+            EXPECT_LT((rimsCost.fragments - panelPixels) * 2, copiesCost.fragments - panelPixels);
+        }
+    }
     Font::ClearCache();
 }
 

@@ -57,28 +57,35 @@ TEST_F(TextTest, SizesScaleLinearlyAndDoNotDependOnTheScreen) {
     EXPECT_NEAR(t.preferredWidth(), w40, 1e-4f);
 }
 
-// An outline is the glyphs again in its colour, at eight points around them, drawn first
-// and fading with the text; never thinner than a pixel.
+// An outline is every glyph's rim, in its colour, first, then the faces over all of them
+// (a rim never hides the glyph beside it); it fades with the text and is never thinner
+// than a pixel.
 TEST_F(TextTest, AnOutlineRimsEveryGlyphUnderTheFace) {
     Text& t = MakeText("AB", 40.0f);
     t.color = {1, 1, 1, 0.5f};
     const std::vector<UiQuad> plain = Draw();
     ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0].rim, 0.0f);
     t.outlineColor = {0.1f, 0.05f, 0.2f, 1.0f};
-    t.outlineWidth = 0.25f;  // a quarter pixel at scale 1: drawn as one pixel
-    const std::vector<UiQuad> rimmed = Draw();
-    ASSERT_EQ(rimmed.size(), 2u * 9u);
-    for (size_t i = 0; i < 16; ++i) {
-        const UiQuad& rim = rimmed[i];
-        const UiQuad& glyph = plain[i % 2];
-        EXPECT_EQ(rim.color, glm::vec4(0.1f, 0.05f, 0.2f, 0.5f)) << i;
-        const glm::vec2 shift = rim.min - glyph.min;
-        EXPECT_EQ(rim.max - glyph.max, shift) << i;
-        EXPECT_FLOAT_EQ(std::max(std::abs(shift.x), std::abs(shift.y)), 1.0f) << i;
+    for (float width : {0.25f, 3.0f}) {  // a quarter pixel at scale 1 is drawn as one pixel
+        t.outlineWidth = width;
+        const std::vector<UiQuad> rimmed = Draw();
+        ASSERT_EQ(rimmed.size(), 4u);
+        for (size_t i = 0; i < 2; ++i) {
+            const UiQuad& rim = rimmed[i];
+            EXPECT_EQ(rim.color, glm::vec4(0.1f, 0.05f, 0.2f, 0.5f)) << i;
+            EXPECT_FLOAT_EQ(rim.rim, std::max(1.0f, width)) << i;
+            // The glyph's own place and picture: the renderer widens it.
+            EXPECT_EQ(rim.min, plain[i].min) << i;
+            EXPECT_EQ(rim.max, plain[i].max) << i;
+            EXPECT_EQ(rim.uv, plain[i].uv) << i;
+            EXPECT_EQ(rim.texture, plain[i].texture) << i;
+            // The faces come last, unchanged.
+            EXPECT_EQ(rimmed[2 + i].min, plain[i].min) << i;
+            EXPECT_EQ(rimmed[2 + i].color, plain[i].color) << i;
+            EXPECT_EQ(rimmed[2 + i].rim, 0.0f) << i;
+        }
     }
-    // The face comes last, unchanged.
-    EXPECT_EQ(rimmed[16].min, plain[0].min);
-    EXPECT_EQ(rimmed[17].color, plain[1].color);
     t.outlineColor.a = 0.0f;
     EXPECT_EQ(Draw().size(), 2u);
 }

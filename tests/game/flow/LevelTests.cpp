@@ -3,14 +3,23 @@
 
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 #include "engine/core/Application.h"
 #include "engine/core/ContentLoad.h"
+#include "game/CombatContent.h"
 #include "game/flow/GenerationManager.h"
 #include "tests/game/GameTestFixture.h"
 
 using namespace GameTest;
 
-struct LevelTemplateFixture : GameFixture {};
+/// With the combat parts registered too: levels place enemy spawners, walls and barrels.
+struct LevelTemplateFixture : GameFixture {
+    void SetUp() override {
+        GameFixture::SetUp();
+        Vandrel::RegisterCombatContent();
+    }
+};
 
 namespace {
 
@@ -72,10 +81,49 @@ nlohmann::json WithCoinSpawners(int count, double spacing) {
     return doc;
 }
 
+/// A level with a "Fight" group: per stage, its enemy spawners and placed bodies (objects
+/// with a Rigidbody), the bodies in a row beside the stage's enemies. Stage k stands at
+/// z = 40 k, far from every other.
+struct StageFill {
+    int enemies = 0;
+    int bodies = 0;
+};
+nlohmann::json WithFights(const std::vector<StageFill>& stages, double bodySpacing = 1.0) {
+    std::vector<double> percents;
+    for (size_t k = 0; k < stages.size(); ++k) percents.push_back((40.0 * static_cast<double>(k) + 5.0) / 400.0);
+    nlohmann::json doc = StraightLevel("Fights", 400.0f, percents);
+    nlohmann::json fight = nlohmann::json::array();
+    for (size_t k = 0; k < stages.size(); ++k) {
+        const double z = 40.0 * static_cast<double>(k) + 8.0;
+        for (int i = 0; i < stages[k].enemies; ++i) {
+            fight.push_back({{"transform", {{"position", {1.0 * i, 0.0, z}}}},
+                             {"components", {{{"type", "EnemySpawner"}, {"stageIndex", k}}}}});
+        }
+        for (int i = 0; i < stages[k].bodies; ++i) {
+            fight.push_back({{"transform", {{"position", {bodySpacing * i, 0.0, z + 3.0}}}},
+                             {"components", {{{"type", "Rigidbody"}}}}});
+        }
+    }
+    doc["template"]["children"].push_back({{"name", "Fight"}, {"children", fight}});
+    return doc;
+}
+
+/// `count` walls (objects with a WallPlungerInteractable) a metre apart.
+nlohmann::json WithWalls(int count) {
+    nlohmann::json doc = StraightLevel("Walls", 20.0f, {0.5});
+    nlohmann::json walls = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        walls.push_back({{"transform", {{"position", {3.0, 0.0, 1.0 * i}}}},
+                         {"components", {{{"type", "BoxCollider"}}, {{"type", "WallPlungerInteractable"}}}}});
+    }
+    doc["template"]["children"].push_back({{"name", "Walls"}, {"children", walls}});
+    return doc;
+}
+
 const std::string kTrack = "/template/children/0/components/0";
 const std::string kStages = kTrack + "/triggerGroups/0/triggers";
 
-class BrokenLevels : public GameFixture, public ::testing::WithParamInterface<BrokenCase> {};
+class BrokenLevels : public LevelTemplateFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
 }  // namespace
 
@@ -112,9 +160,64 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"CoinSpawnersAtOneSpot", WithCoinSpawners(3, 0.0),
                    {"/template/children/1/children/1/transform/position: ", "0.00 m from the one at",
                     "/template/children/1/children/0", "at least 0.5 m apart"}},
+        BrokenCase{"TooManyWalls", WithWalls(65), {": /template: ", "65 walls", "at most 64"}},
+        // 70 bodies over four stages, none of them crowded: the level's own limit.
+        BrokenCase{"TooManyBodies", WithFights({{1, 18}, {1, 18}, {1, 17}, {1, 17}}),
+                   {": /template: ", "70 bodies", "at most 64"}},
+        // 4 enemies and 21 bodies at stage 1: the 21st body is one too many there.
+        BrokenCase{"TooManyBodiesAtAStage", WithFights({{1, 2}, {4, 21}}),
+                   {"/template/children/2/children/27: ", "more than 24 bodies at stage 1", "at most 24"}},
+        BrokenCase{"BodiesAtOneSpot", WithFights({{1, 3}}, 0.0),
+                   {"/template/children/2/children/2/transform/position: ", "the body stands 0.00 m from the one at",
+                    "/template/children/2/children/1", "bodies must stand at least 0.5 m apart"}},
         BrokenCase{"TrackRefToAnObjectWithoutSpline", TrackRefTo("Coins"),
                    {"/template/components/0/splineComputer", "'Coins' has no component of the referenced type"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each limit is a most, not a less-than: a level filled to every one of them plays. The
+// bodies count for the stage whose enemies stand nearest, so stage 0 is full without
+// stage 1's bodies joining it.
+TEST_F(LevelTemplateFixture, ALevelFilledToEveryLimitIsPlayable) {
+    nlohmann::json doc = WithFights({{16, 8}, {4, 20}, {1, 23}, {1, 13}});
+    nlohmann::json& children = doc["template"]["children"];
+    for (nlohmann::json& wall : WithWalls(64)["template"]["children"][2]["children"]) children[2]["children"].push_back(wall);
+    assets.Write("levels/Full.json", doc);
+    EXPECT_NO_THROW(Vandrel::Level::ValidateTemplate(*Engine::Resources::LoadPrefab("levels/Full.json")));
+}
+
+// Walls and bodies come into levels as nested templates: each instance counts, and the
+// refusal points at the level, not at the template it nests.
+TEST_F(LevelTemplateFixture, NestedBarrelsAndWallsCountOncePerInstance) {
+    assets.Write("prefabs/TestBarrel.json",
+                 nlohmann::json{{"template", {{"name", "Barrel"}, {"components", {{{"type", "Rigidbody"}}}}}}});
+    assets.Write("prefabs/TestWall.json",
+                 nlohmann::json{{"template",
+                                 {{"name", "Wall"},
+                                  {"children", {{{"name", "Face"}, {"components", {{{"type", "WallPlungerInteractable"}}}}}}}}}});
+    for (const auto& [prefab, count, message] :
+         {std::tuple{"prefabs/TestBarrel.json", 64, ""}, std::tuple{"prefabs/TestBarrel.json", 65, "65 bodies"},
+          std::tuple{"prefabs/TestWall.json", 64, ""}, std::tuple{"prefabs/TestWall.json", 65, "65 walls"}}) {
+        nlohmann::json doc = StraightLevel("Nested", 20.0f, {0.5});
+        nlohmann::json placed = nlohmann::json::array();
+        for (int i = 0; i < count; ++i)
+            placed.push_back({{"prefab", prefab}, {"transform", {{"position", {5.0, 0.0, 1.0 * i}}}}});
+        doc["template"]["children"].push_back({{"name", "Placed"}, {"children", placed}});
+        const std::string path = "levels/Nested" + std::to_string(count) + std::string(prefab).substr(12);
+        assets.Write(path, doc);
+        const Engine::Prefab& level = *Engine::Resources::LoadPrefab(path);
+        if (!*message) {
+            EXPECT_NO_THROW(Vandrel::Level::ValidateTemplate(level)) << path;
+            continue;
+        }
+        try {
+            Vandrel::Level::ValidateTemplate(level);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const Engine::ContentError& e) {
+            EXPECT_THAT(e.what(), ::testing::StartsWith(path + ": /template: ")) << path;
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(message)) << path;
+        }
+    }
+}
 
 TEST_F(LevelTemplateFixture, LevelWithoutStagesIsPlayable) {
     assets.Write("levels/Plain.json", StraightLevel("Plain", 20.0f, {}));
