@@ -22,17 +22,16 @@
 #include "engine/core/Printable.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/input/InputScriptCommands.h"
+#include "engine/script/InputScriptCommands.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/ConsoleSink.h"
 #include "engine/platform/Heap.h"
 #include "engine/platform/MainLoop.h"
-#include "engine/platform/PlatformDevices.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/Analytics.h"
@@ -302,7 +301,6 @@ bool GameApp::Prepare() {
     if (window_) spdlog::info("Window ready: {}", window_->glDescription());
     Engine::PlayerPrefs::Open(options_.dataDir);
     Engine::Analytics::Open(options_.dataDir);
-    Engine::InstallPlatformDevices();
     if (trace_) {
         Engine::Analytics::SetObserver([this](const std::string& name, const nlohmann::ordered_json& parameters) {
             trace_->Write("analytics:" + name, nlohmann::ordered_json::array({parameters}));

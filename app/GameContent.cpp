@@ -10,7 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/AdsMediation.h"
-#include "engine/services/AdsScriptCommands.h"
+#include "engine/script/AdsScriptCommands.h"
 
 namespace App {
 

@@ -7,7 +7,7 @@
 
 #include "engine/platform/Gl.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace App {
 

@@ -27,7 +27,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderContent.h"
 #include "engine/rope/RopeContent.h"
-#include "engine/services/EngineServicesContent.h"
+#include "engine/debug/DebugContent.h"
 #include "engine/spline/SplineContent.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/tween/TweenSystem.h"

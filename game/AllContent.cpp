@@ -4,7 +4,7 @@
 #include "engine/physics/PhysicsContent.h"
 #include "engine/render/RenderContent.h"
 #include "engine/rope/RopeContent.h"
-#include "engine/services/EngineServicesContent.h"
+#include "engine/debug/DebugContent.h"
 #include "engine/spline/SplineContent.h"
 #include "engine/ui/UiContent.h"
 #include "framework/FrameworkContent.h"
@@ -47,7 +47,7 @@ void RegisterAllContent() {
     Engine::RegisterAnimContent();
     Engine::RegisterRenderContent();
     Engine::RegisterUiContent();
-    Engine::RegisterEngineServicesContent();
+    Engine::RegisterDebugContent();
     Korvask::RegisterFrameworkContent();
     Korvask::RegisterFrameworkUiContent();
     RegisterGameContent();

@@ -104,6 +104,7 @@ void RegisterCombatContent() {
     RegisterEnemyModel<Enemy5>("Enemy5");
     RegisterEnemyModel<Enemy6>("Enemy6");
     RegisterEnemyModel<Enemy7>("Enemy7");
+    RegisterEnemyModel<EnemyBoss>("EnemyBoss");
     ComponentRegistry::Register<EnemySmile>("EnemySmile");
     ComponentRegistry::Register<EnemyColorManager>("EnemyColorManager");
     ComponentRegistry::Register<EnemySpawner>("EnemySpawner")

@@ -7,7 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/services/AdsMediation.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"

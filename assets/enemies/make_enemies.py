@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seven enemy templates Enemy1..Enemy7.
+"""Writes the enemy templates: the seven models Enemy1..Enemy7 and the boss, EnemyBoss.
 
 Every enemy is a humanoid of ball parts: Body (torso) with Head, two arm chains
 LeftHand0.. / RightHand0.. hanging from shoulder pivots and two leg chains LeftLeg0.. /
@@ -10,7 +10,14 @@ animator controllers turn, so they never detach.
 
 The torso's chain is the head (Body.childPart = Head), and Body.childLimbsParts lists the
 four limb roots: tearing the head off breaks the torso, and the torso breaks every limb,
-so a killed enemy falls apart. Run from this folder: python3 make_enemies.py
+so a killed enemy falls apart.
+
+The boss is half as big again and wears armour: a helmet over its head and a plate over
+its chest, each a part of its own (no chain, no neighbours), standing in front of what a
+plunger aimed at the head or the torso would meet. A pull tears the armour off and leaves
+the boss standing, so it takes one pull more than any other model; the torso lists the
+armour among what it breaks, so a killed boss sheds it too.
+Run from this folder: python3 make_enemies.py
 """
 import json
 
@@ -27,7 +34,12 @@ MODELS = {
     "Enemy5": {"arms": 3, "legs": 3, "part": 0.2, "body": 0.45, "head": 0.4, "decor": ["cap"]},
     "Enemy6": {"arms": 4, "legs": 2, "part": 0.27, "body": 0.66, "head": 0.36, "decor": ["horns", "belly"]},
     "Enemy7": {"arms": 5, "legs": 5, "part": 0.15, "body": 0.36, "head": 0.3, "decor": ["tophat", "bowtie"]},
+    # size: how much longer its bones are than the others' (radii are given as they are)
+    "EnemyBoss": {"arms": 4, "legs": 4, "part": 0.28, "body": 0.72, "head": 0.52, "size": 1.5,
+                  "decor": ["horns"], "armour": True},
 }
+ARMOUR = "#7d8798"
+ARMOUR_TRIM = "#ffcf3d"
 
 FACES = "textures/FaceSmile1.png"
 
@@ -133,40 +145,65 @@ def body_decor(kind):
     return []
 
 
+def armour_parts(body_path, br, hr, head_y):
+    """The boss's helmet and chest plate, children of the torso: lone parts (no chain, no
+    neighbours to break), a little forward and up of what they cover, so the camera's line
+    to the head or the torso meets them first. Painted over in metal."""
+    def metal(trim):
+        return [decor("Plate", "sphere", ARMOUR, [0, 0, 0], 1.04)] + trim
+    helmet_r = hr * 1.02
+    helmet = part("Helmet", [0, head_y + hr * 0.42, hr * 0.12], helmet_r, body_path + "/Helmet",
+                  model_children=metal([
+                      decor("Spike", "cylinder", ARMOUR_TRIM, [0, 0.55, 0], [0.12, 0.22, 0.12]),
+                      decor("Rim", "cylinder", ARMOUR_TRIM, [0, -0.12, 0], [1.08, 0.05, 1.08])]),
+                  mass=0.7)
+    plate_r = br * 0.72
+    plate = part("ChestPlate", [0, br * 0.1, br * 0.5], plate_r, body_path + "/ChestPlate",
+                 model_children=metal([
+                     decor("Stud", "sphere", ARMOUR_TRIM, [0, 0.1, 0.47], 0.22)]),
+                 mass=0.9)
+    return [helmet, plate]
+
+
 def enemy(name, m):
     legs, arms, pr, br, hr = m["legs"], m["arms"], m["part"], m["body"], m["head"]
-    hips_y = 0.35 * legs + 0.25
-    leg_step = (hips_y - 0.1 - pr * 1.1) / max(1, legs - 1) if legs > 1 else 0.0
-    arm_step = min(0.36, max(0.26, 1.1 / arms)) if arms > 1 else 0.0
+    k = m.get("size", 1.0)
+    hips_y = (0.35 * legs + 0.25) * k
+    leg_step = (hips_y - 0.1 * k - pr * 1.1) / max(1, legs - 1) if legs > 1 else 0.0
+    arm_step = min(0.36, max(0.26, 1.1 / arms)) * k if arms > 1 else 0.0
 
     rig, hips, body = name and "Rig", "Rig/Hips", "Rig/Hips/Body"
     head = body + "/Head"
     left_shoulder, right_shoulder = body + "/LeftShoulder", body + "/RightShoulder"
     left_hip, right_hip = hips + "/LeftHip", hips + "/RightHip"
 
-    left_arm, left_arm_paths = chain("LeftHand", arms, [-0.08, -0.02, 0], [-0.04, -arm_step, 0], pr,
+    left_arm, left_arm_paths = chain("LeftHand", arms, [-0.08 * k, -0.02 * k, 0], [-0.04 * k, -arm_step, 0], pr,
                                      left_shoulder, 1.25)
-    right_arm, right_arm_paths = chain("RightHand", arms, [0.08, -0.02, 0], [0.04, -arm_step, 0], pr,
+    right_arm, right_arm_paths = chain("RightHand", arms, [0.08 * k, -0.02 * k, 0], [0.04 * k, -arm_step, 0], pr,
                                        right_shoulder, 1.25)
-    left_leg, left_leg_paths = chain("LeftLeg", legs, [0, -0.1, 0], [0, -leg_step, 0], pr, left_hip, 1.1,
+    left_leg, left_leg_paths = chain("LeftLeg", legs, [0, -0.1 * k, 0], [0, -leg_step, 0], pr, left_hip, 1.1,
                                      last_blob=pr * 1.6)
-    right_leg, right_leg_paths = chain("RightLeg", legs, [0, -0.1, 0], [0, -leg_step, 0], pr, right_hip, 1.1,
+    right_leg, right_leg_paths = chain("RightLeg", legs, [0, -0.1 * k, 0], [0, -leg_step, 0], pr, right_hip, 1.1,
                                        last_blob=pr * 1.6)
 
     head_extras = [x for k in m["decor"] for x in head_decor(k, hr)]
     body_extras = [x for k in m["decor"] for x in body_decor(k)]
-    head_node = part("Head", [0, br + hr * 0.85, 0], hr, head, parent=body, face=True,
+    head_y = br + hr * 0.85
+    head_node = part("Head", [0, head_y, 0], hr, head, parent=body, face=True,
                      model_children=head_extras, mass=0.8)
     shoulder_y = br * 0.45
     shoulder_x = br + pr * 0.6
+    armour = armour_parts(body, br, hr, head_y) if m.get("armour") else []
     body_node = part("Body", [0, br * 0.85, 0], br, body, child=head,
                      limbs=[{"ref": p} for p in (left_arm_paths[0], right_arm_paths[0],
-                                                  left_leg_paths[0], right_leg_paths[0])],
+                                                  left_leg_paths[0], right_leg_paths[0])]
+                     + [{"ref": body + "/" + a["name"]} for a in armour],
                      children=[head_node,
                                node("LeftShoulder", [-shoulder_x, shoulder_y, 0], children=[left_arm]),
-                               node("RightShoulder", [shoulder_x, shoulder_y, 0], children=[right_arm])],
+                               node("RightShoulder", [shoulder_x, shoulder_y, 0], children=[right_arm])]
+                     + armour,
                      model_children=body_extras, mass=1.5)
-    hip_x = max(0.16, br * 0.45)
+    hip_x = max(0.16, br * 0.45) * k
     hips_node = node("Hips", [0, hips_y, 0], children=[
         body_node,
         node("LeftHip", [-hip_x, 0, 0], children=[left_leg]),

@@ -35,13 +35,14 @@ ROAD_DROP = 0.03  # the road surface sits this far below the track line
 # or walks (from its spawner straight at the rider's stop), nor on the road the rider
 # takes. Ground-plane distances from a barrel's centre, in metres:
 ENEMY_CLEAR = 3.0   # the widest model's arms swinging, a barrel's radius and room to spare
+BOSS_CLEAR = 4.5    # the same for the boss, half as big again
 TRACK_CLEAR = 2.5   # half the road, a barrel's radius and room to spare
 WALL_CLEAR = 2.0    # half a wall's width: a barrel beside a wall, not in it
 BARREL_GAP = 1.2    # two barrels side by side, not touching
 BARREL_SHIFT = 0.1  # how far a barrel is moved sideways at a time to find a clear spot
 BARREL_MAX_SIDE = 8.0
 
-# Stage patterns. Enemies: ("enemy", extra seconds over the stage's margin, side);
+# Stage patterns. Enemies: ("enemy" | "boss", extra seconds over the stage's margin, side);
 # props: ("wall" | "barrel", side), placed ahead by the nearest enemy's distance.
 PATTERNS = {
     # one enemy and a barrel to pull into it
@@ -61,25 +62,29 @@ PATTERNS = {
     "G": [("enemy", 0.0, -0.6), ("enemy", 0.1, 0.6), ("barrel", 2.2), ("barrel", 3.3)],
     # three staggered, a wall and a barrel
     "H": [("enemy", 0.0, 1.5), ("enemy", 1.2, -1.5), ("enemy", 2.4, 0.5), ("wall", -5.5), ("barrel", 2.6)],
+    # the boss alone between two walls: its armour comes off against a wall, not a barrel
+    # (a barrel would blow it up armour and all), and it takes a pull more than anyone
+    "X": [("boss", 1.5, 0.0), ("wall", 5.5), ("wall", -5.5)],
 }
 
 # Per level: the stage patterns in order, the tightest margin (seconds) and the enemy
 # models in the order they are handed out (the simple ones early, the tough ones late).
+# Every fifth level ends with the boss (the game checks that the levels keep to it).
 LEVELS = {
     "Level2": ("BAB", 6.3, [1, 2]),
     "Level3": ("AECB", 6.0, [1, 2, 3]),
     "Level4": ("BEDA", 5.7, [2, 3, 4]),
-    "Level5": ("ACEHA", 5.4, [3, 4, 5]),
+    "Level5": ("ACEHX", 5.4, [3, 4, 5]),
     "Level6": ("BCDE", 5.1, [4, 5, 6]),
     "Level7": ("ADBGE", 4.8, [4, 6, 5]),
     "Level8": ("BHCAG", 4.5, [5, 6, 7]),
     "Level9": ("GDBHA", 4.3, [6, 5, 7]),
-    "Level10": ("CHFAB", 4.1, [5, 7, 6]),
+    "Level10": ("CHFAX", 4.1, [5, 7, 6]),
     "Level11": ("DBGHC", 3.9, [6, 7, 5]),
     "Level12": ("ABCDGH", 3.7, [7, 6, 5, 7]),
     "Level13": ("BDGCHA", 3.5, [6, 7, 7, 5]),
     "Level14": ("CDBFGA", 3.3, [7, 6, 7, 5]),
-    "Level15": ("DGHFCA", 3.1, [7, 6, 7, 6]),
+    "Level15": ("DGHFCX", 3.1, [7, 6, 7, 6]),
 }
 # Stage margins over the level's tightest, in turn: one stage of each level is the tightest.
 STAGE_SLACK = [0.6, 0.0, 0.9, 0.3, 0.5, 0.2]
@@ -129,6 +134,8 @@ def layout_of(name):
                 model = "Enemy%d" % models[(handed + int(name[5:])) % len(models)]
                 handed += 1
                 enemies.append(("enemy", ahead(stage_margin + e[1], e[2]), e[2], model))
+            elif e[0] == "boss":
+                enemies.append(("enemy", ahead(stage_margin + e[1], e[2]), e[2], "EnemyBoss"))
         nearest = min(e[1] for e in enemies)
         props = []
         for p in pattern:
@@ -176,12 +183,13 @@ class Keepout:
                     continue
                 x, z = p0[0] + fx * entry[1] + rx * entry[2], p0[2] + fz * entry[1] + rz * entry[2]
                 if entry[0] == "enemy":
-                    self.walks.append(((x, z), (p0[0], p0[2])))
+                    clear = BOSS_CLEAR if entry[3] == "EnemyBoss" else ENEMY_CLEAR
+                    self.walks.append(((x, z), (p0[0], p0[2]), clear))
                 else:
                     self.walls.append((x, z))
 
     def clear(self, x, z):
-        return (all(segment_distance(x, z, a, b) >= ENEMY_CLEAR for a, b in self.walks)
+        return (all(segment_distance(x, z, a, b) >= clear for a, b, clear in self.walks)
                 and all(math.hypot(x - px, z - pz) >= TRACK_CLEAR for px, pz in self.road)
                 and all(math.hypot(x - wx, z - wz) >= WALL_CLEAR for wx, wz in self.walls)
                 and all(math.hypot(x - bx, z - bz) >= BARREL_GAP for bx, bz in self.barrels))

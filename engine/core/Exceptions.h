@@ -42,6 +42,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The operation is not allowed in the object's current state (stepping a physics world
+/// from one of its own contact handlers).
+class InvalidOperationError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 /// Authored content that cannot be loaded; the message names the file and the JSON path.
 class ContentError : public std::runtime_error {
 public:

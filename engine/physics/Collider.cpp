@@ -10,22 +10,22 @@
 
 namespace Engine {
 
-Collider::Collider() { tag_.collider = this; }
+Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (world_) world_->ForgetCollider(*this);
+    if (binding_.world) binding_.world->ForgetCollider(binding_.handle);
 }
 
 // Lifecycle
 
-void Collider::OnEnable() { PhysicsWorld::Current().AddCollider(*this); }
+void Collider::OnEnable() { PhysicsWorld::Current().AddCollider(*this, binding_); }
 
 void Collider::OnDisable() {
-    if (world_) world_->RemoveCollider(*this);
+    if (binding_.world) binding_.world->RemoveCollider(binding_.handle);
 }
 
 void Collider::OnDestroy() {
-    if (world_) world_->RemoveCollider(*this);
+    if (binding_.world) binding_.world->RemoveCollider(binding_.handle);
 }
 
 // Settings
@@ -33,31 +33,31 @@ void Collider::OnDestroy() {
 void Collider::SetIsTrigger(bool value) {
     if (isTrigger_ == value) return;
     isTrigger_ = value;
-    if (world_) world_->RefreshCollider(*this, false);
+    if (binding_.world) binding_.world->RefreshCollider(binding_.handle, false);
 }
 
 void Collider::SetCenter(const glm::vec3& value) {
     center_ = value;
-    if (world_) world_->RefreshCollider(*this, false);
+    if (binding_.world) binding_.world->RefreshCollider(binding_.handle, false);
 }
 
 void Collider::ShapeChanged() {
-    if (world_) {
-        world_->RefreshCollider(*this, true);
-    } else {
-        shape_.reset();
-    }
+    if (binding_.world) binding_.world->RefreshCollider(binding_.handle, true);
 }
 
 // Relations
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (body_) return body_;
+    if (binding_.world) {
+        if (Rigidbody* body = binding_.world->ColliderBody(binding_.handle)) return body;
+    }
     return GetComponent<Rigidbody>();
 }
 
+bool Collider::inWorld() const { return binding_.world && binding_.world->ColliderInWorld(binding_.handle); }
+
 Bounds Collider::bounds() const {
-    if (world_) return world_->BoundsOf(*this);
+    if (inWorld()) return binding_.world->ColliderBounds(binding_.handle);
     // Not in a world: place a fresh shape at the Transform.
     auto shape = CreateShape();
     const glm::vec3 scale = transform().lossyScale();

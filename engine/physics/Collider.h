@@ -6,6 +6,8 @@
 // the body's shape, triggers follow the body. A collider on an object without a body is
 // static; game code may still move it through its Transform. Shapes scale with the
 // object's world scale. Keep a Ref<Collider>, not a pointer, past the current frame.
+// The component holds its settings; the world owns its simulation record (shape, Bullet
+// object, the body it belongs to), which the component reaches by handle.
 #include <cstdint>
 #include <memory>
 
@@ -13,10 +15,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/Bounds.h"
-#include "engine/physics/PhysicsTag.h"
+#include "engine/physics/PhysicsHandle.h"
 
 class btCollisionShape;
-class btCollisionObject;
 
 namespace Engine {
 
@@ -48,33 +49,24 @@ public:
     /// World-space box around the shape as the world currently places it.
     Bounds bounds() const;
     /// True while the collider takes part in the physics world.
-    bool inWorld() const { return world_ != nullptr; }
+    bool inWorld() const;
+    /// The world holding this collider's record and the record's handle.
+    const PhysicsBinding& physicsBinding() const { return binding_; }
 
-protected:
+    // What the world builds the record's shape from
     /// The shape at unit scale, centred on its own origin.
     virtual std::unique_ptr<btCollisionShape> CreateShape() const = 0;
     /// Bullet local scaling for this shape kind given the object's world scale.
     virtual glm::vec3 ShapeScaling(const glm::vec3& lossyScale) const { return glm::abs(lossyScale); }
+
+protected:
     /// Call after a size parameter changed: the shape is rebuilt.
     void ShapeChanged();
 
 private:
-    friend class PhysicsWorld;
-    friend class Rigidbody;
-
-    enum class Role { None, BodyShape, BodyTrigger, Static };
-
     bool isTrigger_ = false;
     glm::vec3 center_{0.0f};
-
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;  // stand-alone object (static or body trigger)
-    Role role_ = Role::None;
-    Rigidbody* body_ = nullptr;
-    PhysicsTag tag_;
-    PhysicsWorld* world_ = nullptr;
-    std::uint64_t syncedVersion_ = ~std::uint64_t{0};
-    glm::vec3 syncedScale_{1.0f};
+    PhysicsBinding binding_;
 };
 
 }  // namespace Engine

@@ -6,13 +6,15 @@
 // Owned by its GameObject. It is built at the next physics step (or query) after it was
 // added or changed, so set connectedBody and the anchors right after AddComponent. It
 // leaves the simulation while either body is out of it and comes back with them; when
-// either body is destroyed the joint is destroyed too (the other body goes free).
+// either body is destroyed the joint is destroyed too (the other body goes free). The
+// world owns the joint's simulation record (its Bullet constraint), reached by handle.
 #include <memory>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/PhysicsHandle.h"
 
 class btTypedConstraint;
 class btRigidBody;
@@ -57,7 +59,18 @@ public:
     /// The Rigidbody this joint moves (on the joint's own object).
     Rigidbody* body() const;
     /// True while the joint acts in the simulation.
-    bool isActiveInWorld() const { return constraint_ != nullptr; }
+    bool isActiveInWorld() const { return constraint() != nullptr; }
+    /// The world holding this joint's record and the record's handle.
+    const PhysicsBinding& physicsBinding() const { return binding_; }
+
+    // What the world builds the record's constraint from
+    /// The constraint between this object's body `a` and `b` (the connected body, or the
+    /// world for null) as they stand now; with autoConfigureConnectedAnchor the connected
+    /// anchor is worked out here. Scales are the objects' world scales.
+    std::unique_ptr<btTypedConstraint> MakeConstraint(btRigidBody& a, const glm::vec3& scaleA, btRigidBody* b,
+                                                      const glm::vec3& scaleB);
+    /// Called once the constraint acts, so subclasses can push live settings.
+    virtual void OnConstraintBuilt(btTypedConstraint& /*constraint*/) {}
 
 protected:
     /// World placement the joint is built from.
@@ -69,14 +82,11 @@ protected:
     /// body, or Bullet's fixed body for the world).
     virtual std::unique_ptr<btTypedConstraint> CreateConstraint(btRigidBody& a, btRigidBody& b,
                                                                 const Frames& frames) = 0;
-    /// Called after the constraint was built, so subclasses can push live settings.
-    virtual void OnConstraintBuilt(btTypedConstraint& /*constraint*/) {}
     /// Marks the joint for rebuilding at the next physics step.
     void Invalidate();
-    btTypedConstraint* constraint() const { return constraint_.get(); }
+    btTypedConstraint* constraint() const;
 
 private:
-    friend class PhysicsWorld;
     friend void RegisterPhysicsContent();
 
     Ref<Rigidbody> connectedBody_;
@@ -86,12 +96,7 @@ private:
     bool enablePreprocessing_ = true;
     bool enableCollision_ = false;
 
-    std::unique_ptr<btTypedConstraint> constraint_;
-    PhysicsWorld* world_ = nullptr;
-    Rigidbody* builtA_ = nullptr;
-    Rigidbody* builtB_ = nullptr;
-    bool dirty_ = true;
-    bool broken_ = false;  // a body it joined was destroyed: never rebuilt
+    PhysicsBinding binding_;
 };
 
 }  // namespace Engine

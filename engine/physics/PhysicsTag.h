@@ -1,7 +1,7 @@
 #pragma once
 // What the physics world knows about one Bullet collision object: which component it
 // stands for, its layer and its kind. Bullet objects point at their tag through their
-// user pointer; the tag lives inside the Rigidbody or Collider that owns the object.
+// user pointer; the tag lives in the world's record of the body or collider.
 #include <cstdint>
 
 class btCollisionObject;

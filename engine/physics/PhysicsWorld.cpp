@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include <btBulletDynamicsCommon.h>
 #include <spdlog/spdlog.h>
@@ -67,10 +68,6 @@ btVector3 SafeScaling(const glm::vec3& s) {
     return btVector3(a.x, a.y, a.z);
 }
 
-glm::vec3 SafeDivide(const glm::vec3& v, const glm::vec3& s) {
-    return v / glm::max(glm::abs(s), glm::vec3(kMinScale)) * glm::sign(s + glm::vec3(1e-30f));
-}
-
 template <class T>
 void EraseValue(std::vector<T*>& list, const T* value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
@@ -98,6 +95,29 @@ void DeliverToSide(Collider& collider, const char* what, F&& call) {
     Ref<GameObject> bodyObject(body ? &body->gameObject() : nullptr);
     if (GameObject* go = own.Get()) DeliverTo(*go, what, call);
     if (GameObject* go = bodyObject.Get(); go && go != own.Get()) DeliverTo(*go, what, call);
+}
+
+// Whether a side of a contact still takes part: enabled on an active object. (One that was
+// switched off by an earlier handler is still in the world until the dispatch is over.)
+bool Hears(const Collider& collider) {
+    return collider.enabled() && collider.gameObject().activeInHierarchy();
+}
+
+// Drag is "fraction of speed lost per second ~ 1 - e^-drag"; Bullet's damping is the
+// fraction lost per second directly.
+btScalar DampingFromDrag(float drag) { return btScalar(1) - std::exp(-std::max(0.0f, drag)); }
+
+const std::vector<Collider*> kNoColliders;
+
+// A fresh record in `pool` for `owner`, with `binding` naming it.
+template <class Pool, class Owner>
+auto& NewRecord(Pool& pool, Owner& owner, PhysicsBinding& binding, PhysicsWorld* world) {
+    const PhysicsHandle handle = pool.Make();
+    auto& record = *pool.Get(handle);
+    record.owner = &owner;
+    record.binding = &binding;
+    binding = PhysicsBinding{world, handle};
+    return record;
 }
 
 }  // namespace
@@ -157,10 +177,13 @@ PhysicsWorld::PhysicsWorld() {
 
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the Runtime drops its subsystems; let go of any
-    // that did not, so none of them points into the freed world.
-    for (Joint* j : std::vector<Joint*>(joints_)) RemoveJoint(*j);
-    for (Collider* c : std::vector<Collider*>(colliders_)) RemoveCollider(*c);
-    for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) RemoveBody(*b);
+    // that did not, and of every record, so no component's handle outlives its world.
+    for (JointRecord* j : std::vector<JointRecord*>(joints_)) RemoveJoint(j->binding->handle);
+    for (ColliderRecord* c : std::vector<ColliderRecord*>(colliders_)) RemoveCollider(c->binding->handle);
+    for (BodyRecord* b : std::vector<BodyRecord*>(bodies_)) RemoveBody(b->binding->handle);
+    jointRecords_.ForEach([](JointRecord& j) { *j.binding = PhysicsBinding{}; });
+    colliderRecords_.ForEach([](ColliderRecord& c) { *c.binding = PhysicsBinding{}; });
+    bodyRecords_.ForEach([](BodyRecord& b) { *b.binding = PhysicsBinding{}; });
     contacts_.Clear();
     world_.reset();
     TransformChanges::Track(false);
@@ -185,11 +208,12 @@ void PhysicsWorld::OnFixedStep() { Step(Time::fixedDeltaTime()); }
 // Settings
 
 void PhysicsWorld::SetGravity(const glm::vec3& value) {
+    if (Defer({Command::Op::SetGravity, {}, value})) return;
     gravity_ = value;
     world_->setGravity(ToBt(value));
-    for (Rigidbody* b : bodies_) {
-        b->ApplyGravity();
-        if (b->body_ && !b->isKinematic_) b->body_->activate(true);
+    for (BodyRecord* b : bodies_) {
+        ApplySettings(*b);
+        if (!b->owner->isKinematic()) b->body->activate(true);
     }
 }
 
@@ -243,6 +267,10 @@ bool PhysicsWorld::NeedsPair(const btCollisionObject* a, const btCollisionObject
 // Stepping
 
 void PhysicsWorld::Step(float dt) {
+    if (locked_) {
+        throw InvalidOperationError(
+            "PhysicsWorld::Step was called from a contact handler; the world steps again only after its handlers return");
+    }
     SyncAll(true);
     if (dt > 0) world_->stepSimulation(dt, 0, dt);
     WriteBack();
@@ -260,33 +288,33 @@ void PhysicsWorld::SyncAll(bool stepping) {
     if (filtersDirty_) ReenterEverything();
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], stepping);
     for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider& c = *colliders_[i];
-        if (c.object_) SyncCollider(c);
+        ColliderRecord& c = *colliders_[i];
+        if (c.object) SyncCollider(c);
     }
     BuildJoints();
 }
 
 void PhysicsWorld::ReenterEverything() {
     filtersDirty_ = false;
-    for (Rigidbody* b : bodies_) {
-        if (!b->inWorld_) continue;
+    for (BodyRecord* b : bodies_) {
+        if (!b->inBullet) continue;
         LeaveBody(*b);
         EnterBody(*b);
     }
-    for (Collider* c : colliders_) {
-        if (!c->object_) continue;
-        world_->removeCollisionObject(c->object_.get());
-        world_->addCollisionObject(c->object_.get());
+    for (ColliderRecord* c : colliders_) {
+        if (!c->object) continue;
+        world_->removeCollisionObject(c->object.get());
+        world_->addCollisionObject(c->object.get());
     }
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* b : bodies_) {
-        if (!b->inWorld_ || b->isKinematic_ || !b->body_->isActive()) continue;
-        const btTransform& pose = b->body_->getWorldTransform();
-        Transform& t = b->transform();
+    for (BodyRecord* b : bodies_) {
+        if (!b->inBullet || b->owner->isKinematic() || !b->body->isActive()) continue;
+        const btTransform& pose = b->body->getWorldTransform();
+        Transform& t = b->owner->transform();
         t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
-        b->syncedVersion_ = t.worldVersion();
+        b->syncedVersion = t.worldVersion();
     }
 }
 
@@ -304,47 +332,52 @@ void PhysicsWorld::DispatchContacts() {
         };
         return key(x) < key(y);
     });
-    const bool nested = dispatching_;
-    std::vector<ContactTracker::Event> nestedEvents;
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> nestedSides;
-    Collision nestedA, nestedB;
-    auto& events = nested ? nestedEvents : dispatchEvents_;
-    auto& sides = nested ? nestedSides : dispatchSides_;
-    Collision& forA = nested ? nestedA : collisionA_;
-    Collision& forB = nested ? nestedB : collisionB_;
-    events.clear();
-    events.swap(events_);
-    struct Done {
+    dispatchEvents_.clear();
+    dispatchEvents_.swap(events_);
+    auto& events = dispatchEvents_;
+    auto& sides = dispatchSides_;
+    Collision& forA = collisionA_;
+    Collision& forB = collisionB_;
+    // Unlocks and lets go of the lists whichever way the dispatch ends.
+    struct Unlock {
         PhysicsWorld& world;
-        bool nested;
-        std::vector<ContactTracker::Event>& events;
-        std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& sides;
-        ~Done() {
-            world.dispatching_ = nested;
-            events.clear();
-            sides.clear();
+        ~Unlock() {
+            world.locked_ = false;
+            world.dispatchEvents_.clear();
+            world.dispatchSides_.clear();
         }
-    } done{*this, nested, events, sides};
-    dispatching_ = true;
+    };
     // Callbacks may destroy or deactivate the others; hold every side by Ref.
     sides.clear();
     for (const auto& e : events) sides.emplace_back(e.a, e.b);
+    {
+        const Unlock unlock{*this};
+        locked_ = true;
+        Deliver(events, sides, forA, forB);
+    }
+    RunDeferred();
+}
 
-    auto velocityOf = [](const Collider& c) {
-        const Rigidbody* body = c.body_;
-        if (!body || !body->body_) return glm::vec3(0.0f);
-        return body->isKinematic_ ? ToGlm(body->body_->getLinearVelocity()) : body->preStepVelocity_;
+void PhysicsWorld::Deliver(const std::vector<ContactTracker::Event>& events,
+                           const std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& sides, Collision& forA,
+                           Collision& forB) {
+    auto bodyOf = [this](Collider& c) -> Rigidbody* {
+        const ColliderRecord* record = Record(c);
+        return record ? record->body : nullptr;
     };
-    auto hitObject = [](Collider& c) -> GameObject* {
-        return c.body_ ? &c.body_->gameObject() : &c.gameObject();
+    auto velocityOf = [this](Rigidbody* owner) {
+        const BodyRecord* body = owner ? Record(*owner) : nullptr;
+        if (!body) return glm::vec3(0.0f);
+        return owner->isKinematic() ? ToGlm(body->body->getLinearVelocity()) : body->preStepVelocity;
     };
 
     for (size_t i = 0; i < events.size(); ++i) {
         const ContactTracker::Event& e = events[i];
         Collider* a = sides[i].first.Get();
         Collider* b = sides[i].second.Get();
-        // A side that left the world in an earlier callback of this step hears no more.
-        if (!a || !b || !a->world_ || !b->world_) continue;
+        // A side that left the world in an earlier callback of this step hears no more
+        // (its leaving itself waits for the end of the dispatch).
+        if (!a || !b || !Hears(*a) || !Hears(*b)) continue;
         if (e.trigger) {
             if (e.begin) {
                 DeliverToSide(*a, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*b); });
@@ -358,17 +391,19 @@ void PhysicsWorld::DispatchContacts() {
             continue;
         }
         if (!e.begin) continue;
-        const glm::vec3 va = velocityOf(*a);
-        const glm::vec3 vb = velocityOf(*b);
+        Rigidbody* bodyA = bodyOf(*a);
+        Rigidbody* bodyB = bodyOf(*b);
+        const glm::vec3 va = velocityOf(bodyA);
+        const glm::vec3 vb = velocityOf(bodyB);
         const auto points = e.contacts.begin() + e.contactCount;
         forA.collider = b;
-        forA.rigidbody = b->body_;
-        forA.gameObject = hitObject(*b);
+        forA.rigidbody = bodyB;
+        forA.gameObject = bodyB ? &bodyB->gameObject() : &b->gameObject();
         forA.contacts.assign(e.contacts.begin(), points);
         forA.relativeVelocity = vb - va;
         forB.collider = a;
-        forB.rigidbody = a->body_;
-        forB.gameObject = hitObject(*a);
+        forB.rigidbody = bodyA;
+        forB.gameObject = bodyA ? &bodyA->gameObject() : &a->gameObject();
         forB.contacts.assign(e.contacts.begin(), points);
         for (ContactPoint& p : forB.contacts) p.normal = -p.normal;
         forB.relativeVelocity = va - vb;
@@ -376,6 +411,86 @@ void PhysicsWorld::DispatchContacts() {
         if (sides[i].first && sides[i].second)
             DeliverToSide(*b, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(forB); });
     }
+}
+
+bool PhysicsWorld::Defer(const Command& command) {
+    if (!locked_) return false;
+    deferred_.push_back(command);
+    return true;
+}
+
+void PhysicsWorld::RunDeferred() {
+    // The world is unlocked by now, so each replayed change runs at once; one for a record
+    // dropped since (its component was deleted) does nothing.
+    for (size_t i = 0; i < deferred_.size(); ++i) Apply(deferred_[i]);
+    deferred_.clear();
+}
+
+void PhysicsWorld::Apply(const Command& c) {
+    using Op = Command::Op;
+    const PhysicsHandle h = c.handle;
+    const auto mode = static_cast<ForceMode>(c.mode);
+    switch (c.op) {
+        case Op::AddBody:
+            if (BodyRecord* b = bodyRecords_.Get(h)) JoinBody(*b);
+            break;
+        case Op::RemoveBody: RemoveBody(h); break;
+        case Op::DestroyBody:
+            if (BodyRecord* b = bodyRecords_.Get(h)) DestroyBody(*b->owner);
+            break;
+        case Op::RefreshBody: RefreshBody(h, false); break;
+        case Op::RefreshBodyEntry: RefreshBody(h, true); break;
+        case Op::BodySettings: ApplyBodySettings(h); break;
+        case Op::TeleportBody: TeleportBody(h); break;
+        case Op::MoveBody: MoveBody(h, (c.mode & 1) ? &c.a : nullptr, (c.mode & 2) ? &c.q : nullptr); break;
+        case Op::SetVelocity: SetBodyVelocity(h, c.a); break;
+        case Op::SetAngularVelocity: SetBodyAngularVelocity(h, c.a); break;
+        case Op::StopBody: StopBody(h); break;
+        case Op::AddForce: AddBodyForce(h, c.a, mode); break;
+        case Op::AddTorque: AddBodyTorque(h, c.a, mode); break;
+        case Op::AddForceAtPosition: AddBodyForceAtPosition(h, c.a, c.b, mode); break;
+        case Op::WakeUp: WakeBody(h); break;
+        case Op::Sleep: SleepBody(h); break;
+        case Op::AddCollider:
+            if (ColliderRecord* r = colliderRecords_.Get(h); r && !r->member) {
+                r->member = true;
+                colliders_.push_back(r);
+                AttachCollider(*r);
+            }
+            break;
+        case Op::RemoveCollider: RemoveCollider(h); break;
+        case Op::RefreshCollider: RefreshCollider(h, false); break;
+        case Op::RefreshColliderShape: RefreshCollider(h, true); break;
+        case Op::AddJoint:
+            if (JointRecord* r = jointRecords_.Get(h); r && !r->member) {
+                r->member = true;
+                r->dirty = true;
+                joints_.push_back(r);
+                jointsDirty_ = true;
+            }
+            break;
+        case Op::RemoveJoint: RemoveJoint(h); break;
+        case Op::SetGravity: SetGravity(c.a); break;
+    }
+}
+
+PhysicsWorld::BodyRecord* PhysicsWorld::Record(const Rigidbody& body) {
+    const PhysicsBinding& binding = body.physicsBinding();
+    return binding.world == this ? bodyRecords_.Get(binding.handle) : nullptr;
+}
+
+const PhysicsWorld::BodyRecord* PhysicsWorld::Record(const Rigidbody& body) const {
+    return const_cast<PhysicsWorld*>(this)->Record(body);
+}
+
+PhysicsWorld::ColliderRecord* PhysicsWorld::Record(const Collider& collider) {
+    const PhysicsBinding& binding = collider.physicsBinding();
+    return binding.world == this ? colliderRecords_.Get(binding.handle) : nullptr;
+}
+
+PhysicsWorld::JointRecord* PhysicsWorld::Record(const Joint& joint) {
+    const PhysicsBinding& binding = joint.physicsBinding();
+    return binding.world == this ? jointRecords_.Get(binding.handle) : nullptr;
 }
 
 void PhysicsWorld::OnManifoldStarted(const btPersistentManifold& manifold) {
@@ -394,171 +509,242 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
     const PhysicsTag* tag = PhysicsTag::Of(object);
     if (!tag) return nullptr;
     if (tag->collider) return tag->collider;
-    return tag->body ? tag->body->ShapeColliderAt(childIndex) : nullptr;
+    const BodyRecord* body = tag->body ? Record(*tag->body) : nullptr;
+    return body ? ShapeColliderAt(*body, childIndex) : nullptr;
+}
+
+Collider* PhysicsWorld::ShapeColliderAt(const BodyRecord& b, int childIndex) const {
+    if (b.shapeColliders.empty()) return nullptr;
+    if (b.compound && childIndex >= 0 && childIndex < static_cast<int>(b.shapeColliders.size())) {
+        return b.shapeColliders[static_cast<size_t>(childIndex)];
+    }
+    return b.shapeColliders.front();
 }
 
 // Bodies
 
-void PhysicsWorld::AddBody(Rigidbody& b) {
-    if (b.world_ == this) return;
-    b.world_ = this;
-    b.tag_.world = this;
-    if (!b.body_) {
-        btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, PlaceholderShape(), btVector3(0, 0, 0));
+void PhysicsWorld::AddBody(Rigidbody& owner, PhysicsBinding& binding) {
+    if (binding.world && binding.world != this) binding.world->ForgetBody(binding.handle);
+    BodyRecord* b = Record(owner);
+    if (!b) {
+        b = &NewRecord(bodyRecords_, owner, binding, this);
+        b->tag.body = &owner;
+        b->tag.flags = PhysicsTag::kBody | PhysicsTag::kDynamic;
+        btRigidBody::btRigidBodyConstructionInfo info(owner.mass(), nullptr, PlaceholderShape(), btVector3(0, 0, 0));
         info.m_linearSleepingThreshold = kSleepLinear;
         info.m_angularSleepingThreshold = kSleepAngular;
-        b.body_ = std::make_unique<btRigidBody>(info);
-        b.body_->setUserPointer(&b.tag_);
+        b->body = std::make_unique<btRigidBody>(info);
+        b->body->setUserPointer(&b->tag);
         // We set each body's gravity ourselves (useGravity, kinematic).
-        b.body_->setFlags(b.body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b->body->setFlags(b->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
+    if (Defer({Command::Op::AddBody, binding.handle})) return;
+    JoinBody(*b);
+}
+
+void PhysicsWorld::JoinBody(BodyRecord& b) {
+    if (b.member) return;
+    b.member = true;
+    b.tag.world = this;
     bodies_.push_back(&b);
 
-    Transform& t = b.transform();
+    Transform& t = b.owner->transform();
     const btTransform pose = ToBt(t.position(), t.rotation());
-    b.body_->setWorldTransform(pose);
-    b.body_->setInterpolationWorldTransform(pose);
-    b.syncedVersion_ = t.worldVersion();
-    b.movePending_ = false;
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.syncedVersion = t.worldVersion();
+    b.movePending = false;
 
     // Colliders already on the object stop being static and join the body.
-    b.shapeColliders_.clear();
-    b.triggerColliders_.clear();
-    std::vector<Collider*> members;
-    for (Collider* c : b.gameObject().GetComponents<Collider>()) {
-        if (c->world_ != this) continue;
-        DetachCollider(*c);
-        members.push_back(c);
+    b.shapeColliders.clear();
+    b.triggerColliders.clear();
+    std::vector<ColliderRecord*> members;
+    for (Collider* c : b.owner->gameObject().GetComponents<Collider>()) {
+        ColliderRecord* record = Record(*c);
+        if (!record || !record->member) continue;
+        DetachCollider(*record);
+        members.push_back(record);
     }
-    for (Collider* c : members) {
-        if (c->isTrigger_) AttachCollider(*c);  // own object following the body
+    for (ColliderRecord* c : members) {
+        if (c->owner->isTrigger()) AttachCollider(*c);  // own object following the body
         else {
-            c->role_ = Collider::Role::BodyShape;
-            c->body_ = &b;
-            c->tag_.body = &b;
-            b.shapeColliders_.push_back(c);
+            c->role = ColliderRole::BodyShape;
+            c->body = b.owner;
+            c->tag.body = b.owner;
+            b.shapeColliders.push_back(c->owner);
         }
     }
     RebuildBodyShape(b);
-    b.ApplyDamping();
-    b.ApplyFactors();
+    b.body->setDamping(DampingFromDrag(b.owner->drag()), DampingFromDrag(b.owner->angularDrag()));
+    ApplyFactors(b);
     EnterBody(b);
     jointsDirty_ = true;
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody& b) {
-    if (b.world_ != this) return;
-    DropConstraintsOf(b);
-    if (b.inWorld_) LeaveBody(b);
-    std::vector<Collider*> members = b.shapeColliders_;
-    members.insert(members.end(), b.triggerColliders_.begin(), b.triggerColliders_.end());
-    for (Collider* c : b.triggerColliders_) {
-        if (c->object_) world_->removeCollisionObject(c->object_.get());
-        c->object_.reset();
+void PhysicsWorld::RemoveBody(PhysicsHandle handle) {
+    if (Defer({Command::Op::RemoveBody, handle})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (b && b->member) LeaveWorld(*b);
+}
+
+void PhysicsWorld::LeaveWorld(BodyRecord& b) {
+    DropConstraintsOf(*b.owner);
+    if (b.inBullet) LeaveBody(b);
+    std::vector<ColliderRecord*> members;
+    for (Collider* c : b.shapeColliders) members.push_back(Record(*c));
+    for (Collider* c : b.triggerColliders) members.push_back(Record(*c));
+    for (Collider* c : b.triggerColliders) {
+        ColliderRecord& record = *Record(*c);
+        if (record.object) world_->removeCollisionObject(record.object.get());
+        record.object.reset();
     }
-    for (Collider* c : members) {
-        c->role_ = Collider::Role::None;
-        c->body_ = nullptr;
-        c->tag_.body = nullptr;
+    for (ColliderRecord* c : members) {
+        c->role = ColliderRole::None;
+        c->body = nullptr;
+        c->tag.body = nullptr;
     }
-    b.shapeColliders_.clear();
-    b.triggerColliders_.clear();
-    if (b.body_) b.body_->setCollisionShape(PlaceholderShape());
-    b.compound_.reset();
+    b.shapeColliders.clear();
+    b.triggerColliders.clear();
+    b.body->setCollisionShape(PlaceholderShape());
+    b.compound.reset();
     EraseValue(bodies_, &b);
-    b.world_ = nullptr;
-    b.tag_.world = nullptr;
+    b.member = false;
+    b.tag.world = nullptr;
     // Colliders that stay enabled remain in the world as static ones.
-    for (Collider* c : members) {
-        if (c->world_ == this) AttachCollider(*c);
+    for (ColliderRecord* c : members) {
+        if (c->member) AttachCollider(*c);
     }
 }
 
-void PhysicsWorld::DestroyBody(Rigidbody& b) {
-    RemoveBody(b);
+void PhysicsWorld::DestroyBody(Rigidbody& owner) {
+    BodyRecord* record = Record(owner);
+    if (record && Defer({Command::Op::DestroyBody, owner.physicsBinding().handle})) return;
+    if (record && record->member) LeaveWorld(*record);
     // Joints that involve the body die with it; the body at their other end goes free.
-    std::vector<Joint*> doomed;
-    for (Joint* j : joints_) {
-        if (&j->gameObject() == &b.gameObject() || j->connectedBody_.Get() == &b || j->builtA_ == &b ||
-            j->builtB_ == &b) {
+    std::vector<JointRecord*> doomed;
+    for (JointRecord* j : joints_) {
+        if (&j->owner->gameObject() == &owner.gameObject() || j->owner->connectedBody() == &owner ||
+            j->builtA == &owner || j->builtB == &owner) {
             doomed.push_back(j);
         }
     }
-    for (Joint* j : b.gameObject().GetComponents<Joint>()) {
-        if (std::find(doomed.begin(), doomed.end(), j) == doomed.end()) doomed.push_back(j);
+    for (Joint* j : owner.gameObject().GetComponents<Joint>()) {
+        JointRecord* r = Record(*j);
+        if (r && std::find(doomed.begin(), doomed.end(), r) == doomed.end()) doomed.push_back(r);
     }
-    for (Joint* j : doomed) {
-        j->broken_ = true;
-        if (j->world_ == this) DropConstraint(*j);
-        if (Scene* scene = j->gameObject().scene()) scene->Destroy(j);
+    for (JointRecord* j : doomed) {
+        j->broken = true;
+        if (j->member) DropConstraint(*j);
+        if (Scene* scene = j->owner->gameObject().scene()) scene->Destroy(j->owner);
+    }
+    // A joint that never joined a world still goes.
+    for (Joint* j : owner.gameObject().GetComponents<Joint>()) {
+        if (!Record(*j)) {
+            if (Scene* scene = j->gameObject().scene()) scene->Destroy(j);
+        }
     }
 }
 
-void PhysicsWorld::ForgetBody(Rigidbody& b) {
-    for (Joint* j : joints_) {
-        if (j->builtA_ == &b || j->builtB_ == &b) j->broken_ = true;
+void PhysicsWorld::ForgetBody(PhysicsHandle handle) {
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b) return;
+    // It goes at once, even from a handler: nothing would be left to apply a queued leave to.
+    const bool wasLocked = std::exchange(locked_, false);
+    for (JointRecord* j : joints_) {
+        if (j->builtA == b->owner || j->builtB == b->owner) j->broken = true;
     }
-    RemoveBody(b);
+    if (b->member) LeaveWorld(*b);
+    *b->binding = PhysicsBinding{};
+    bodyRecords_.Remove(handle);
+    locked_ = wasLocked;
 }
 
-void PhysicsWorld::RefreshBody(Rigidbody& b, bool reenter) {
-    if (b.world_ != this || !b.body_) return;
-    const bool wasIn = b.inWorld_;
-    if (wasIn && reenter) LeaveBody(b);
-    ApplyBodyKind(b);
-    if (wasIn && reenter) EnterBody(b);
+void PhysicsWorld::RefreshBody(PhysicsHandle handle, bool reenter) {
+    if (Defer({reenter ? Command::Op::RefreshBodyEntry : Command::Op::RefreshBody, handle})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b || !b->member) return;
+    const bool wasIn = b->inBullet;
+    if (wasIn && reenter) LeaveBody(*b);
+    ApplyBodyKind(*b);
+    if (wasIn && reenter) EnterBody(*b);
 }
 
-void PhysicsWorld::EnterBody(Rigidbody& b) {
-    b.tag_.layer = b.gameObject().layer();
-    world_->addRigidBody(b.body_.get());
-    b.inWorld_ = true;
+void PhysicsWorld::ApplyBodySettings(PhysicsHandle handle) {
+    if (Defer({Command::Op::BodySettings, handle})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b) return;
+    const Rigidbody& owner = *b->owner;
+    b->body->setDamping(DampingFromDrag(owner.drag()), DampingFromDrag(owner.angularDrag()));
+    ApplyFactors(*b);
+    ApplySettings(*b);
 }
 
-void PhysicsWorld::LeaveBody(Rigidbody& b) {
-    world_->removeRigidBody(b.body_.get());
-    b.inWorld_ = false;
+void PhysicsWorld::ApplyFactors(BodyRecord& b) {
+    const int flags = b.owner->constraints();
+    auto axis = [flags](int flag) { return (flags & flag) ? btScalar(0) : btScalar(1); };
+    using namespace RigidbodyConstraints;
+    b.body->setLinearFactor(btVector3(axis(FreezePositionX), axis(FreezePositionY), axis(FreezePositionZ)));
+    b.body->setAngularFactor(btVector3(axis(FreezeRotationX), axis(FreezeRotationY), axis(FreezeRotationZ)));
 }
 
-void PhysicsWorld::RebuildBodyShape(Rigidbody& b) {
-    const bool wasIn = b.inWorld_;
+void PhysicsWorld::ApplySettings(BodyRecord& b) {
+    // Gravity: the world's, for a simulated body that uses it.
+    const bool pulled = b.owner->useGravity() && !b.owner->isKinematic() && b.member;
+    b.body->setGravity(pulled ? ToBt(gravity_) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::EnterBody(BodyRecord& b) {
+    b.tag.layer = b.owner->gameObject().layer();
+    world_->addRigidBody(b.body.get());
+    b.inBullet = true;
+}
+
+void PhysicsWorld::LeaveBody(BodyRecord& b) {
+    world_->removeRigidBody(b.body.get());
+    b.inBullet = false;
+}
+
+void PhysicsWorld::RebuildBodyShape(BodyRecord& b) {
+    const bool wasIn = b.inBullet;
     if (wasIn) LeaveBody(b);
     btCollisionShape* shape = PlaceholderShape();
-    b.compound_.reset();
-    for (Collider* c : b.shapeColliders_) {
-        if (!c->shape_) c->shape_ = c->CreateShape();
+    b.compound.reset();
+    for (Collider* c : b.shapeColliders) {
+        ColliderRecord& record = *Record(*c);
+        if (!record.shape) record.shape = c->CreateShape();
     }
-    if (b.shapeColliders_.size() == 1 && b.shapeColliders_.front()->center_ == glm::vec3(0.0f)) {
-        shape = b.shapeColliders_.front()->shape_.get();
-    } else if (!b.shapeColliders_.empty()) {
-        b.compound_ = std::make_unique<btCompoundShape>(false, static_cast<int>(b.shapeColliders_.size()));
-        for (Collider* c : b.shapeColliders_) b.compound_->addChildShape(btTransform::getIdentity(), c->shape_.get());
-        shape = b.compound_.get();
+    if (b.shapeColliders.size() == 1 && b.shapeColliders.front()->center() == glm::vec3(0.0f)) {
+        shape = Record(*b.shapeColliders.front())->shape.get();
+    } else if (!b.shapeColliders.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.shapeColliders.size()));
+        for (Collider* c : b.shapeColliders) b.compound->addChildShape(btTransform::getIdentity(), Record(*c)->shape.get());
+        shape = b.compound.get();
     }
-    b.body_->setCollisionShape(shape);
-    ApplyBodyScale(b, b.ScaleOfObject());
+    b.body->setCollisionShape(shape);
+    ApplyBodyScale(b, b.owner->transform().lossyScale());
     ApplyBodyKind(b);
     if (wasIn) EnterBody(b);
 }
 
-void PhysicsWorld::ApplyBodyScale(Rigidbody& b, const glm::vec3& scale) {
-    b.syncedScale_ = scale;
-    for (size_t i = 0; i < b.shapeColliders_.size(); ++i) {
-        Collider* c = b.shapeColliders_[i];
-        c->shape_->setLocalScaling(SafeScaling(c->ShapeScaling(scale)));
-        if (b.compound_) {
-            b.compound_->updateChildTransform(static_cast<int>(i), btTransform(btQuaternion::getIdentity(), ToBt(c->center_ * scale)),
-                                              false);
+void PhysicsWorld::ApplyBodyScale(BodyRecord& b, const glm::vec3& scale) {
+    b.syncedScale = scale;
+    for (size_t i = 0; i < b.shapeColliders.size(); ++i) {
+        Collider* c = b.shapeColliders[i];
+        Record(*c)->shape->setLocalScaling(SafeScaling(c->ShapeScaling(scale)));
+        if (b.compound) {
+            b.compound->updateChildTransform(static_cast<int>(i),
+                                             btTransform(btQuaternion::getIdentity(), ToBt(c->center() * scale)), false);
         }
     }
-    if (b.compound_) b.compound_->recalculateLocalAabb();
-    if (b.inWorld_ && b.body_->getBroadphaseHandle()) world_->updateSingleAabb(b.body_.get());
+    if (b.compound) b.compound->recalculateLocalAabb();
+    if (b.inBullet && b.body->getBroadphaseHandle()) world_->updateSingleAabb(b.body.get());
 }
 
-void PhysicsWorld::ApplyBodyKind(Rigidbody& b) {
-    btRigidBody& r = *b.body_;
-    const bool noShape = b.shapeColliders_.empty();
-    if (b.isKinematic_) {
+void PhysicsWorld::ApplyBodyKind(BodyRecord& b) {
+    btRigidBody& r = *b.body;
+    const Rigidbody& owner = *b.owner;
+    const bool noShape = b.shapeColliders.empty();
+    if (owner.isKinematic()) {
         r.setCollisionFlags(r.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         r.setMassProps(0, btVector3(0, 0, 0));
         r.forceActivationState(DISABLE_DEACTIVATION);
@@ -566,23 +752,24 @@ void PhysicsWorld::ApplyBodyKind(Rigidbody& b) {
         r.setCollisionFlags(r.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         btVector3 inertia(0, 0, 0);
         if (noShape) {
-            const btScalar i = btScalar(0.1) * b.mass_;  // a 0.5 m ball
+            const btScalar i = btScalar(0.1) * owner.mass();  // a 0.5 m ball
             inertia.setValue(i, i, i);
         } else {
-            r.getCollisionShape()->calculateLocalInertia(b.mass_, inertia);
+            r.getCollisionShape()->calculateLocalInertia(owner.mass(), inertia);
         }
-        r.setMassProps(b.mass_, inertia);
-        r.forceActivationState(b.liveJoints_ > 0 ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        r.setMassProps(owner.mass(), inertia);
+        r.forceActivationState(b.liveJoints > 0 ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         r.setDeactivationTime(0);
     }
     r.updateInertiaTensor();
-    b.ApplyGravity();
+    ApplySettings(b);
 
-    b.tag_.flags = PhysicsTag::kBody | (b.isKinematic_ ? 0u : PhysicsTag::kDynamic) | (noShape ? PhysicsTag::kNoShape : 0u);
+    b.tag.flags =
+        PhysicsTag::kBody | (owner.isKinematic() ? 0u : PhysicsTag::kDynamic) | (noShape ? PhysicsTag::kNoShape : 0u);
 
     // Continuous detection: Bullet sweeps a sphere inside the shape once the body moves
     // more than its own half-size in a step.
-    if (!b.isKinematic_ && !noShape && b.collisionDetectionMode_ != CollisionDetectionMode::Discrete) {
+    if (!owner.isKinematic() && !noShape && owner.collisionDetectionMode() != CollisionDetectionMode::Discrete) {
         btVector3 lo, hi;
         r.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * btScalar(0.5);
@@ -595,165 +782,357 @@ void PhysicsWorld::ApplyBodyKind(Rigidbody& b) {
     }
 }
 
-void PhysicsWorld::SyncBody(Rigidbody& b, bool stepping) {
-    if (!b.inWorld_) return;
-    btRigidBody& r = *b.body_;
-    Transform& t = b.transform();
-    if (b.gameObject().layer() != b.tag_.layer) {
+void PhysicsWorld::TeleportBody(PhysicsHandle handle) {
+    if (Defer({Command::Op::TeleportBody, handle})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b) return;
+    b->movePending = false;
+    if (b->member) SyncBody(*b, false);
+}
+
+void PhysicsWorld::MoveBody(PhysicsHandle handle, const glm::vec3* position, const glm::quat* rotation) {
+    const int parts = (position ? 1 : 0) | (rotation ? 2 : 0);
+    if (Defer({Command::Op::MoveBody, handle, position ? *position : glm::vec3(0.0f), {},
+               rotation ? *rotation : glm::quat(1, 0, 0, 0), parts})) {
+        return;
+    }
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b) return;
+    if (!b->movePending) {
+        b->movePosition = b->owner->position();
+        b->moveRotation = b->owner->rotation();
+    }
+    b->movePending = true;
+    if (position) b->movePosition = *position;
+    if (rotation) b->moveRotation = *rotation;
+}
+
+void PhysicsWorld::SyncBody(BodyRecord& b, bool stepping) {
+    if (!b.inBullet) return;
+    btRigidBody& r = *b.body;
+    const Rigidbody& owner = *b.owner;
+    Transform& t = owner.transform();
+    if (owner.gameObject().layer() != b.tag.layer) {
         LeaveBody(b);
         EnterBody(b);
     }
-    if (stepping && b.movePending_) {
-        b.movePending_ = false;
-        const btTransform target = ToBt(b.movePosition_, b.moveRotation_);
+    if (stepping && b.movePending) {
+        b.movePending = false;
+        const btTransform target = ToBt(b.movePosition, b.moveRotation);
         r.setWorldTransform(target);
         // A kinematic body keeps its last pose as the start of the move, so Bullet gives
         // it the velocity of the sweep; a simulated one is simply placed.
-        if (!b.isKinematic_) {
+        if (!owner.isKinematic()) {
             r.setInterpolationWorldTransform(target);
             r.activate(true);
         }
-        t.SetPositionAndRotation(b.movePosition_, b.moveRotation_);
-        b.syncedVersion_ = t.worldVersion();
-        const glm::vec3 scale = b.ScaleOfObject();
-        if (scale != b.syncedScale_) ApplyBodyScale(b, scale);
+        t.SetPositionAndRotation(b.movePosition, b.moveRotation);
+        b.syncedVersion = t.worldVersion();
+        const glm::vec3 scale = t.lossyScale();
+        if (scale != b.syncedScale) ApplyBodyScale(b, scale);
         world_->updateSingleAabb(&r);
-    } else if (t.worldVersion() != b.syncedVersion_) {
+    } else if (t.worldVersion() != b.syncedVersion) {
         const btTransform pose = ToBt(t.position(), t.rotation());
         r.setWorldTransform(pose);
         r.setInterpolationWorldTransform(pose);
-        if (!b.isKinematic_) r.activate(true);
-        const glm::vec3 scale = b.ScaleOfObject();
-        if (scale != b.syncedScale_) ApplyBodyScale(b, scale);
+        if (!owner.isKinematic()) r.activate(true);
+        const glm::vec3 scale = t.lossyScale();
+        if (scale != b.syncedScale) ApplyBodyScale(b, scale);
         world_->updateSingleAabb(&r);
-        b.syncedVersion_ = t.worldVersion();
+        b.syncedVersion = t.worldVersion();
     }
-    if (!b.isKinematic_) b.preStepVelocity_ = ToGlm(r.getLinearVelocity());
+    if (!owner.isKinematic()) b.preStepVelocity = ToGlm(r.getLinearVelocity());
+}
+
+// Motion. As the components' calls were: what they did on a body out of the world they
+// still do to its record, which keeps it for when the body comes back.
+
+void PhysicsWorld::SetBodyVelocity(PhysicsHandle handle, const glm::vec3& value) {
+    if (Defer({Command::Op::SetVelocity, handle, value})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b || b->owner->isKinematic()) return;
+    b->body->setLinearVelocity(ToBt(value) * b->body->getLinearFactor());
+    b->body->activate(true);
+}
+
+void PhysicsWorld::SetBodyAngularVelocity(PhysicsHandle handle, const glm::vec3& value) {
+    if (Defer({Command::Op::SetAngularVelocity, handle, value})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b || b->owner->isKinematic()) return;
+    b->body->setAngularVelocity(ToBt(value) * b->body->getAngularFactor());
+    b->body->activate(true);
+}
+
+void PhysicsWorld::StopBody(PhysicsHandle handle) {
+    if (Defer({Command::Op::StopBody, handle})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b) return;
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::AddBodyForce(PhysicsHandle handle, const glm::vec3& force, ForceMode mode) {
+    if (Defer({Command::Op::AddForce, handle, force, {}, {}, static_cast<int>(mode)})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b || b->owner->isKinematic() || !b->inBullet) return;
+    btRigidBody& r = *b->body;
+    const btVector3 f = ToBt(force);
+    switch (mode) {
+        case ForceMode::Force: r.applyCentralForce(f); break;
+        case ForceMode::Acceleration: r.applyCentralForce(f * b->owner->mass()); break;
+        case ForceMode::Impulse: r.applyCentralImpulse(f); break;
+        case ForceMode::VelocityChange: r.setLinearVelocity(r.getLinearVelocity() + f * r.getLinearFactor()); break;
+    }
+    r.activate(true);
+}
+
+void PhysicsWorld::AddBodyTorque(PhysicsHandle handle, const glm::vec3& torque, ForceMode mode) {
+    if (Defer({Command::Op::AddTorque, handle, torque, {}, {}, static_cast<int>(mode)})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b || b->owner->isKinematic() || !b->inBullet) return;
+    btRigidBody& r = *b->body;
+    const btVector3 t = ToBt(torque);
+    switch (mode) {
+        case ForceMode::Force: r.applyTorque(t); break;
+        case ForceMode::Acceleration:
+            // Inertia-independent: the torque that gives this angular acceleration.
+            r.applyTorque(r.getInvInertiaTensorWorld().inverse() * t);
+            break;
+        case ForceMode::Impulse: r.applyTorqueImpulse(t); break;
+        case ForceMode::VelocityChange: r.setAngularVelocity(r.getAngularVelocity() + t * r.getAngularFactor()); break;
+    }
+    r.activate(true);
+}
+
+void PhysicsWorld::AddBodyForceAtPosition(PhysicsHandle handle, const glm::vec3& force, const glm::vec3& worldPoint,
+                                          ForceMode mode) {
+    if (Defer({Command::Op::AddForceAtPosition, handle, force, worldPoint, {}, static_cast<int>(mode)})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b || b->owner->isKinematic() || !b->inBullet) return;
+    btRigidBody& r = *b->body;
+    const btVector3 rel = ToBt(worldPoint) - r.getCenterOfMassPosition();
+    const btVector3 f = ToBt(force);
+    const btScalar mass = b->owner->mass();
+    switch (mode) {
+        case ForceMode::Force: r.applyForce(f, rel); break;
+        case ForceMode::Acceleration: r.applyForce(f * mass, rel); break;
+        case ForceMode::Impulse: r.applyImpulse(f, rel); break;
+        case ForceMode::VelocityChange: r.applyImpulse(f * mass, rel); break;
+    }
+    r.activate(true);
+}
+
+void PhysicsWorld::WakeBody(PhysicsHandle handle) {
+    if (Defer({Command::Op::WakeUp, handle})) return;
+    if (BodyRecord* b = bodyRecords_.Get(handle)) b->body->activate(true);
+}
+
+void PhysicsWorld::SleepBody(PhysicsHandle handle) {
+    if (Defer({Command::Op::Sleep, handle})) return;
+    BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b || b->owner->isKinematic() || b->liveJoints > 0) return;
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+    b->body->setActivationState(ISLAND_SLEEPING);
+}
+
+glm::vec3 PhysicsWorld::BodyVelocity(PhysicsHandle handle) const {
+    const BodyRecord* b = bodyRecords_.Get(handle);
+    return b ? ToGlm(b->body->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+glm::vec3 PhysicsWorld::BodyAngularVelocity(PhysicsHandle handle) const {
+    const BodyRecord* b = bodyRecords_.Get(handle);
+    return b ? ToGlm(b->body->getAngularVelocity()) : glm::vec3(0.0f);
+}
+
+bool PhysicsWorld::BodyPose(PhysicsHandle handle, glm::vec3& position, glm::quat& rotation) const {
+    const BodyRecord* b = bodyRecords_.Get(handle);
+    if (!b || !b->inBullet) return false;
+    const btTransform& pose = b->body->getWorldTransform();
+    position = ToGlm(pose.getOrigin());
+    rotation = ToGlm(pose.getRotation());
+    return true;
+}
+
+bool PhysicsWorld::BodyInSimulation(PhysicsHandle handle) const {
+    const BodyRecord* b = bodyRecords_.Get(handle);
+    return b && b->inBullet;
+}
+
+bool PhysicsWorld::BodySleeping(PhysicsHandle handle) const {
+    const BodyRecord* b = bodyRecords_.Get(handle);
+    return b && b->inBullet && !b->owner->isKinematic() && b->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+const std::vector<Collider*>& PhysicsWorld::BodyShapeColliders(PhysicsHandle handle) const {
+    const BodyRecord* b = bodyRecords_.Get(handle);
+    return b ? b->shapeColliders : kNoColliders;
+}
+
+btRigidBody* PhysicsWorld::BulletBody(PhysicsHandle handle) const {
+    const BodyRecord* b = bodyRecords_.Get(handle);
+    return b ? b->body.get() : nullptr;
 }
 
 // Colliders
 
-Rigidbody* PhysicsWorld::BodyFor(const Collider& c) const {
+Rigidbody* PhysicsWorld::BodyFor(const Collider& c) {
     for (const auto& owned : c.gameObject().components()) {
         auto* body = dynamic_cast<Rigidbody*>(owned.get());
-        if (body && body->world_ == this) return body;
+        if (!body) continue;
+        if (BodyRecord* record = Record(*body); record && record->member) return body;
     }
     return nullptr;
 }
 
-void PhysicsWorld::AddCollider(Collider& c) {
-    if (c.world_ == this) return;
-    c.world_ = this;
-    c.tag_.world = this;
-    colliders_.push_back(&c);
-    AttachCollider(c);
+void PhysicsWorld::AddCollider(Collider& owner, PhysicsBinding& binding) {
+    if (binding.world && binding.world != this) binding.world->ForgetCollider(binding.handle);
+    ColliderRecord* c = Record(owner);
+    if (!c) {
+        c = &NewRecord(colliderRecords_, owner, binding, this);
+        c->tag.collider = &owner;
+    }
+    if (Defer({Command::Op::AddCollider, binding.handle})) return;
+    Apply({Command::Op::AddCollider, binding.handle});
 }
 
-void PhysicsWorld::RemoveCollider(Collider& c) {
-    if (c.world_ != this) return;
-    DetachCollider(c);
-    EraseValue(colliders_, &c);
-    contacts_.Forget(&c);
-    c.world_ = nullptr;
-    c.tag_.world = nullptr;
+void PhysicsWorld::RemoveCollider(PhysicsHandle handle) {
+    if (Defer({Command::Op::RemoveCollider, handle})) return;
+    ColliderRecord* c = colliderRecords_.Get(handle);
+    if (!c || !c->member) return;
+    DetachCollider(*c);
+    EraseValue(colliders_, c);
+    contacts_.Forget(c->owner);
+    c->member = false;
+    c->tag.world = nullptr;
 }
 
-void PhysicsWorld::ForgetCollider(Collider& c) { RemoveCollider(c); }
-
-void PhysicsWorld::RefreshCollider(Collider& c, bool newShape) {
-    if (c.world_ != this) return;
-    DetachCollider(c);
-    if (newShape) c.shape_.reset();
-    AttachCollider(c);
+void PhysicsWorld::ForgetCollider(PhysicsHandle handle) {
+    ColliderRecord* c = colliderRecords_.Get(handle);
+    if (!c) return;
+    const bool wasLocked = std::exchange(locked_, false);
+    RemoveCollider(handle);
+    *c->binding = PhysicsBinding{};
+    colliderRecords_.Remove(handle);
+    locked_ = wasLocked;
 }
 
-void PhysicsWorld::AttachCollider(Collider& c) {
-    if (!c.shape_) c.shape_ = c.CreateShape();
-    Rigidbody* body = BodyFor(c);
-    c.tag_.layer = c.gameObject().layer();
-    if (body && !c.isTrigger_) {
-        c.role_ = Collider::Role::BodyShape;
-        c.body_ = body;
-        c.tag_.body = body;
-        body->shapeColliders_.push_back(&c);
-        RebuildBodyShape(*body);
+void PhysicsWorld::RefreshCollider(PhysicsHandle handle, bool newShape) {
+    if (Defer({newShape ? Command::Op::RefreshColliderShape : Command::Op::RefreshCollider, handle})) return;
+    ColliderRecord* c = colliderRecords_.Get(handle);
+    if (!c) return;
+    if (!c->member) {
+        if (newShape) c->shape.reset();
+        return;
+    }
+    DetachCollider(*c);
+    if (newShape) c->shape.reset();
+    AttachCollider(*c);
+}
+
+bool PhysicsWorld::ColliderInWorld(PhysicsHandle handle) const {
+    const ColliderRecord* c = colliderRecords_.Get(handle);
+    return c && c->member;
+}
+
+Rigidbody* PhysicsWorld::ColliderBody(PhysicsHandle handle) const {
+    const ColliderRecord* c = colliderRecords_.Get(handle);
+    return c ? c->body : nullptr;
+}
+
+void PhysicsWorld::AttachCollider(ColliderRecord& c) {
+    Collider& owner = *c.owner;
+    if (!c.shape) c.shape = owner.CreateShape();
+    Rigidbody* body = BodyFor(owner);
+    c.tag.world = this;
+    c.tag.layer = owner.gameObject().layer();
+    if (body && !owner.isTrigger()) {
+        c.role = ColliderRole::BodyShape;
+        c.body = body;
+        c.tag.body = body;
+        BodyRecord& b = *Record(*body);
+        b.shapeColliders.push_back(&owner);
+        RebuildBodyShape(b);
         return;
     }
     auto object = std::make_unique<btCollisionObject>();
-    object->setCollisionShape(c.shape_.get());
-    object->setUserPointer(&c.tag_);
+    object->setCollisionShape(c.shape.get());
+    object->setUserPointer(&c.tag);
     int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (owner.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
     // Triggers riding on a body are checked every step; static colliders only when
     // something active comes near.
     object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    c.role_ = body ? Collider::Role::BodyTrigger : Collider::Role::Static;
-    c.body_ = body;
-    c.tag_.body = body;
-    c.tag_.flags = (c.isTrigger_ ? PhysicsTag::kTrigger : 0u) | (body ? PhysicsTag::kBody : 0u);
-    c.object_ = std::move(object);
-    if (body) body->triggerColliders_.push_back(&c);
+    c.role = body ? ColliderRole::BodyTrigger : ColliderRole::Static;
+    c.body = body;
+    c.tag.body = body;
+    c.tag.flags = (owner.isTrigger() ? PhysicsTag::kTrigger : 0u) | (body ? PhysicsTag::kBody : 0u);
+    c.object = std::move(object);
+    if (body) Record(*body)->triggerColliders.push_back(&owner);
     PlaceColliderObject(c, true);
-    world_->addCollisionObject(c.object_.get());
+    world_->addCollisionObject(c.object.get());
 }
 
-void PhysicsWorld::DetachCollider(Collider& c) {
-    Rigidbody* body = c.body_;
-    const Collider::Role role = c.role_;
-    if (c.object_) {
-        world_->removeCollisionObject(c.object_.get());
-        c.object_.reset();
+void PhysicsWorld::DetachCollider(ColliderRecord& c) {
+    Rigidbody* body = c.body;
+    const ColliderRole role = c.role;
+    if (c.object) {
+        world_->removeCollisionObject(c.object.get());
+        c.object.reset();
     }
-    c.role_ = Collider::Role::None;
-    c.body_ = nullptr;
-    c.tag_.body = nullptr;
-    if (!body) return;
-    if (role == Collider::Role::BodyShape) {
-        EraseValue(body->shapeColliders_, &c);
-        if (body->world_ == this) RebuildBodyShape(*body);
-    } else if (role == Collider::Role::BodyTrigger) {
-        EraseValue(body->triggerColliders_, &c);
+    c.role = ColliderRole::None;
+    c.body = nullptr;
+    c.tag.body = nullptr;
+    BodyRecord* b = body ? Record(*body) : nullptr;
+    if (!b) return;
+    if (role == ColliderRole::BodyShape) {
+        EraseValue(b->shapeColliders, c.owner);
+        if (b->member) RebuildBodyShape(*b);
+    } else if (role == ColliderRole::BodyTrigger) {
+        EraseValue(b->triggerColliders, c.owner);
     }
 }
 
-void PhysicsWorld::PlaceColliderObject(Collider& c, bool rescale) {
-    Transform& t = c.transform();
+void PhysicsWorld::PlaceColliderObject(ColliderRecord& c, bool rescale) {
+    Transform& t = c.owner->transform();
     const glm::vec3 scale = t.lossyScale();
-    if (rescale || scale != c.syncedScale_) {
-        c.shape_->setLocalScaling(SafeScaling(c.ShapeScaling(scale)));
-        c.syncedScale_ = scale;
+    if (rescale || scale != c.syncedScale) {
+        c.shape->setLocalScaling(SafeScaling(c.owner->ShapeScaling(scale)));
+        c.syncedScale = scale;
     }
-    const btTransform pose = ToBt(t.TransformPoint(c.center_), t.rotation());
-    c.object_->setWorldTransform(pose);
-    c.object_->setInterpolationWorldTransform(pose);
-    c.syncedVersion_ = t.worldVersion();
-    if (c.object_->getBroadphaseHandle()) world_->updateSingleAabb(c.object_.get());
+    const btTransform pose = ToBt(t.TransformPoint(c.owner->center()), t.rotation());
+    c.object->setWorldTransform(pose);
+    c.object->setInterpolationWorldTransform(pose);
+    c.syncedVersion = t.worldVersion();
+    if (c.object->getBroadphaseHandle()) world_->updateSingleAabb(c.object.get());
 }
 
-void PhysicsWorld::SyncCollider(Collider& c) {
-    const int layer = c.gameObject().layer();
-    if (layer != c.tag_.layer) {
-        world_->removeCollisionObject(c.object_.get());
-        c.tag_.layer = layer;
-        world_->addCollisionObject(c.object_.get());
+void PhysicsWorld::SyncCollider(ColliderRecord& c) {
+    const int layer = c.owner->gameObject().layer();
+    if (layer != c.tag.layer) {
+        world_->removeCollisionObject(c.object.get());
+        c.tag.layer = layer;
+        world_->addCollisionObject(c.object.get());
     }
-    if (c.transform().worldVersion() != c.syncedVersion_) PlaceColliderObject(c, false);
+    if (c.owner->transform().worldVersion() != c.syncedVersion) PlaceColliderObject(c, false);
 }
 
-Bounds PhysicsWorld::BoundsOf(const Collider& c) const {
+Bounds PhysicsWorld::ColliderBounds(PhysicsHandle handle) const {
     btVector3 lo(0, 0, 0), hi(0, 0, 0);
-    if (c.object_) {
-        c.object_->getCollisionShape()->getAabb(c.object_->getWorldTransform(), lo, hi);
-    } else if (c.body_ && c.body_->body_) {
-        const Rigidbody& b = *c.body_;
-        const btTransform& pose = b.body_->getWorldTransform();
-        if (b.compound_) {
-            const auto it = std::find(b.shapeColliders_.begin(), b.shapeColliders_.end(), &c);
-            const int index = static_cast<int>(it - b.shapeColliders_.begin());
-            b.compound_->getChildShape(index)->getAabb(pose * b.compound_->getChildTransform(index), lo, hi);
+    const ColliderRecord* c = colliderRecords_.Get(handle);
+    const BodyRecord* b = c && c->body ? Record(*c->body) : nullptr;
+    if (c && c->object) {
+        c->object->getCollisionShape()->getAabb(c->object->getWorldTransform(), lo, hi);
+    } else if (b) {
+        const btTransform& pose = b->body->getWorldTransform();
+        if (b->compound) {
+            const auto it = std::find(b->shapeColliders.begin(), b->shapeColliders.end(), c->owner);
+            const int index = static_cast<int>(it - b->shapeColliders.begin());
+            b->compound->getChildShape(index)->getAabb(pose * b->compound->getChildTransform(index), lo, hi);
         } else {
-            c.shape_->getAabb(pose, lo, hi);
+            c->shape->getAabb(pose, lo, hi);
         }
     }
     return Bounds{ToGlm(lo), ToGlm(hi)};
@@ -761,113 +1140,113 @@ Bounds PhysicsWorld::BoundsOf(const Collider& c) const {
 
 // Joints
 
-void PhysicsWorld::AddJoint(Joint& j) {
-    if (j.world_ == this) return;
-    j.world_ = this;
-    j.dirty_ = true;
-    joints_.push_back(&j);
+void PhysicsWorld::AddJoint(Joint& owner, PhysicsBinding& binding) {
+    if (binding.world && binding.world != this) binding.world->ForgetJoint(binding.handle);
+    if (!Record(owner)) NewRecord(jointRecords_, owner, binding, this);
+    if (Defer({Command::Op::AddJoint, binding.handle})) return;
+    Apply({Command::Op::AddJoint, binding.handle});
+}
+
+void PhysicsWorld::RemoveJoint(PhysicsHandle handle) {
+    if (Defer({Command::Op::RemoveJoint, handle})) return;
+    JointRecord* j = jointRecords_.Get(handle);
+    if (!j || !j->member) return;
+    DropConstraint(*j);
+    EraseValue(joints_, j);
+    j->member = false;
+}
+
+void PhysicsWorld::ForgetJoint(PhysicsHandle handle) {
+    JointRecord* j = jointRecords_.Get(handle);
+    if (!j) return;
+    const bool wasLocked = std::exchange(locked_, false);
+    RemoveJoint(handle);
+    *j->binding = PhysicsBinding{};
+    jointRecords_.Remove(handle);
+    locked_ = wasLocked;
+}
+
+void PhysicsWorld::JointChanged(PhysicsHandle handle) {
+    if (JointRecord* j = jointRecords_.Get(handle)) j->dirty = true;
     jointsDirty_ = true;
 }
 
-void PhysicsWorld::RemoveJoint(Joint& j) {
-    if (j.world_ != this) return;
-    DropConstraint(j);
-    EraseValue(joints_, &j);
-    j.world_ = nullptr;
-}
-
-void PhysicsWorld::ForgetJoint(Joint& j) { RemoveJoint(j); }
-
-void PhysicsWorld::JointChanged(Joint& j) {
-    j.dirty_ = true;
-    jointsDirty_ = true;
+btTypedConstraint* PhysicsWorld::JointConstraint(PhysicsHandle handle) const {
+    const JointRecord* j = jointRecords_.Get(handle);
+    return j ? j->constraint.get() : nullptr;
 }
 
 void PhysicsWorld::BuildJoints() {
     if (!jointsDirty_) return;
     jointsDirty_ = false;
     for (size_t i = 0; i < joints_.size(); ++i) {
-        Joint& j = *joints_[i];
-        if (j.dirty_ && !j.broken_) BuildJoint(j);
+        JointRecord& j = *joints_[i];
+        if (j.dirty && !j.broken) BuildJoint(j);
     }
 }
 
-void PhysicsWorld::BuildJoint(Joint& j) {
+void PhysicsWorld::BuildJoint(JointRecord& j) {
     DropConstraint(j);
-    Rigidbody* a = j.body();
-    if (!a || a->world_ != this || !a->inWorld_) return;  // waits for its body
-    Rigidbody* b = j.connectedBody_.Get();
+    Joint& joint = *j.owner;
+    Rigidbody* a = joint.body();
+    BodyRecord* ra = a ? Record(*a) : nullptr;
+    if (!ra || !ra->member || !ra->inBullet) return;  // waits for its body
+    Rigidbody* b = joint.connectedBody();
     if (b == a) {
-        spdlog::error("{} on '{}' is connected to its own body; it does nothing", j.TypeName(), j.name());
-        j.dirty_ = false;
+        spdlog::error("{} on '{}' is connected to its own body; it does nothing", joint.TypeName(), joint.name());
+        j.dirty = false;
         return;
     }
-    if (b && (b->world_ != this || !b->inWorld_)) return;  // waits for the connected body
+    BodyRecord* rb = b ? Record(*b) : nullptr;
+    if (b && (!rb || !rb->member || !rb->inBullet)) return;  // waits for the connected body
 
     // Both poses as the Transforms have them now.
-    SyncBody(*a, false);
-    if (b) SyncBody(*b, false);
+    SyncBody(*ra, false);
+    if (rb) SyncBody(*rb, false);
 
-    Joint::Frames frames;
-    const btTransform poseA = a->body_->getWorldTransform();
-    frames.anchorInA = j.anchor_ * a->ScaleOfObject();
-    const btVector3 worldAnchor = poseA * ToBt(frames.anchorInA);
-    if (b) {
-        const btTransform poseB = b->body_->getWorldTransform();
-        const glm::vec3 scaleB = b->ScaleOfObject();
-        if (j.autoConfigureConnectedAnchor_) {
-            frames.anchorInB = ToGlm(poseB.inverse() * worldAnchor);
-            j.connectedAnchor_ = SafeDivide(frames.anchorInB, scaleB);
-        } else {
-            frames.anchorInB = j.connectedAnchor_ * scaleB;
-        }
-    } else {
-        if (j.autoConfigureConnectedAnchor_) j.connectedAnchor_ = ToGlm(worldAnchor);
-        frames.anchorInB = j.connectedAnchor_;
-    }
-
-    btRigidBody& other = b ? *b->body_ : btTypedConstraint::getFixedBody();
-    j.constraint_ = j.CreateConstraint(*a->body_, other, frames);
-    world_->addConstraint(j.constraint_.get(), !j.enableCollision_);
-    j.builtA_ = a;
-    j.builtB_ = b;
-    j.dirty_ = false;
-    for (Rigidbody* r : {a, b}) {
+    j.constraint = joint.MakeConstraint(*ra->body, a->transform().lossyScale(), rb ? rb->body.get() : nullptr,
+                                        b ? b->transform().lossyScale() : glm::vec3(1.0f));
+    world_->addConstraint(j.constraint.get(), !joint.enableCollision());
+    j.builtA = a;
+    j.builtB = b;
+    j.dirty = false;
+    for (BodyRecord* r : {ra, rb}) {
         if (!r) continue;
-        r->liveJoints_ += 1;
+        r->liveJoints += 1;
         // Bullet does not wake a sleeping body when a kinematic one pulls on its joint.
-        if (!r->isKinematic_) r->body_->forceActivationState(DISABLE_DEACTIVATION);
+        if (!r->owner->isKinematic()) r->body->forceActivationState(DISABLE_DEACTIVATION);
     }
-    if (!j.enableCollision_ && b) {
+    if (!joint.enableCollision() && rb) {
         // A contact the two had before the joint must not keep pushing them apart.
-        btBroadphaseProxy* pa = a->body_->getBroadphaseHandle();
-        btBroadphaseProxy* pb = b->body_->getBroadphaseHandle();
+        btBroadphaseProxy* pa = ra->body->getBroadphaseHandle();
+        btBroadphaseProxy* pb = rb->body->getBroadphaseHandle();
         if (pa && pb) world_->getPairCache()->removeOverlappingPair(pa, pb, dispatcher_.get());
     }
-    j.OnConstraintBuilt(*j.constraint_);
+    joint.OnConstraintBuilt(*j.constraint);
 }
 
-void PhysicsWorld::DropConstraint(Joint& j) {
-    if (!j.constraint_) return;
-    world_->removeConstraint(j.constraint_.get());
-    j.constraint_.reset();
-    for (Rigidbody* r : {j.builtA_, j.builtB_}) {
+void PhysicsWorld::DropConstraint(JointRecord& j) {
+    if (!j.constraint) return;
+    world_->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    for (Rigidbody* body : {j.builtA, j.builtB}) {
+        BodyRecord* r = body ? Record(*body) : nullptr;
         if (!r) continue;
-        r->liveJoints_ = std::max(0, r->liveJoints_ - 1);
-        if (r->liveJoints_ == 0 && !r->isKinematic_ && r->body_) {
-            r->body_->forceActivationState(ACTIVE_TAG);
-            r->body_->activate(true);
+        r->liveJoints = std::max(0, r->liveJoints - 1);
+        if (r->liveJoints == 0 && !body->isKinematic()) {
+            r->body->forceActivationState(ACTIVE_TAG);
+            r->body->activate(true);
         }
     }
-    j.builtA_ = nullptr;
-    j.builtB_ = nullptr;
-    j.dirty_ = true;
+    j.builtA = nullptr;
+    j.builtB = nullptr;
+    j.dirty = true;
     jointsDirty_ = true;
 }
 
-void PhysicsWorld::DropConstraintsOf(Rigidbody& b) {
-    for (Joint* j : joints_) {
-        if (j->builtA_ == &b || j->builtB_ == &b) DropConstraint(*j);
+void PhysicsWorld::DropConstraintsOf(const Rigidbody& b) {
+    for (JointRecord* j : joints_) {
+        if (j->builtA == &b || j->builtB == &b) DropConstraint(*j);
     }
 }
 
@@ -955,9 +1334,9 @@ std::optional<PhysicsWorld::QuerySegment> PhysicsWorld::PrepareRay(const glm::ve
             for (const auto& owned : t->gameObject().components()) {
                 Component* c = owned.get();
                 if (auto* body = dynamic_cast<Rigidbody*>(c)) {
-                    if (body->world_ == this) SyncBody(*body, false);
+                    if (BodyRecord* r = Record(*body); r && r->member) SyncBody(*r, false);
                 } else if (auto* collider = dynamic_cast<Collider*>(c)) {
-                    if (collider->world_ == this && collider->object_) SyncCollider(*collider);
+                    if (ColliderRecord* r = Record(*collider); r && r->member && r->object) SyncCollider(*r);
                 }
             }
         }

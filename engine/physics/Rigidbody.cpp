@@ -1,47 +1,29 @@
 #include "engine/physics/Rigidbody.h"
 
-#include <cmath>
-
-#include <btBulletDynamicsCommon.h>
-
 #include "engine/core/Exceptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletConvert.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
 
-using BulletConvert::ToBt;
-using BulletConvert::ToGlm;
-
-namespace {
-// Drag is "fraction of speed lost per second ~ 1 - e^-drag"; Bullet's damping is the
-// fraction lost per second directly.
-btScalar DampingFromDrag(float drag) { return btScalar(1) - std::exp(-std::max(0.0f, drag)); }
-}  // namespace
-
-Rigidbody::Rigidbody() {
-    tag_.body = this;
-    tag_.flags = PhysicsTag::kBody | PhysicsTag::kDynamic;
-}
+Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-    if (world_) world_->ForgetBody(*this);
+    if (binding_.world) binding_.world->ForgetBody(binding_.handle);
 }
 
 // Lifecycle
 
-void Rigidbody::OnEnable() { PhysicsWorld::Current().AddBody(*this); }
+void Rigidbody::OnEnable() { PhysicsWorld::Current().AddBody(*this, binding_); }
 
 void Rigidbody::OnDisable() {
-    if (world_) world_->RemoveBody(*this);
+    if (binding_.world) binding_.world->RemoveBody(binding_.handle);
 }
 
 void Rigidbody::OnDestroy() {
     // By now OnDisable has taken the body out; the world still owes its joints an end.
-    if (PhysicsWorld* world = world_ ? world_ : PhysicsWorld::Find()) world->DestroyBody(*this);
+    if (PhysicsWorld* world = binding_.world ? binding_.world : PhysicsWorld::Find()) world->DestroyBody(*this);
 }
 
 // Settings
@@ -49,184 +31,129 @@ void Rigidbody::OnDestroy() {
 void Rigidbody::SetMass(float value) {
     if (!(value > 0.0f)) throw InvalidArgumentError("Rigidbody mass must be positive on '" + name() + "'");
     mass_ = value;
-    if (world_) world_->RefreshBody(*this, false);
+    if (binding_.world) binding_.world->RefreshBody(binding_.handle, false);
 }
 
 void Rigidbody::SetDrag(float value) {
     drag_ = std::max(0.0f, value);
-    ApplyDamping();
+    if (binding_.world) binding_.world->ApplyBodySettings(binding_.handle);
 }
 
 void Rigidbody::SetAngularDrag(float value) {
     angularDrag_ = std::max(0.0f, value);
-    ApplyDamping();
+    if (binding_.world) binding_.world->ApplyBodySettings(binding_.handle);
 }
 
 void Rigidbody::SetUseGravity(bool value) {
     useGravity_ = value;
-    ApplyGravity();
+    if (binding_.world) binding_.world->ApplyBodySettings(binding_.handle);
 }
 
 void Rigidbody::SetIsKinematic(bool value) {
     if (isKinematic_ == value) return;
     isKinematic_ = value;
-    if (body_) {
-        body_->setLinearVelocity(btVector3(0, 0, 0));
-        body_->setAngularVelocity(btVector3(0, 0, 0));
-    }
+    if (!binding_.world) return;
+    binding_.world->StopBody(binding_.handle);
     // The broadphase filter depends on the kind, so the body re-enters the world.
-    if (world_) world_->RefreshBody(*this, true);
+    binding_.world->RefreshBody(binding_.handle, true);
 }
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode value) {
     collisionDetectionMode_ = value;
-    if (world_) world_->RefreshBody(*this, false);
+    if (binding_.world) binding_.world->RefreshBody(binding_.handle, false);
 }
 
 void Rigidbody::SetConstraints(int flags) {
     constraints_ = flags & RigidbodyConstraints::FreezeAll;
-    ApplyFactors();
-}
-
-void Rigidbody::ApplyDamping() {
-    if (body_) body_->setDamping(DampingFromDrag(drag_), DampingFromDrag(angularDrag_));
-}
-
-void Rigidbody::ApplyFactors() {
-    if (!body_) return;
-    auto axis = [this](int flag) { return (constraints_ & flag) ? btScalar(0) : btScalar(1); };
-    using namespace RigidbodyConstraints;
-    body_->setLinearFactor(btVector3(axis(FreezePositionX), axis(FreezePositionY), axis(FreezePositionZ)));
-    body_->setAngularFactor(btVector3(axis(FreezeRotationX), axis(FreezeRotationY), axis(FreezeRotationZ)));
-}
-
-void Rigidbody::ApplyGravity() {
-    if (!body_) return;
-    const bool pulled = useGravity_ && !isKinematic_ && world_;
-    body_->setGravity(pulled ? ToBt(world_->gravity()) : btVector3(0, 0, 0));
-}
-
-glm::vec3 Rigidbody::ScaleOfObject() const { return transform().lossyScale(); }
-
-Collider* Rigidbody::ShapeColliderAt(int childIndex) const {
-    if (shapeColliders_.empty()) return nullptr;
-    if (compound_ && childIndex >= 0 && childIndex < static_cast<int>(shapeColliders_.size())) {
-        return shapeColliders_[static_cast<size_t>(childIndex)];
-    }
-    return shapeColliders_.front();
+    if (binding_.world) binding_.world->ApplyBodySettings(binding_.handle);
 }
 
 // Motion
 
 glm::vec3 Rigidbody::velocity() const {
-    return body_ ? ToGlm(body_->getLinearVelocity()) : glm::vec3(0.0f);
+    return binding_.world ? binding_.world->BodyVelocity(binding_.handle) : glm::vec3(0.0f);
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& value) {
-    if (!body_ || isKinematic_) return;
-    body_->setLinearVelocity(ToBt(value) * body_->getLinearFactor());
-    body_->activate(true);
+    if (binding_.world) binding_.world->SetBodyVelocity(binding_.handle, value);
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-    return body_ ? ToGlm(body_->getAngularVelocity()) : glm::vec3(0.0f);
+    return binding_.world ? binding_.world->BodyAngularVelocity(binding_.handle) : glm::vec3(0.0f);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& value) {
-    if (!body_ || isKinematic_) return;
-    body_->setAngularVelocity(ToBt(value) * body_->getAngularFactor());
-    body_->activate(true);
+    if (binding_.world) binding_.world->SetBodyAngularVelocity(binding_.handle, value);
 }
 
 glm::vec3 Rigidbody::position() const {
-    if (inWorld_) return ToGlm(body_->getWorldTransform().getOrigin());
+    glm::vec3 p;
+    glm::quat r;
+    if (binding_.world && binding_.world->BodyPose(binding_.handle, p, r)) return p;
     return transform().position();
 }
 
 glm::quat Rigidbody::rotation() const {
-    if (inWorld_) return ToGlm(body_->getWorldTransform().getRotation());
+    glm::vec3 p;
+    glm::quat r;
+    if (binding_.world && binding_.world->BodyPose(binding_.handle, p, r)) return r;
     return transform().rotation();
 }
 
 void Rigidbody::SetPosition(const glm::vec3& value) {
-    movePending_ = false;
     transform().SetPosition(value);
-    if (world_) world_->SyncBody(*this, false);
+    if (binding_.world) binding_.world->TeleportBody(binding_.handle);
 }
 
 void Rigidbody::SetRotation(const glm::quat& value) {
-    movePending_ = false;
     transform().SetRotation(value);
-    if (world_) world_->SyncBody(*this, false);
+    if (binding_.world) binding_.world->TeleportBody(binding_.handle);
 }
 
 void Rigidbody::MovePosition(const glm::vec3& value) {
-    if (!movePending_) moveRotation_ = rotation();
-    movePending_ = true;
-    movePosition_ = value;
+    if (binding_.world) binding_.world->MoveBody(binding_.handle, &value, nullptr);
 }
 
 void Rigidbody::MoveRotation(const glm::quat& value) {
-    if (!movePending_) movePosition_ = position();
-    movePending_ = true;
-    moveRotation_ = glm::normalize(value);
+    const glm::quat unit = glm::normalize(value);
+    if (binding_.world) binding_.world->MoveBody(binding_.handle, nullptr, &unit);
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
-    if (!body_ || isKinematic_ || !inWorld_) return;
-    const btVector3 f = ToBt(force);
-    switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor()); break;
-    }
-    body_->activate(true);
+    if (binding_.world) binding_.world->AddBodyForce(binding_.handle, force, mode);
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
-    if (!body_ || isKinematic_ || !inWorld_) return;
-    const btVector3 t = ToBt(torque);
-    switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
-        case ForceMode::Acceleration:
-            // Inertia-independent: the torque that gives this angular acceleration.
-            body_->applyTorque(body_->getInvInertiaTensorWorld().inverse() * t);
-            break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor()); break;
-    }
-    body_->activate(true);
+    if (binding_.world) binding_.world->AddBodyTorque(binding_.handle, torque, mode);
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode) {
-    if (!body_ || isKinematic_ || !inWorld_) return;
-    const btVector3 rel = ToBt(worldPoint) - body_->getCenterOfMassPosition();
-    const btVector3 f = ToBt(force);
-    switch (mode) {
-        case ForceMode::Force: body_->applyForce(f, rel); break;
-        case ForceMode::Acceleration: body_->applyForce(f * mass_, rel); break;
-        case ForceMode::Impulse: body_->applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: body_->applyImpulse(f * mass_, rel); break;
-    }
-    body_->activate(true);
+    if (binding_.world) binding_.world->AddBodyForceAtPosition(binding_.handle, force, worldPoint, mode);
 }
 
 // Sleeping
 
-bool Rigidbody::IsSleeping() const {
-    return body_ && inWorld_ && !isKinematic_ && body_->getActivationState() == ISLAND_SLEEPING;
-}
+bool Rigidbody::IsSleeping() const { return binding_.world && binding_.world->BodySleeping(binding_.handle); }
 
 void Rigidbody::WakeUp() {
-    if (body_) body_->activate(true);
+    if (binding_.world) binding_.world->WakeBody(binding_.handle);
 }
 
 void Rigidbody::Sleep() {
-    if (!body_ || isKinematic_ || liveJoints_ > 0) return;
-    body_->setLinearVelocity(btVector3(0, 0, 0));
-    body_->setAngularVelocity(btVector3(0, 0, 0));
-    body_->setActivationState(ISLAND_SLEEPING);
+    if (binding_.world) binding_.world->SleepBody(binding_.handle);
+}
+
+// Introspection
+
+bool Rigidbody::inWorld() const { return binding_.world && binding_.world->BodyInSimulation(binding_.handle); }
+
+const std::vector<Collider*>& Rigidbody::shapeColliders() const {
+    static const std::vector<Collider*> none;
+    return binding_.world ? binding_.world->BodyShapeColliders(binding_.handle) : none;
+}
+
+btRigidBody* Rigidbody::bulletBody() const {
+    return binding_.world ? binding_.world->BulletBody(binding_.handle) : nullptr;
 }
 
 }  // namespace Engine

@@ -7,6 +7,8 @@
 // is enabled and its object is active: deactivating the object takes it out of the
 // simulation and out of queries, reactivating brings it back. Destroying it destroys
 // every joint that involves it. Keep a Ref<Rigidbody>, not a pointer, past the frame.
+// The component holds its settings; the world owns its simulation record (the Bullet
+// body and its motion), which the component reaches by handle.
 //
 // Shape rule: the colliders on the body's own object make up its shape; colliders on
 // child objects are not part of it (give each moving part its own body, as enemy parts
@@ -20,11 +22,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/physics/PhysicsTag.h"
+#include "engine/physics/PhysicsHandle.h"
 
 class btRigidBody;
-class btCompoundShape;
-class btCollisionShape;
 
 namespace Engine {
 
@@ -127,22 +127,16 @@ public:
 
     // Introspection
     /// True while the body takes part in the simulation.
-    bool inWorld() const { return inWorld_; }
+    bool inWorld() const;
     /// The colliders making up the body's shape, in compound order.
-    const std::vector<Collider*>& shapeColliders() const { return shapeColliders_; }
+    const std::vector<Collider*>& shapeColliders() const;
     /// The Bullet body, once the body has been enabled; for tools and tests.
-    btRigidBody* bulletBody() const { return body_.get(); }
+    btRigidBody* bulletBody() const;
+    /// The world holding this body's record and the record's handle (none before the
+    /// body first joins a world, and again once that world is gone).
+    const PhysicsBinding& physicsBinding() const { return binding_; }
 
 private:
-    friend class PhysicsWorld;
-
-    void ApplyDamping();
-    void ApplyFactors();
-    void ApplyGravity();
-    glm::vec3 ScaleOfObject() const;
-    Collider* ShapeColliderAt(int childIndex) const;
-
-    // Settings
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
@@ -152,23 +146,7 @@ private:
     int constraints_ = RigidbodyConstraints::None;
     RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
 
-    // Bullet state
-    std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btCompoundShape> compound_;
-    std::vector<Collider*> shapeColliders_;  // solid colliders on this object, compound order
-    std::vector<Collider*> triggerColliders_;  // trigger colliders following this body
-    PhysicsTag tag_;
-    PhysicsWorld* world_ = nullptr;
-    bool inWorld_ = false;
-    std::uint64_t syncedVersion_ = ~std::uint64_t{0};
-    glm::vec3 syncedScale_{1.0f};
-    glm::vec3 preStepVelocity_{0.0f};
-    int liveJoints_ = 0;
-
-    // Pending kinematic move (MovePosition / MoveRotation)
-    bool movePending_ = false;
-    glm::vec3 movePosition_{0.0f};
-    glm::quat moveRotation_{1, 0, 0, 0};
+    PhysicsBinding binding_;
 };
 
 }  // namespace Engine

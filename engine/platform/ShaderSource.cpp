@@ -2,14 +2,6 @@
 
 namespace Engine {
 
-ShaderDialect NativeShaderDialect() {
-#ifdef __EMSCRIPTEN__
-    return ShaderDialect::GlslEs300;
-#else
-    return ShaderDialect::Glsl330Core;
-#endif
-}
-
 std::string WithShaderPreamble(std::string_view body, ShaderDialect dialect) {
     // Skip blank space before a leading #version line, and the line itself.
     const size_t first = body.find_first_not_of(" \t\r\n");

@@ -6,7 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/Exceptions.h"
-#include "engine/render/GpuResources.h"
+#include "engine/platform/GpuResources.h"
 
 namespace Engine {
 

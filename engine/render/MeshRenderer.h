@@ -3,8 +3,8 @@
 // materials draw the last sub-mesh again, as an overlay such as an enemy's face).
 // Owned by its GameObject. Materials are shared with every renderer built from the same
 // asset until material()/materials() gives this renderer its own copies; from then on
-// recolouring it leaves the others alone. On an object with a Rope, the renderer draws
-// the rope's tube instead of `mesh`.
+// recolouring it leaves the others alone. A Rope on the same object hands in its tube,
+// in world space, as `mesh`.
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +64,9 @@ public:
     float shadowBlobRadius = 0.0f;
     /// Drawn after the opaque and transparent passes, without depth test (markers, faces).
     bool drawOnTop = false;
+    /// The mesh's vertices are already in world space (a rope's tube): drawn without the
+    /// object's transform.
+    bool meshInWorldSpace = false;
 
     void OnEnable() override;
     void OnDisable() override;

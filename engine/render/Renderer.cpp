@@ -21,7 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuCounters.h"
-#include "engine/render/GpuResources.h"
+#include "engine/platform/GpuResources.h"
 #include "engine/render/GradientBackdrop.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -29,10 +29,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneTarget.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureUpload.h"
-#include "engine/rope/Rope.h"
 
 namespace Engine {
 
@@ -656,6 +655,7 @@ void Renderer::PrepareSurfacePrograms() {
 
 Renderer::Renderer(int msaaSamples, float renderScale)
     : generation_(GpuResources::Generation()), requestedSamples_(msaaSamples), requestedScale_(renderScale) {
+    GpuResources::OnTextureDeleted(&GpuCounters::TextureDeleted);
     gradient_ = std::make_unique<GlProgram>("gradient", kGradientVertex, kGradientFragment);
     particles_ = std::make_unique<GlProgram>("particles", kQuadVertex, kParticleFragment);
     ui_ = std::make_unique<GlProgram>("ui", kUiVertex, kUiFragment);
@@ -847,15 +847,6 @@ unsigned Renderer::TextureName(const Texture* texture) {
     return texture->glName;
 }
 
-const Mesh* Renderer::RopeMesh(const MeshRenderer& renderer) {
-    const Rope* rope = renderer.gameObject().GetComponent<Rope>();
-    auto& slot = ropeMeshes_[&renderer];
-    if (!slot) slot = std::make_unique<Mesh>();
-    if (!rope || rope->particles().size() < 2) return nullptr;
-    slot->SetTube(rope->particles(), std::max(0.001f, rope->thickness), 8);
-    return slot.get();
-}
-
 const Mesh* Renderer::LevelOfDetail(const Mesh* mesh, float pixelRadius) const {
     for (const Lod& lod : lods_) {
         if (lod.full != mesh) continue;
@@ -948,13 +939,6 @@ void Renderer::OnRender() {
     }
     for (size_t i = 0; i < cameras_.size(); ++i) RenderCamera(*cameras_[i], i == 0);
     if (offscreen) Present();
-
-    // Rope meshes of renderers that went away.
-    for (auto it = ropeMeshes_.begin(); it != ropeMeshes_.end();) {
-        const auto& live = MeshRenderer::all();
-        if (std::find(live.begin(), live.end(), it->first) == live.end()) it = ropeMeshes_.erase(it);
-        else ++it;
-    }
 
     glViewport(Screen::viewportX(), Screen::viewportY(), w, h);
     if (drawOverlay) {
@@ -1197,12 +1181,7 @@ void Renderer::CollectItems(const Camera& camera, const glm::mat4& view, const g
     for (const MeshRenderer* r : MeshRenderer::all()) {
         if (!r->isActiveAndEnabled()) continue;
         const Mesh* mesh = r->mesh().get();
-        glm::mat4 model = r->transform().localToWorldMatrix();
-        if (r->gameObject().GetComponent<Rope>()) {
-            mesh = RopeMesh(*r);
-            if (!mesh) continue;
-            model = glm::mat4(1.0f);
-        }
+        const glm::mat4 model = r->meshInWorldSpace ? glm::mat4(1.0f) : r->transform().localToWorldMatrix();
         if (!mesh || mesh->indices.empty()) continue;
         const glm::vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
         const glm::vec3 centre = glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1.0f));

@@ -9,7 +9,7 @@
 // Built for weak phone GPUs: things outside a camera's view are skipped, surfaces that
 // share a mesh, texture and mode go out as one instanced draw (opaque ones sorted into
 // such runs), built-in round shapes drop to fewer segments when small on screen (never
-// by more than a pixel of outline), the rope's tube is rewritten in place, and a
+// by more than a pixel of outline), a mesh rewritten every frame (a rope's tube) is rewritten in place, and a
 // frame allocates nothing once its buffers have grown. The surface shader comes in
 // branch-free forms (software rasterisers run every branch for every pixel), and
 // flat-faced surfaces get the normal-only part of their light per vertex. Edges are smoothed by
@@ -22,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -163,7 +162,6 @@ private:
     /// Uploads every picture the scene's surfaces and overlay can draw (switched off or
     /// not) that the GPU does not hold yet.
     void SendSceneTextures();
-    const Mesh* RopeMesh(const MeshRenderer& renderer);
     /// The mesh to draw for `mesh` covering `pixelRadius` pixels (a coarser built-in shape).
     const Mesh* LevelOfDetail(const Mesh* mesh, float pixelRadius) const;
     void ChooseAntiAliasing();
@@ -185,7 +183,6 @@ private:
     /// Samples a pixel of the buffer the 3D view is drawn into this frame.
     int viewSamples_ = 1;
     std::vector<Lod> lods_;
-    std::unordered_map<const MeshRenderer*, std::unique_ptr<Mesh>> ropeMeshes_;
     uint64_t generation_ = 0;
     int requestedSamples_ = AutoAntiAliasing;
     int samples_ = 0;

@@ -11,7 +11,7 @@
 #include "engine/assets/AssetFiles.h"
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
-#include "engine/render/GpuResources.h"
+#include "engine/platform/GpuResources.h"
 
 namespace Engine {
 

@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Engine {
 
@@ -189,6 +191,21 @@ void Rope::LateUpdate() {
     // rope out here too, so there is always something to draw.
     if (!laidOut_) ResetParticles();
     PinEnds();
+    HandTubeToRenderer();
+}
+
+void Rope::HandTubeToRenderer() {
+    MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>();
+    if (!renderer) return;
+    if (!tube_) tube_ = std::make_shared<Mesh>();
+    if (tubeParticles_ != positions_ || tubeThickness_ != thickness) {
+        // Sides enough for a round look at the thickness a rope is drawn at.
+        tube_->SetTube(positions_, std::max(0.001f, thickness), 8);
+        tubeParticles_ = positions_;
+        tubeThickness_ = thickness;
+    }
+    renderer->meshInWorldSpace = true;
+    if (renderer->mesh() != tube_) renderer->SetMesh(tube_);
 }
 
 }  // namespace Engine

@@ -12,8 +12,11 @@
 // particles change.
 // The segments resist stretching only (a rope does not push), and a rope whose pinned
 // ends are at least its rest length apart is pulled straight and even, as an
-// inextensible rope would be. It neither collides nor pushes on its targets. The renderer
-// draws a tube of `thickness` and `color` through particles().
+// inextensible rope would be. It neither collides nor pushes on its targets. A
+// MeshRenderer on the same object draws it: after pinning the ends, LateUpdate hands that
+// renderer a tube of `thickness` through particles(), in world space, rewritten only when
+// the particles or the thickness changed. The rope owns the tube mesh.
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +26,7 @@
 
 namespace Engine {
 
+class Mesh;
 class Transform;
 
 class Rope : public Component {
@@ -95,6 +99,8 @@ private:
     bool StartPoint(glm::vec3& out) const;
     bool EndPoint(glm::vec3& out) const;
     void PinEnds();
+    /// Rewrites the tube and hands it to the object's MeshRenderer, if any.
+    void HandTubeToRenderer();
     void Step(float dt, float keep);
     void SolveConstraints();
     /// Both ends pinned no closer than the rest length: lays the particles straight and even.
@@ -115,6 +121,12 @@ private:
     int lastIterations_ = 0;
     glm::vec3 restStart_{0.0f}, restEnd_{0.0f}, restGravity_{0.0f};
     float restLengthAtRest_ = 0.0f;
+
+    // Drawing
+    std::shared_ptr<Mesh> tube_;
+    /// The particles and thickness the tube was last made from.
+    std::vector<glm::vec3> tubeParticles_;
+    float tubeThickness_ = -1.0f;
 };
 
 }  // namespace Engine

@@ -3,38 +3,14 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Time.h"
-#include "engine/services/DesktopHaptics.h"
+#include "engine/platform/PlatformDevices.h"
 
 namespace Engine {
-
-std::string_view HapticPatternName(HapticPattern pattern) {
-    switch (pattern) {
-        case HapticPattern::Selection:
-            return "selection";
-        case HapticPattern::Success:
-            return "success";
-        case HapticPattern::Warning:
-            return "warning";
-        case HapticPattern::Failure:
-            return "failure";
-        case HapticPattern::LightImpact:
-            return "light impact";
-        case HapticPattern::MediumImpact:
-            return "medium impact";
-        case HapticPattern::HeavyImpact:
-            return "heavy impact";
-        case HapticPattern::RigidImpact:
-            return "rigid impact";
-        case HapticPattern::SoftImpact:
-            return "soft impact";
-    }
-    return "unknown";
-}
 
 namespace {
 
 struct HapticsState {
-    std::unique_ptr<HapticsDevice> device = std::make_unique<DesktopHaptics>();
+    std::unique_ptr<HapticsDevice> device = MakeHapticsDevice();
     std::vector<HapticPulse> history;
     std::size_t count = 0;
 };
@@ -92,14 +68,14 @@ const std::vector<HapticPulse>& Haptics::History() { return State().history; }
 std::size_t Haptics::PulseCount() { return State().count; }
 
 void Haptics::SetDevice(std::unique_ptr<HapticsDevice> device) {
-    State().device = device ? std::move(device) : std::make_unique<DesktopHaptics>();
+    State().device = device ? std::move(device) : MakeHapticsDevice();
 }
 
 HapticsDevice& Haptics::Device() { return *State().device; }
 
 void Haptics::Reset() {
     HapticsState& s = State();
-    s.device = std::make_unique<DesktopHaptics>();
+    s.device = MakeHapticsDevice();
     s.history.clear();
     s.count = 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The game's one way to play haptics. Forwards to the current HapticsDevice (the desktop
-// recorder unless a platform installs another) and remembers the last pulse and a short
+// The game's one way to play haptics. Forwards to the current HapticsDevice (the machine's
+// own, MakeHapticsDevice, unless a caller installs another) and remembers the last pulse and a short
 // history, which the debug overlay draws and tests read. Static service; main thread only.
 #include <cstddef>
 #include <memory>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/HapticPattern.h"
-#include "engine/services/HapticsDevice.h"
+#include "engine/platform/HapticPattern.h"
+#include "engine/platform/HapticsDevice.h"
 
 namespace Engine {
 
@@ -45,10 +45,10 @@ public:
     static std::size_t PulseCount();
 
     // Device
-    /// Installs the device patterns go to; nullptr restores the desktop recorder.
+    /// Installs the device patterns go to; nullptr restores the machine's own (MakeHapticsDevice).
     static void SetDevice(std::unique_ptr<HapticsDevice> device);
     static HapticsDevice& Device();
-    /// Forgets the pulses and restores the desktop recorder (tests, a fresh run).
+    /// Forgets the pulses and restores the machine's own device (tests, a fresh run).
     static void Reset();
 };
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/GUI.h"
 
 namespace Korvask {

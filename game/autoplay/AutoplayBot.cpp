@@ -14,7 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/UILayout.h"
 #include "framework/events/Events.h"
 #include "framework/scriptable/ScriptableManager.h"
@@ -22,6 +22,7 @@
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyBallPart.h"
+#include "game/flow/BossLevel.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/GenerationManager.h"
@@ -83,6 +84,7 @@ void AutoplayBot::OnPostPostReset() {
     shots_ = 0;
     level_ = LevelsManager::GetLevel();
     margins_ = LevelMargin::Measure();  // before anyone moves
+    bossStage_ = BossLevel::BossStage();
     pair_.clear();
     gun_ = nullptr;
 }
@@ -106,7 +108,8 @@ void AutoplayBot::OnPlayerWaitsForRevive() { Finish("lost"); }
 
 void AutoplayBot::Finish(const std::string& result) {
     if (phase_ != Phase::Playing) return;
-    LevelResult r{level_, result, shots_, Engine::Time::time() - startedAt_, margins_, LevelMargin::Tightest(margins_), 0};
+    LevelResult r{level_, result, shots_, Engine::Time::time() - startedAt_, margins_, LevelMargin::Tightest(margins_), 0,
+                  bossStage_};
     nlohmann::ordered_json stageMargins = nlohmann::ordered_json::array();
     for (const StageMargin& m : r.stages) {
         r.enemies += m.enemies;
@@ -118,6 +121,7 @@ void AutoplayBot::Finish(const std::string& result) {
                                 {"shots", r.shots},         {"seconds", Rounded(r.seconds)},
                                 {"margin", Rounded(r.margin)}, {"enemies", r.enemies},
                                 {"stageMargins", stageMargins}};
+    if (r.bossStage >= 0) line["bossStage"] = r.bossStage;
     report_ << line.dump() << std::endl;
     spdlog::info("Autoplay: level {} {} after {} shots in {:.1f} s", r.level, r.result, r.shots, r.seconds);
     pair_.clear();

@@ -47,6 +47,8 @@ public:
         float margin = 0.0f;
         /// Enemies of the level.
         int enemies = 0;
+        /// The stage of the level's boss; -1 without one (reported only with one).
+        int bossStage = -1;
     };
 
     /// Plays `levels` levels (0: forever), writing a line per level to `report`.
@@ -117,6 +119,7 @@ private:
     bool started_ = false;
     std::string pendingResult_;
     std::vector<StageMargin> margins_;  // measured when the level was built
+    int bossStage_ = -1;
 
     // The pair being shot
     std::vector<Aim> pair_;

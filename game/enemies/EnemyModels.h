@@ -1,5 +1,5 @@
 #pragma once
-// The seven enemy models in one include, for code that names them all (the spawner's
+// The enemy models (the seven and the boss) in one include, for code that names them all (the spawner's
 // model table, content registration).
 #include "game/enemies/Enemy1.h"
 #include "game/enemies/Enemy2.h"
@@ -8,3 +8,4 @@
 #include "game/enemies/Enemy5.h"
 #include "game/enemies/Enemy6.h"
 #include "game/enemies/Enemy7.h"
+#include "game/enemies/EnemyBoss.h"

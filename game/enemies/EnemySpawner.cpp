@@ -16,11 +16,11 @@ namespace Vandrel {
 using Korvask::Bind;
 using Korvask::Events;
 
-const std::array<std::type_index, 7>& EnemySpawner::enemyTypes() {
-    static const std::array<std::type_index, 7> types{
+const std::array<std::type_index, 8>& EnemySpawner::enemyTypes() {
+    static const std::array<std::type_index, 8> types{
         std::type_index(typeid(Enemy1)), std::type_index(typeid(Enemy2)), std::type_index(typeid(Enemy3)),
         std::type_index(typeid(Enemy4)), std::type_index(typeid(Enemy5)), std::type_index(typeid(Enemy6)),
-        std::type_index(typeid(Enemy7)),
+        std::type_index(typeid(Enemy7)), std::type_index(typeid(EnemyBoss)),
     };
     return types;
 }

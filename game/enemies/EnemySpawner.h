@@ -28,6 +28,8 @@ public:
         Enemy5 = 4,
         Enemy6 = 5,
         Enemy7 = 6,
+        /// The armoured boss of every fifth level.
+        EnemyBoss = 7,
     };
 
     std::string TypeName() const override { return "EnemySpawner"; }
@@ -36,8 +38,10 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    /// The enemy models, Enemy1 to Enemy7, in order.
-    static const std::array<std::type_index, 7>& enemyTypes();
+    /// The enemy models, Enemy1 to Enemy7 and EnemyBoss, in order.
+    static const std::array<std::type_index, 8>& enemyTypes();
+    /// Whether this spawner stands the boss.
+    bool SpawnsBoss() const { return enemyType == EnemyType::EnemyBoss; }
 
     /// The enemy taken from the pool (stays set after it died, until the level goes).
     Enemy* GetEnemy() const { return enemy.Get(); }
@@ -71,5 +75,6 @@ struct Engine::EnumNames<Vandrel::EnemySpawner::EnemyType> {
         {"Enemy5", Vandrel::EnemySpawner::EnemyType::Enemy5},
         {"Enemy6", Vandrel::EnemySpawner::EnemyType::Enemy6},
         {"Enemy7", Vandrel::EnemySpawner::EnemyType::Enemy7},
+        {"EnemyBoss", Vandrel::EnemySpawner::EnemyType::EnemyBoss},
     };
 };

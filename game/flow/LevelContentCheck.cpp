@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include <spdlog/fmt/fmt.h>
@@ -16,6 +17,7 @@
 #include "engine/spline/TrackSpline.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/FinishSpawner.h"
+#include "game/flow/BossLevel.h"
 #include "game/flow/CoinSpawner.h"
 #include "game/flow/GameSettings.h"
 #include "game/flow/Level.h"
@@ -345,6 +347,34 @@ void CheckOne(const std::string& path, bool tutorial, const std::set<std::string
     }
 }
 
+/// Every fifth level has the boss and no other level has one, over a whole cycle of level
+/// numbers: the templates repeat, so with a count that is not a multiple of five a template
+/// would have to be a boss level in one loop and a plain one in the next.
+void CheckBossLevels(const std::vector<std::string>& levels, std::vector<ContentProblem>& problems) {
+    std::vector<int> bossStage(levels.size(), -1);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        try {
+            bossStage[i] = BossLevel::BossStageOf(Engine::Resources::LoadPrefab(levels[i])->Prototype());
+        } catch (const std::exception&) {
+            return;  // the template's own fault is reported by its check
+        }
+    }
+    std::set<size_t> reported;
+    const size_t cycle = std::lcm(levels.size(), static_cast<size_t>(BossLevel::Every));
+    for (size_t n = 1; n <= cycle; ++n) {
+        const size_t i = (n - 1) % levels.size();
+        const bool boss = bossStage[i] >= 0;
+        if (boss == BossLevel::IsBossLevel(static_cast<int>(n)) || !reported.insert(i).second) continue;
+        problems.push_back(
+            {levels[i], "/template",
+             boss ? fmt::format("level {} is not a boss level (every {}th is), but the template places an EnemyBoss "
+                                "at stage {}",
+                                n, BossLevel::Every, bossStage[i])
+                  : fmt::format("level {} is a boss level (every {}th is), but the template places no EnemyBoss", n,
+                                BossLevel::Every)});
+    }
+}
+
 }  // namespace
 
 std::string ContentProblem::ToString() const {
@@ -407,6 +437,7 @@ std::vector<ContentProblem> LevelContentCheck::CheckAll(const std::string& scene
     const std::set<std::string> models = PooledModels(problems);
     const float reach = PlungerReach(problems);
     for (size_t i = 0; i < levels.size(); ++i) CheckOne(levels[i], i == 0, models, reach, problems);
+    CheckBossLevels(levels, problems);
     // A broken template is reported by the scan of the store and again by its own load.
     std::vector<ContentProblem> unique;
     std::set<std::string> seen;

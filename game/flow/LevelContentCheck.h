@@ -3,7 +3,8 @@
 // plays them: stage triggers in track order, an enemy spawner at every stage naming a
 // model the pools hold, walls and barrels within a plunger's reach of their stage, coins
 // on the rider's path, a finish at the end of the track, and on the first level the
-// objects the tutorial points at. Every problem names the file and the JSON pointer of
+// objects the tutorial points at; over the list, the boss on every fifth level and on no
+// other (BossLevel). Every problem names the file and the JSON pointer of
 // the value at fault, so an author can go straight to it.
 //
 // Needs a current Runtime (templates are read through their inactive prototypes, which

@@ -17,6 +17,7 @@
 #include "game/HeadlessGame.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GenerationManager.h"
+#include "game/flow/LevelsManager.h"
 #include "game/player/BarrelExplosionParticle.h"
 #include "game/player/BarrelPlungerInteractable.h"
 #include "game/player/Player.h"
@@ -33,6 +34,9 @@ constexpr float kLevelSeconds = 300.0f;
 constexpr float kResetSeconds = 10.0f;
 // How far a barrel may settle where it was set down (metres).
 constexpr float kRollLimit = 0.5f;
+// Levels past the templates' first loop are built harder (LevelLoop): more enemies, so the
+// run goes over the templates twice.
+constexpr size_t kLoops = 2;
 
 std::string Where(const glm::vec3& p) {
     char text[96];
@@ -86,9 +90,11 @@ bool RunUntil(IdleGame& game, const Korvask::EventRecorder& recorder, size_t fro
 }
 
 /// Plays one built level idly to its finish; what went off goes to `problems`.
-void PlayIdly(IdleGame& game, Korvask::EventRecorder& recorder, const std::string& file,
+void PlayIdly(IdleGame& game, Korvask::EventRecorder& recorder, const std::string& file, bool laterLoop,
               std::vector<ContentProblem>& problems) {
-    auto problem = [&](const std::string& message) { problems.push_back({file, "/template", message}); };
+    // A later loop's fault names the level, as the template itself may be sound.
+    const std::string level = laterLoop ? " (level " + std::to_string(LevelsManager::GetLevel()) + ")" : "";
+    auto problem = [&](const std::string& message) { problems.push_back({file, "/template", message + level}); };
     auto stage = [] {
         const Player* player = Player::GetPlayer();
         const int reached = player ? player->GetStageIndex() + 1 : 0;
@@ -163,16 +169,17 @@ std::vector<ContentProblem> LevelIdleRun::CheckAll(const std::string& scenePath)
         problems.push_back({scenePath, "", "an idle run: the first level was never built"});
         return problems;
     }
-    for (size_t i = 0; i < levels.size(); ++i) {
+    const size_t count = levels.size() * kLoops;
+    for (size_t i = 0; i < count; ++i) {
         const size_t before = problems.size();
-        PlayIdly(game, recorder, levels[i], problems);
+        PlayIdly(game, recorder, levels[i % levels.size()], i >= levels.size(), problems);
         if (problems.size() > before && !GameManager::IsGameSucceed()) break;  // stuck: the next level never comes
-        if (i + 1 == levels.size()) break;
+        if (i + 1 == count) break;
         const size_t from = recorder.Records().size();
         Events::ResetAvailable.Call();
         Events::RequestReset.Call();
         if (!RunUntil(game, recorder, from, "PostPostReset", kResetSeconds)) {
-            problems.push_back({levels[i + 1], "", "an idle run: the level was never built"});
+            problems.push_back({levels[(i + 1) % levels.size()], "", "an idle run: the level was never built"});
             break;
         }
         recorder.Clear();

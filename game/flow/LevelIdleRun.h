@@ -1,5 +1,6 @@
 #pragma once
-// Plays every level the main scene lists as a player who never taps: the level is built,
+// Plays every level the main scene lists, twice over (the second loop is built harder),
+// as a player who never taps: the level is built,
 // play is pressed, the rider stops at each stage, the stage's enemies walk all the way to
 // the player, and each catch is revived as a watched ad revives it (the stage's enemies
 // die, the ride goes on) until the finish. Nothing the player did not do may kill an
@@ -20,7 +21,8 @@ namespace Vandrel {
 
 class LevelIdleRun {
 public:
-    /// Every level of the scene's list, in play order; empty when nothing went off.
+    /// Every level of the scene's list, in play order, then all of them again as the
+    /// second loop builds them; empty when nothing went off.
     static std::vector<ContentProblem> CheckAll(const std::string& scenePath = "scenes/main.json");
 };
 

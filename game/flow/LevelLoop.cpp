@@ -49,7 +49,9 @@ void LevelLoop::Apply(int level, int templates, Engine::GameObject& spawned) {
     // The template's spawners per stage, in tree order.
     std::map<int, std::vector<EnemySpawner*>> stages;
     spawned.VisitTree(false, [&](const Engine::GameObject& go) {
-        if (auto* spawner = go.GetComponent<EnemySpawner>()) stages[spawner->stageIndex].push_back(spawner);
+        // The boss stays one of a kind: nobody is added behind it.
+        auto* spawner = go.GetComponent<EnemySpawner>();
+        if (spawner && !spawner->SpawnsBoss()) stages[spawner->stageIndex].push_back(spawner);
         return true;
     });
     for (auto& [stage, spawners] : stages) {

@@ -5,7 +5,7 @@
 // main scene, alive for the whole run; its subscriptions go with it.
 #include <string>
 
-#include "engine/services/HapticPattern.h"
+#include "engine/platform/HapticPattern.h"
 #include "framework/core/Base.h"
 #include "framework/events/Subscription.h"
 

@@ -13,6 +13,7 @@
 #include "framework/ui/CanvasElement.h"
 #include "framework/ui/UIAction.h"
 #include "game/camera/MainCamera.h"
+#include "game/ui/BossCaption.h"
 #include "game/ui/Coins.h"
 #include "game/ui/FadeWithParent.h"
 #include "game/ui/Game.h"
@@ -110,6 +111,10 @@ void RegisterScreensContent() {
     }
     ComponentRegistry::Register<FadeWithParent>("FadeWithParent");
     ComponentRegistry::Register<TextFace>("TextFace");
+    ComponentRegistry::Register<BossCaption>("UI.BossCaption")
+        .Field("caption", &BossCaption::caption)
+        .Field("onBossStage", &BossCaption::onBossStage)
+        .Field("showSeconds", &BossCaption::showSeconds);
     ComponentRegistry::Register<PopIn>("PopIn").Field("delay", &PopIn::delay).Field("time", &PopIn::time);
     ComponentRegistry::Register<TapToStart>("TapToStart")
         .Field("fadeInSettings", &TapToStart::fadeInSettings)

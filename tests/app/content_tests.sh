@@ -46,6 +46,34 @@ while IFS= read -r line; do
   [[ "$line" =~ ^[a-z]+/[A-Za-z0-9_]+\.json:\ /[^:]*:\ .+ ]] || fail "not a 'file: /pointer: message' line: $line"
 done <"$work/err.txt"
 
+# Every fifth level has the boss and no other: a copy whose fifth level lost its boss to
+# a plain model and whose fourth level's first enemy is the boss.
+rm -rf "$work/assets" && cp -r "$assets" "$work/assets"
+python3 - "$work/assets" <<'PY'
+import json, sys
+root = sys.argv[1]
+def swap(name, old, new):
+    path = f"{root}/levels/{name}.json"
+    doc = json.load(open(path))
+    def walk(node):
+        for c in node.get("components", []):
+            if c.get("type") == "EnemySpawner" and (old is None or c["enemyType"] == old):
+                c["enemyType"] = new
+                return True
+        return any(walk(k) for k in node.get("children", []))
+    assert walk(doc["template"]), name
+    json.dump(doc, open(path, "w"))
+swap("Level5", "EnemyBoss", "Enemy5")
+swap("Level4", None, "EnemyBoss")
+PY
+"$plunger" --check-content --assets "$work/assets" >"$work/out.txt" 2>"$work/err.txt"
+rc=$?
+[ "$rc" -eq 2 ] || fail "--check-content with the boss on the wrong level -> rc=$rc (want 2)"
+grep -qx 'levels/Level5\.json: /template: level 5 is a boss level (every 5th is), but the template places no EnemyBoss' \
+  "$work/err.txt" || fail "no line for the fifth level without its boss: $(cat "$work/err.txt")"
+grep -qx 'levels/Level4\.json: /template: level 4 is not a boss level (every 5th is), but the template places an EnemyBoss at stage 0' \
+  "$work/err.txt" || fail "no line for the fourth level with a boss: $(cat "$work/err.txt")"
+
 # A barrel set down in an enemy's way: on the third level, halfway along the first stage's
 # enemy's walk to the rider. Played by a player who never taps, the enemy walks into it.
 rm -rf "$work/assets" && cp -r "$assets" "$work/assets"

@@ -4,7 +4,8 @@
 # the level is: level 1 gives at least 10 s at its first stage and never less than 6 s, no
 # stage of any level less than 2.5 s, on the whole the levels tighten from the second to
 # the fifteenth, and past the fifteenth they keep tightening, level by level, with more
-# enemies than the same template had the first time.
+# enemies than the same template had the first time. Every fifth level, and no other,
+# ends with the boss (and is won like the rest).
 source "$(dirname "$0")/lib.sh"
 seed="$3"
 "$plunger" --headless --autoplay --levels 30 --seed "$seed" --assets "$assets" --data-dir "$work/data" \
@@ -37,6 +38,13 @@ if early and late:
         bad.append("the enemies do not grow in number from level 2 to 15")
     if 15 in by and 2 in by and not (by[15]["margin"] < by[2]["margin"] and by[15]["enemies"] > by[2]["enemies"]):
         bad.append("level 15 is not tighter than level 2")
+# Every fifth level ends with the boss, and no other level has one.
+for r in rows:
+    boss = r.get("bossStage")
+    if r["level"] % 5 == 0 and boss != len(r["stageMargins"]) - 1:
+        bad.append("level %d is a boss level but reports its boss at stage %s" % (r["level"], boss))
+    if r["level"] % 5 != 0 and boss is not None:
+        bad.append("level %d has a boss at stage %d" % (r["level"], boss))
 # The second loop: faster and more numerous, so the margin falls on from level 15.
 for level in range(16, 31):
     if level in by and level - 1 in by and not by[level]["margin"] <= by[level - 1]["margin"]:

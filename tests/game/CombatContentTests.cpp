@@ -219,10 +219,10 @@ namespace {
 
 class LevelContent : public ContentTests, public ::testing::WithParamInterface<int> {};
 
-// Every enemy model a level may name, and the coin.
+// Every enemy model a level may name (the boss too), and the coin.
 void AddLevelPools() {
-    for (int model = 1; model <= 7; ++model) {
-        const std::string path = "enemies/Enemy" + std::to_string(model) + ".json";
+    for (const auto& [model, type] : Engine::EnumNames<Vandrel::EnemySpawner::EnemyType>::values) {
+        const std::string path = std::string("enemies/") + model + ".json";
         Korvask::Pool::PoolsManager::AddElementPrefab(*Engine::Resources::LoadPrefab(path));
     }
     Korvask::Pool::PoolsManager::AddElementPrefab(*Engine::Resources::LoadPrefab("prefabs/Coin.json"));
@@ -250,14 +250,20 @@ TEST_P(LevelContent, EveryStageHasSpawnableEnemiesAndTheLevelAFinishSpawner) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelContent, ::testing::Range(1, 16));
 
 TEST_F(ContentTests, TheLevelsBringInEverySevenModelsTheSimpleOnesFirst) {
-    // Where each model first appears, by level; and the mean model of each run of five levels.
+    // Where each model first appears, by level; and the mean model of each run of five
+    // levels. The boss is none of the seven: it closes every fifth level.
     std::map<int, int> firstLevel;
+    std::vector<int> bossLevels;
     std::vector<double> runMean(3, 0.0);
     std::vector<int> runCount(3, 0);
     for (int level = 1; level <= 15; ++level) {
         const std::string text = Engine::Resources::ReadText("levels/Level" + std::to_string(level) + ".json");
         for (size_t at = text.find("\"enemyType\": \"Enemy"); at != std::string::npos;
              at = text.find("\"enemyType\": \"Enemy", at + 1)) {
+            if (text.compare(at + 19, 5, "Boss\"") == 0) {
+                bossLevels.push_back(level);
+                continue;
+            }
             const int model = text[at + 19] - '0';
             firstLevel.emplace(model, level);
             runMean[static_cast<size_t>((level - 1) / 5)] += model;
@@ -265,6 +271,7 @@ TEST_F(ContentTests, TheLevelsBringInEverySevenModelsTheSimpleOnesFirst) {
         }
     }
     ASSERT_EQ(firstLevel.size(), 7u);
+    EXPECT_EQ(bossLevels, (std::vector<int>{5, 10, 15}));
     for (int model = 2; model <= 7; ++model) EXPECT_GE(firstLevel[model], firstLevel[model - 1]) << "Enemy" << model;
     for (size_t run = 0; run < 3; ++run) runMean[run] /= std::max(1, runCount[run]);
     EXPECT_LT(runMean[0], runMean[1]);

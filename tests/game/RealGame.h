@@ -26,7 +26,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/services/AdsMediation.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
@@ -73,6 +73,13 @@ public:
 
     /// Runs start-up and loads the main scene (its splash builds the first level).
     void Load() { game_->Load(); }
+    /// Loads the scene as a player with `level - 1` won levels and lets its splash build
+    /// level `level` (five frames: the enemies stand where they were spawned).
+    void LoadAtLevel(int level) {
+        Engine::PlayerPrefs::SetInt("level", level - 1);
+        game_->Load();
+        game_->Frames(5);
+    }
     void Frames(int count) { game_->Frames(count); }
     /// Runs fixed 1/60 s frames until the application is asked to quit, at most `frames`.
     int RunUntilQuit(int frames) {

@@ -1,5 +1,5 @@
 // The desktop side of the small platform services: a plain loop, files that are lasting
-// once written, no devices beyond the engine's defaults, and the C library's heap.
+// once written, the haptics recorder, desktop GLSL, and the C library's heap.
 #include <system_error>
 
 #if defined(__GLIBC__)
@@ -10,6 +10,8 @@
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PersistentFiles.h"
 #include "engine/platform/PlatformDevices.h"
+#include "engine/platform/ShaderSource.h"
+#include "engine/platform/desktop/DesktopHaptics.h"
 
 namespace Engine {
 
@@ -35,7 +37,9 @@ void PersistentFiles::NoteCleared(const std::filesystem::path&) {}
 
 PersistentFiles::Notes PersistentFiles::NotesOf(const std::filesystem::path&) { return {}; }
 
-void InstallPlatformDevices() {}
+ShaderDialect NativeShaderDialect() { return ShaderDialect::Glsl330Core; }
+
+std::unique_ptr<HapticsDevice> MakeHapticsDevice() { return std::make_unique<DesktopHaptics>(); }
 
 void Heap::ReturnFreePages() {
 #if defined(__GLIBC__)

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace Engine {
 

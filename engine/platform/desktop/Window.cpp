@@ -10,8 +10,8 @@
 
 #include "engine/platform/Gl.h"
 #include "engine/platform/desktop/SdlPointer.h"
-#include "engine/render/GpuResources.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/GpuResources.h"
+#include "engine/platform/Screen.h"
 
 namespace Engine {
 

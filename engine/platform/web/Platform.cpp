@@ -9,8 +9,8 @@
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PersistentFiles.h"
 #include "engine/platform/PlatformDevices.h"
+#include "engine/platform/ShaderSource.h"
 #include "engine/platform/web/WebHaptics.h"
-#include "engine/services/Haptics.h"
 
 namespace Engine {
 
@@ -176,7 +176,9 @@ PersistentFiles::Notes PersistentFiles::NotesOf(const std::filesystem::path& fil
     return notes;
 }
 
-void InstallPlatformDevices() { Haptics::SetDevice(std::make_unique<WebHaptics>()); }
+ShaderDialect NativeShaderDialect() { return ShaderDialect::GlslEs300; }
+
+std::unique_ptr<HapticsDevice> MakeHapticsDevice() { return std::make_unique<WebHaptics>(); }
 
 // One heap and no helper threads of its own: nothing is held apart to hand back.
 void Heap::ReturnFreePages() {}

@@ -5,7 +5,7 @@
 // so nothing is asked of them until then.
 #include <vector>
 
-#include "engine/services/HapticsDevice.h"
+#include "engine/platform/HapticsDevice.h"
 
 namespace Engine {
 

@@ -12,8 +12,8 @@
 
 #include "engine/platform/Gl.h"
 #include "engine/platform/CanvasLayout.h"
-#include "engine/render/GpuResources.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/GpuResources.h"
+#include "engine/platform/Screen.h"
 
 namespace Engine {
 

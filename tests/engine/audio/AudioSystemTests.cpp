@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/Audio.h"
-#include "engine/audio/SdlAudioOutput.h"
+#include "engine/platform/desktop/SdlAudioOutput.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Runtime.h"
 #include "tests/engine/assets/ContentFolder.h"

@@ -6,7 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/desktop/SdlPointer.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "tests/engine/ui/UiTestWorld.h"
 
 using namespace Engine;

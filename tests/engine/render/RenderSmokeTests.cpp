@@ -31,7 +31,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/platform/Window.h"
 #include "engine/rope/Rope.h"

@@ -5,7 +5,6 @@
 
 #include "game/flow/LevelLoop.h"
 #include "game/flow/LevelLoopSettings.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/Enemy.h"
 #include "tests/game/RealGame.h"
@@ -41,9 +40,7 @@ struct Built {
 };
 Built BuildRealLevel(int wonLevels) {
     GameTest::RealGame game(5);
-    Engine::PlayerPrefs::SetInt("level", wonLevels);
-    game.Load();
-    game.Frames(5);
+    game.LoadAtLevel(wonLevels + 1);
     Built out;
     out.factor = LevelLoop::SpeedFactor();
     for (int stage = 0; Vandrel::EnemiesManager::HasStage(stage); ++stage) {

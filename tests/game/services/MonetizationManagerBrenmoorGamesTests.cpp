@@ -2,7 +2,7 @@
 // result and its reports.
 #include "game/services/MonetizationManagerBrenmoorGames.h"
 
-#include "engine/services/AdsScriptCommands.h"
+#include "engine/script/AdsScriptCommands.h"
 #include "tests/engine/services/ServicesTestSupport.h"
 #include "tests/game/services/ServicesFixture.h"
 

@@ -5,9 +5,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/services/Haptics.h"
-#include "engine/services/HapticsPulseDisplay.h"
+#include "engine/debug/HapticsPulseDisplay.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/UISystem.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
-#include "engine/input/InputScriptCommands.h"
+#include "engine/script/InputScriptCommands.h"
 #include "engine/render/Camera.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UILayout.h"

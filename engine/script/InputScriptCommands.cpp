@@ -1,4 +1,4 @@
-#include "engine/input/InputScriptCommands.h"
+#include "engine/script/InputScriptCommands.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/ui/UILayout.h"
 

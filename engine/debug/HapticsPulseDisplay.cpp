@@ -1,10 +1,10 @@
-#include "engine/services/HapticsPulseDisplay.h"
+#include "engine/debug/HapticsPulseDisplay.h"
 
 #include <algorithm>
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/GUI.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/AdsMediation.h"
-#include "engine/services/AdsScriptCommands.h"
+#include "engine/script/AdsScriptCommands.h"
 
 using namespace Engine;
 

@@ -1,4 +1,4 @@
-#include "engine/services/DesktopHaptics.h"
+#include "engine/platform/desktop/DesktopHaptics.h"
 
 #include <spdlog/spdlog.h>
 

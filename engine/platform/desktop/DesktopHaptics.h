@@ -1,7 +1,7 @@
 #pragma once
 // The haptics device of desktop runs: no actuator, so every pattern is written to the log
 // at debug level (Haptics records it for the debug overlay). Owned by Haptics.
-#include "engine/services/HapticsDevice.h"
+#include "engine/platform/HapticsDevice.h"
 
 namespace Engine {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 
 using namespace Engine;
 

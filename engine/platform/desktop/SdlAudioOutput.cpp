@@ -1,7 +1,4 @@
-// The desktop output only: a browser build has no SDL audio and brings its own
-// AudioOutput (and OpenDefault) instead.
-#ifndef __EMSCRIPTEN__
-#include "engine/audio/SdlAudioOutput.h"
+#include "engine/platform/desktop/SdlAudioOutput.h"
 
 #include <atomic>
 
@@ -125,4 +122,3 @@ std::unique_ptr<AudioOutput> AudioOutput::OpenDefault(Mixer& mixer, std::string&
 }
 
 }  // namespace Engine
-#endif

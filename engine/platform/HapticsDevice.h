@@ -1,7 +1,7 @@
 #pragma once
 // The platform seam of haptics: whatever can render a pattern (a phone's actuator, a
 // controller, or the desktop recorder). Owned by Haptics, which every caller goes through.
-#include "engine/services/HapticPattern.h"
+#include "engine/platform/HapticPattern.h"
 
 namespace Engine {
 

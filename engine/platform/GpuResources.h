@@ -15,6 +15,9 @@ public:
     static void QueueMeshDelete(unsigned vao, unsigned vbo, unsigned ebo);
     /// Deletes everything queued; call only with the GL context current.
     static void Flush();
+    /// Called with each texture name Flush deletes, from then on (the renderer's counters
+    /// keep their ledger of texture bytes by it); nullptr stops it.
+    static void OnTextureDeleted(void (*observer)(unsigned name));
     /// Forgets queued names without touching GL (the context is gone) and starts a new
     /// generation, so objects uploaded to the old context upload again to the next one.
     static void Discard();

@@ -1,4 +1,4 @@
-#include "engine/services/AdsScriptCommands.h"
+#include "engine/script/AdsScriptCommands.h"
 
 #include <optional>
 

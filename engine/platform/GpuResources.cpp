@@ -1,9 +1,8 @@
-#include "engine/render/GpuResources.h"
+#include "engine/platform/GpuResources.h"
 
 #include <mutex>
 
 #include "engine/platform/Gl.h"
-#include "engine/render/GpuCounters.h"
 
 namespace Engine {
 
@@ -13,6 +12,7 @@ struct Pending {
     std::mutex mutex;
     std::vector<GLuint> textures, vaos, buffers;
     uint64_t generation = 1;
+    void (*textureDeleted)(unsigned) = nullptr;
 };
 
 // Leaked on purpose: textures and meshes held in other statics die at exit in no
@@ -40,13 +40,20 @@ void GpuResources::QueueMeshDelete(unsigned vao, unsigned vbo, unsigned ebo) {
 void GpuResources::Flush() {
     Pending& q = Queue();
     std::lock_guard lock(q.mutex);
-    for (unsigned name : q.textures) GpuCounters::TextureDeleted(name);
+    if (q.textureDeleted) {
+        for (unsigned name : q.textures) q.textureDeleted(name);
+    }
     if (!q.textures.empty()) glDeleteTextures(static_cast<GLsizei>(q.textures.size()), q.textures.data());
     if (!q.vaos.empty()) glDeleteVertexArrays(static_cast<GLsizei>(q.vaos.size()), q.vaos.data());
     if (!q.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(q.buffers.size()), q.buffers.data());
     q.textures.clear();
     q.vaos.clear();
     q.buffers.clear();
+}
+
+void GpuResources::OnTextureDeleted(void (*observer)(unsigned name)) {
+    std::lock_guard lock(Queue().mutex);
+    Queue().textureDeleted = observer;
 }
 
 void GpuResources::Discard() {
