@@ -2,12 +2,16 @@
 // headless run of the game, and the program's resident size is read each time it reports
 // a level. Reports the growth per level from level 100 on (a least-squares line, KB per
 // level) and the change from level 100 to the last, against the goal of at most 1 MB.
-// A benchmark, not a test: it takes minutes. PLUNGER_EXE picks another build.
+// The resident size moves by a few MB as the allocator gives pages back or not, so the
+// highest size from level 100 on and the change between the medians of the first and the
+// last hundred levels from there are reported too. A benchmark, not a test: it takes
+// minutes. PLUNGER_EXE picks another build; SOAK_CSV=FILE writes "level,kb" per level.
 //
 //   build/bench/SoakBench                    # 1,000 levels
 //   SOAK_LEVELS=300 build/bench/SoakBench    # shorter
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +108,20 @@ void Soak(benchmark::State& state) {
     state.counters["rss_level100_mb"] = static_cast<double>(rss[99]) / 1024.0;
     state.counters["rss_last_mb"] = static_cast<double>(rss.back()) / 1024.0;
     state.counters["growth_mb"] = static_cast<double>(rss.back() - rss[99]) / 1024.0;
+    state.counters["rss_max_from_level100_mb"] = static_cast<double>(*std::max_element(rss.begin() + 99, rss.end())) / 1024.0;
+    const auto median = [](std::vector<long> values) {
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+        return static_cast<double>(values[values.size() / 2]);
+    };
+    const size_t window = std::min<size_t>(100, rss.size() - 99);
+    const double first = median({rss.begin() + 99, rss.begin() + 99 + static_cast<std::ptrdiff_t>(window)});
+    const double last = median({rss.end() - static_cast<std::ptrdiff_t>(window), rss.end()});
+    state.counters["median_growth_mb"] = (last - first) / 1024.0;
+    if (const char* csv = std::getenv("SOAK_CSV"); csv && *csv) {
+        std::ofstream out(csv);
+        out << "level,kb\n";
+        for (size_t i = 0; i < rss.size(); ++i) out << i + 1 << ',' << rss[i] << '\n';
+    }
 }
 BENCHMARK(Soak)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <tuple>
 
@@ -534,23 +535,43 @@ struct Renderer::UiStream {
         }
         vao = vbo = ebo = 0;
     }
-    /// Sends the vertices (and, when they outgrow it, a longer list of indices); leaves
-    /// the vertex array bound.
+    /// Sends the vertices that differ from those the buffer holds (in play most of the UI
+    /// stands still from frame to frame), all of them when the buffer has to grow, and a
+    /// longer list of indices when they outgrow it; leaves the vertex array bound.
     void Fill(const std::vector<UiVertex>& vertices, std::vector<uint32_t>& indices) {
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        Stream(capacity, vertices.data(), vertices.size() * sizeof(UiVertex));
-        const size_t needed = vertices.size() / 4;
+        const size_t count = vertices.size(), bytes = count * sizeof(UiVertex);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+            held.clear();
+        }
+        auto same = [&](size_t i) { return i < held.size() && std::memcmp(&vertices[i], &held[i], sizeof(UiVertex)) == 0; };
+        size_t first = 0, end = count;
+        while (first < end && same(first)) ++first;
+        while (end > first && same(end - 1)) --end;
+        if (end > first) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(UiVertex)),
+                            static_cast<GLsizeiptr>((end - first) * sizeof(UiVertex)), vertices.data() + first);
+            GpuCounters::Uploaded((end - first) * sizeof(UiVertex));
+        }
+        held.resize(std::max(held.size(), count));
+        std::copy(vertices.begin(), vertices.end(), held.begin());
+        const size_t needed = count / 4;
         if (needed <= quads) return;
         quads = std::max(needed, quads * 2);
         indices.clear();
         for (uint32_t q = 0; q < quads; ++q) {
             for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + corner);
         }
-        const size_t bytes = indices.size() * sizeof(uint32_t);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), indices.data(), GL_STATIC_DRAW);
-        GpuCounters::Uploaded(bytes);
+        const size_t indexBytes = indices.size() * sizeof(uint32_t);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indices.data(), GL_STATIC_DRAW);
+        GpuCounters::Uploaded(indexBytes);
     }
+    /// What the buffer holds, vertex by vertex (beyond this frame's count too: a frame of
+    /// fewer quads leaves the rest in place).
+    std::vector<UiVertex> held;
 };
 
 /// What must match for surfaces to go out in one draw.

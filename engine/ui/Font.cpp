@@ -83,9 +83,21 @@ std::unique_ptr<Texture> NewPage(int side, int height, const std::string& name,
     return page;
 }
 
-std::map<std::string, std::unique_ptr<Font>>& Cache() {
-    static std::map<std::string, std::unique_ptr<Font>> cache;
+std::map<std::string, std::unique_ptr<Font>, std::less<>>& Cache() {
+    static std::map<std::string, std::unique_ptr<Font>, std::less<>> cache;
     return cache;
+}
+
+/// The default font as last found, and the assets folder it was found for: every text
+/// drawn asks for it, and finding it looks at the disk.
+struct DefaultFont {
+    std::filesystem::path assets;
+    Font* font = nullptr;
+};
+
+DefaultFont& Default() {
+    static DefaultFont found;
+    return found;
 }
 
 /// How a font file is named in messages: by its path inside the assets folder when it is
@@ -161,14 +173,23 @@ struct Font::SizeAtlas {
 };
 
 Font& Font::Get(const std::string& path) {
-    const std::string key = path.empty() ? DefaultPath() : path;
+    if (path.empty()) {
+        DefaultFont& found = Default();
+        if (found.font && found.assets == Application::assetsPath()) return *found.font;
+        Font& font = Get(DefaultPath());
+        found = {Application::assetsPath(), &font};
+        return font;
+    }
     auto& cache = Cache();
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, std::make_unique<Font>(key)).first;
+    auto it = cache.find(path);
+    if (it == cache.end()) it = cache.emplace(path, std::make_unique<Font>(path)).first;
     return *it->second;
 }
 
-void Font::ClearCache() { Cache().clear(); }
+void Font::ClearCache() {
+    Cache().clear();
+    Default() = {};
+}
 
 Font::Font(const std::string& path) : path_(path), impl_(std::make_unique<Impl>()) {
     std::string file;

@@ -61,7 +61,6 @@ void Enemy::Awake() {
 }
 
 void Enemy::OnDestroy() {
-    UnsubscribeOnParts();
     Living().erase(this);
 }
 
@@ -70,19 +69,11 @@ void Enemy::FixedUpdate() {
 }
 
 void Enemy::SubscribeOnParts() {
-    if (head) head->onDetached += Bind(this, &Enemy::OnHeadDetached);
-    if (rightHand) rightHand->onDetached += Bind(this, &Enemy::OnRightHandDetached);
-    if (leftHand) leftHand->onDetached += Bind(this, &Enemy::OnLeftHandDetached);
-    if (rightLeg) rightLeg->onDetached += Bind(this, &Enemy::OnRightLegDetached);
-    if (leftLeg) leftLeg->onDetached += Bind(this, &Enemy::OnLeftLegDetached);
-}
-
-void Enemy::UnsubscribeOnParts() {
-    if (head) head->onDetached -= Bind(this, &Enemy::OnHeadDetached);
-    if (rightHand) rightHand->onDetached -= Bind(this, &Enemy::OnRightHandDetached);
-    if (leftHand) leftHand->onDetached -= Bind(this, &Enemy::OnLeftHandDetached);
-    if (rightLeg) rightLeg->onDetached -= Bind(this, &Enemy::OnRightLegDetached);
-    if (leftLeg) leftLeg->onDetached -= Bind(this, &Enemy::OnLeftLegDetached);
+    if (head) subscriptions.Add(head->onDetached, this, &Enemy::OnHeadDetached);
+    if (rightHand) subscriptions.Add(rightHand->onDetached, this, &Enemy::OnRightHandDetached);
+    if (leftHand) subscriptions.Add(leftHand->onDetached, this, &Enemy::OnLeftHandDetached);
+    if (rightLeg) subscriptions.Add(rightLeg->onDetached, this, &Enemy::OnRightLegDetached);
+    if (leftLeg) subscriptions.Add(leftLeg->onDetached, this, &Enemy::OnLeftLegDetached);
 }
 
 // Pool

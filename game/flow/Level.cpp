@@ -90,17 +90,17 @@ void CollectPieces(const Engine::TemplateNode& node, const std::string& file, co
     for (const Engine::TemplateNode& child : node.EffectiveChildren()) CollectPieces(child, inner, world, out);
 }
 
-/// The pieces that stand closer than kSpawnersApart to one of their own kind.
+/// The pieces that stand closer than kLeastApart to one of their own kind.
 void CheckApart(const std::string& kind, const std::vector<Placed>& placed) {
     for (size_t i = 0; i < placed.size(); ++i) {
         for (size_t j = 0; j < i; ++j) {
             const float apart = glm::distance(placed[i].position, placed[j].position);
-            if (apart >= Level::kSpawnersApart) continue;
+            if (apart >= Level::kLeastApart) continue;
             const bool body = kind == "body";
             throw Engine::ContentError(fmt::format("{}/transform/position: the {} stands {:.2f} m from the one at {}; {} "
                                                    "must stand at least {} m apart, or {} overlap",
                                                    placed[i].where, kind, apart, placed[j].where,
-                                                   body ? "bodies" : "spawners of one kind", Level::kSpawnersApart,
+                                                   body ? "bodies" : "spawners of one kind", Level::kLeastApart,
                                                    body ? "they" : "their pooled bodies"));
         }
     }

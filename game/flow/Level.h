@@ -40,10 +40,10 @@ public:
     /// nearest enemy spawner is one of that stage's.
     static constexpr size_t kBodiesPerStage = 24;
     /// Spawners of one kind, or placed bodies, closer than this overlap when they wake.
-    static constexpr float kSpawnersApart = 0.5f;
+    static constexpr float kLeastApart = 0.5f;
 
     /// Checks that a level template can be played: at most kLimits of each kind (and
-    /// kEnemiesPerStage enemies and kBodiesPerStage bodies a stage, kSpawnersApart between
+    /// kEnemiesPerStage enemies and kBodiesPerStage bodies a stage, kLeastApart between
     /// two spawners of a kind or two bodies), a Level on its root, a track of some length,
     /// and stage triggers that a rider crosses one after another (strictly increasing
     /// percent inside (0, 1), answering forward crossings). Throws Engine::ContentError

@@ -448,6 +448,52 @@ TEST_F(RenderSmokeChild, MoreQuadsThanEverBeforeAreAllDrawn) {
     EXPECT_EQ(magenta(Shoot(rt, window, std::string(out) + ".manyquads2.png")), 300u * 16u);
 }
 
+// A UI that stands still sends no vertices again; one quad that moves sends about its
+// own, and shows where it went; a frame of fewer quads, then of more again, draws them all.
+TEST_F(RenderSmokeChild, OnlyTheUiQuadsThatChangeGoToTheGpu) {
+    Window window;
+    Runtime rt;
+    auto& renderer = rt.AddSubsystem<Renderer>(0);
+    renderer.gpuCounters().Enable();
+    GameObject::Create("Camera").AddComponent<Camera>().fieldOfView = 60.0f;
+    std::vector<UiQuad> quads;
+    for (int i = 0; i < 200; ++i) {
+        const glm::vec2 at(float(i % 20) * 20.0f + 10.0f, float(i / 20) * 20.0f + 300.0f);
+        quads.push_back(Panel(at, at + glm::vec2(10.0f), {1, 0, 1, 1}));
+    }
+    renderer.drawOverlay = [&](int, int) { renderer.DrawQuads(quads); };
+    auto uiBytes = [&] { return renderer.gpuCounters().last()[GpuCounters::Pass::Ui].uploadBytes; };
+    auto magenta = [](const std::vector<uint8_t>& px) { return CountColour(px, {255, 0, 255}); };
+    EXPECT_EQ(magenta(Shoot(rt, window, std::string(out) + ".still-a.png")), 200u * 100u);
+    const int64_t all = uiBytes();
+    EXPECT_GT(all, 200 * 4 * 16);
+    EXPECT_EQ(magenta(Shoot(rt, window, std::string(out) + ".still-b.png")), 200u * 100u);
+    EXPECT_EQ(uiBytes(), 0);
+    // One quad in the middle goes to the top left corner.
+    quads[100].min = {0.0f, 900.0f};
+    quads[100].max = {10.0f, 910.0f};
+    const std::vector<uint8_t> moved = Shoot(rt, window, std::string(out) + ".still-moved.png");
+    EXPECT_GT(uiBytes(), 0);
+    EXPECT_LT(uiBytes() * 50, all);
+    EXPECT_EQ(magenta(moved), 200u * 100u);
+    const int w = Screen::width(), h = Screen::height();
+    ASSERT_EQ(moved.size(), size_t(w) * h * 3);
+    auto at = [&](const std::vector<uint8_t>& px, int x, int yUp) {
+        const size_t i = (size_t(h - 1 - yUp) * w + x) * 3;
+        return glm::ivec3(px[i], px[i + 1], px[i + 2]);
+    };
+    EXPECT_EQ(at(moved, 5, 905), glm::ivec3(255, 0, 255));
+    // Fewer quads, then all of them again with a colour changed: each frame as asked.
+    std::vector<UiQuad> full = quads;
+    quads.resize(50);
+    EXPECT_EQ(magenta(Shoot(rt, window, std::string(out) + ".still-fewer.png")), 50u * 100u);
+    quads = full;
+    quads[199].color = {0, 1, 0, 1};
+    const std::vector<uint8_t> again = Shoot(rt, window, std::string(out) + ".still-again.png");
+    EXPECT_EQ(magenta(again), 199u * 100u);
+    EXPECT_EQ(CountColour(again, {0, 255, 0}), 100u);
+}
+
 // A long mesh (a track) is culled in runs: the parts out of view are not drawn, the
 // parts in view are, up to both edges of the window.
 TEST_F(RenderSmokeChild, DrawsOnlyTheRunsOfALongMeshThatAreInView) {
@@ -902,8 +948,16 @@ TEST_F(RenderSmokeChild, AGlyphRimLooksLikeTheGlyphAtEightPointsAround) {
             }
         }
         quads.insert(quads.end(), faces.begin(), faces.end());
-        // Once first, so the atlas and the longest list of indices are already sent.
+        // Once first, so the atlas and the longest list of indices are already sent, then
+        // half a pixel aside, so that every vertex of the copies goes out again.
+        const std::vector<UiQuad> copied = quads;
         Shoot(rt, window, std::string(out) + ".rim-copies-" + std::to_string(int(width)) + ".png");
+        for (UiQuad& q : quads) {
+            q.min.x += 0.5f;
+            q.max.x += 0.5f;
+        }
+        Shoot(rt, window, std::string(out) + ".rim-copies-" + std::to_string(int(width)) + ".png");
+        quads = copied;
         const std::vector<uint8_t> copies = Shoot(rt, window, std::string(out) + ".rim-copies-" + std::to_string(int(width)) + ".png");
         const GpuCounters::PassCounts copiesCost = renderer.gpuCounters().last().passes[size_t(GpuCounters::Pass::Ui)];
         // One rim quad a glyph.

@@ -1,12 +1,17 @@
 // Text measurement and drawing: preferred sizes, markup colours, alignment, wrapping.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 
+#include "engine/core/Application.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILayout.h"
 #include "tests/engine/ui/UiTestWorld.h"
@@ -228,6 +233,25 @@ TEST_F(TextTest, AtlasPagesReadAsWhiteWithTheGlyphCoverageAsAlpha) {
 // does not pay for a square page, on the GPU or in the coverage kept on the CPU. Text that
 // fills the band goes on to square pages; glyphs baked earlier stay where they were, and
 // every quad still points at its own glyph's ink.
+// The default font, looked up once rather than at every text drawn, is looked up again
+// when the assets folder changes: the one shipped in the folder in use.
+TEST_F(TextTest, TheDefaultFontIsTheOneOfTheAssetsFolderInUse) {
+    const std::filesystem::path saved = Application::assetsPath();
+    Font::ClearCache();
+    const std::string first = Font::Get().path();
+    EXPECT_EQ(&Font::Get(), &Font::Get(first));
+    const auto other = std::filesystem::temp_directory_path() / ("plunger-font-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(other / "fonts");
+    std::filesystem::copy_file(first, other / "fonts/DejaVuSans-Bold.ttf", std::filesystem::copy_options::overwrite_existing);
+    Application::SetAssetsPath(other);
+    const std::string second = Font::Get().path();
+    Application::SetAssetsPath(saved);
+    EXPECT_EQ(second, (other / "fonts/DejaVuSans-Bold.ttf").string());
+    EXPECT_EQ(Font::Get().path(), first);
+    Font::ClearCache();
+    std::filesystem::remove_all(other);
+}
+
 TEST_F(TextTest, AFirstPageIsABandAndLaterPagesAreSquare) {
     MakeText("Level 7", 96.0f, {1000, 200});
     const std::vector<UiQuad> caption = Draw();
