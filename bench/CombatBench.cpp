@@ -120,7 +120,7 @@ public:
         // The player stands far ahead, so the stage's enemies walk for the whole run, away from
         // the gun and the barrels.
         auto* track = level.GetComponentInChildren<Engine::TrackSpline>();
-        const auto triggers = track->triggerGroups.front().triggers;
+        const auto& triggers = track->triggerGroups.front().triggers;
         const glm::vec3 stop = track->Evaluate(triggers[kStage].percent);
         const glm::vec3 ahead = track->EvaluateDirection(triggers[kStage].percent);
         auto& player = Engine::GameObject::Create("Player");

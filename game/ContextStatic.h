@@ -1,7 +1,7 @@
 #pragma once
 // A class-wide value of the game (a level flag, a stage list, a pool queue, a published
-// instance) that registers itself with GameContext when it is constructed, so
-// GameContext::Reset() puts it back to its first value without anyone listing it there.
+// instance) that joins the process state (Engine::ProcessState, game layer) when it is
+// constructed, so a reset puts it back to its first value without anyone listing it there.
 // Declare it as the static of the class that owns it:
 //
 //     static inline ContextStatic<bool> isGameStarted{"GameManager.isGameStarted"};
@@ -13,9 +13,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/ProcessState.h"
+
 namespace Vandrel {
 
-/// The untyped face GameContext keeps of every registered value.
+/// The untyped face of every registered value.
 class ContextStaticBase {
 public:
     /// "Owner.field", for reports of what a reset left behind.
@@ -32,6 +34,9 @@ public:
 protected:
     explicit ContextStaticBase(std::string_view valueName);
     virtual ~ContextStaticBase();
+
+private:
+    Engine::ProcessState::Registration registration_;
 };
 
 template <class T>

@@ -1,7 +1,9 @@
 // Loads the game for the page: fetches game.js, game.wasm and game.data side by side with
-// one progress over all their bytes, compiles the wasm as soon as it is in, then runs
-// game.js with both handed over (Module.instantiateWasm, Module.getPreloadedPackage), so
-// nothing is fetched twice and the bar never reads full while a file is still coming.
+// one progress over all their bytes, compiles the wasm while it downloads (the browser
+// compiles each part as it arrives, so little is left to do once the last byte is in),
+// then runs game.js with both handed over (Module.instantiateWasm,
+// Module.getPreloadedPackage), so nothing is fetched twice and the bar never reads full
+// while a file is still coming.
 //
 // Sizes come from the build (the page is told them), not from Content-Length: a compressed
 // answer's length is that of its compressed bytes, while the stream gives the unpacked ones.
@@ -67,9 +69,35 @@
     return length === buffer.byteLength ? buffer.buffer : buffer.slice(0, length).buffer;
   }
 
+  /// Compiles a wasm answer as it streams in, telling `progress` each chunk on its way to
+  /// the compiler. Resolves to the WebAssembly.Module.
+  function compileBody(response, name, progress) {
+    const reader = response.body.getReader();
+    const counted = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) {
+          controller.close();
+          return;
+        }
+        progress.received(name, value.byteLength);
+        controller.enqueue(value);
+      },
+      cancel(reason) { return reader.cancel(reason); },
+    });
+    // The type is the compiler's condition for streaming; a host that sends another one
+    // for .wasm must not make the game fail.
+    return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+  }
+
+  const canCompileStreaming = () => typeof WebAssembly === 'object' && typeof WebAssembly.compileStreaming === 'function' &&
+    typeof ReadableStream === 'function' && typeof Response === 'function';
+
   /// Fetches every file of `files` ({name: {url, size}}) at once. Returns {name: Promise
-  /// of ArrayBuffer}; a failed file rejects with an Error naming it.
-  function fetchAll(files, { fetch, onProgress }) {
+  /// of ArrayBuffer}, or of WebAssembly.Module for the names in `compile` (compiled as they
+  /// download where the browser can, else once they are in); a failed file rejects with an
+  /// Error naming it.
+  function fetchAll(files, { fetch, onProgress, compile = [] }) {
     const progress = Progress(files, onProgress);
     const out = {};
     for (const name of Object.keys(files)) {
@@ -81,12 +109,23 @@
           throw new Error(`${name} could not be fetched (${e && e.message ? e.message : e})`);
         }
         if (!response.ok) throw new Error(`${name} could not be fetched (HTTP ${response.status})`);
+        const compiled = compile.includes(name);
         let body;
         try {
-          body = await readBody(response, name, files[name].size, progress);
+          body = compiled && response.body && canCompileStreaming() ? await compileBody(response, name, progress)
+            : await readBody(response, name, files[name].size, progress);
         } catch (e) {
-          throw new Error(`${name} broke off while loading (${e && e.message ? e.message : e})`);
+          const what = e instanceof WebAssembly.CompileError ? 'is not a program this browser can run' : 'broke off while loading';
+          throw new Error(`${name} ${what} (${e && e.message ? e.message : e})`);
         }
+        if (compiled && !(body instanceof WebAssembly.Module)) {
+          try {
+            body = await WebAssembly.compile(body);
+          } catch (e) {
+            throw new Error(`${name} is not a program this browser can run (${e && e.message ? e.message : e})`);
+          }
+        }
+        // A program counts as in once it is compiled: the bar is never full before a failure.
         progress.finished(name);
         return body;
       })();
@@ -97,9 +136,9 @@
   /// The page's start: loads the files named in `files`, then runs game.js on `Module`.
   /// onProgress as for fetchAll; onFailed(message) if anything cannot be loaded.
   function start({ files, Module, onProgress, onFailed }) {
-    const loads = fetchAll(files, { fetch: (url) => root.fetch(url), onProgress });
+    const loads = fetchAll(files, { fetch: (url) => root.fetch(url), onProgress, compile: ['game.wasm'] });
     const failed = (e) => { if (onFailed) onFailed(e && e.message ? e.message : String(e)); };
-    const compiled = loads['game.wasm'].then((bytes) => WebAssembly.compile(bytes));
+    const compiled = loads['game.wasm'];
     compiled.catch(failed);
     Module.instantiateWasm = (imports, ready) => {
       compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => ready(instance, module)))

@@ -35,7 +35,7 @@ MODELS = {
     "Enemy6": {"arms": 4, "legs": 2, "part": 0.27, "body": 0.66, "head": 0.36, "decor": ["horns", "belly"]},
     "Enemy7": {"arms": 5, "legs": 5, "part": 0.15, "body": 0.36, "head": 0.3, "decor": ["tophat", "bowtie"]},
     # size: how much longer its bones are than the others' (radii are given as they are)
-    "EnemyBoss": {"arms": 4, "legs": 4, "part": 0.28, "body": 0.72, "head": 0.52, "size": 1.5,
+    "EnemyBoss": {"arms": 5, "legs": 5, "part": 0.28, "body": 0.72, "head": 0.52, "size": 1.5,
                   "decor": ["horns"], "armour": True},
 }
 ARMOUR = "#7d8798"

@@ -17,7 +17,7 @@ public:
     /// Adopts the animators already enabled in the current runtime's scene.
     AnimationSystem();
 
-    int order() const override { return 10; }
+    static constexpr FramePhase kPhase = FramePhase::Animation;
     /// Advances every animator by the frame's scaled delta time.
     void OnUpdate() override;
 

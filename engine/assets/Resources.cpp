@@ -18,6 +18,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/core/Application.h"
 #include "engine/core/Parallel.h"
+#include "engine/core/ProcessState.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +108,16 @@ Store& TheStore() {
     static Store store;
     return store;
 }
+
+const ProcessState::Registration registration{"Resources", ProcessState::Layer::Engine, [] { Resources::Clear(); },
+                                              [] {
+                                                  const Store& s = TheStore();
+                                                  return !s.root && !s.prefetch && s.scanned.empty() &&
+                                                         s.scannedRoot.empty() && s.prefabs.empty() &&
+                                                         s.assets.empty() && s.nesting.empty() && s.queue.empty() &&
+                                                         s.addedPrefabs.empty() && s.addedAssets.empty() &&
+                                                         s.depth == 0;
+                                              }};
 
 fs::path AbsoluteRoot() { return fs::absolute(Resources::root()).lexically_normal(); }
 

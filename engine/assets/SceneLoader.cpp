@@ -5,6 +5,7 @@
 #include "engine/assets/TemplateBuilder.h"
 #include "engine/assets/TemplateParser.h"
 #include "engine/core/ContentLoad.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Runtime.h"
 
 namespace Engine {
@@ -14,6 +15,9 @@ std::string& ActiveName() {
     static std::string name;
     return name;
 }
+
+const ProcessState::Registration registration{"SceneLoader", ProcessState::Layer::Engine, [] { ActiveName().clear(); },
+                                              [] { return ActiveName().empty(); }};
 }  // namespace
 
 void SceneLoader::Load(const std::string& relPath) {

@@ -40,6 +40,7 @@ struct AudioSystemSettings {
 
 class AudioSystem : public Subsystem {
 public:
+    static constexpr FramePhase kPhase = FramePhase::Audio;
     /// Content folder the sounds come from: every effects/NAME.json is a recipe named
     /// NAME, and SoundTable.json is the table.
     static constexpr const char* kContentFolder = "audio";

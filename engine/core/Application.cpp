@@ -1,5 +1,7 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace Engine {
 
 namespace {
@@ -13,11 +15,14 @@ struct AppState {
     bool quit = false;
     int exitCode = 0;
     std::string quitReason;
+    bool operator==(const AppState&) const = default;
 };
 AppState& State() {
     static AppState s;
     return s;
 }
+const ProcessState::Registration registration{"Application", ProcessState::Layer::Engine, [] { State() = {}; },
+                                              [] { return State() == AppState{}; }};
 }  // namespace
 
 int Application::targetFrameRate() { return State().targetFrameRate; }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Application.h"
+#include "engine/core/ProcessState.h"
 
 namespace Engine {
 
@@ -21,6 +22,13 @@ LoadState& State() {
     static LoadState state;
     return state;
 }
+
+// The depth is kept by the loads themselves (a ContentLoad on the stack); at a reset none runs.
+const ProcessState::Registration registration{"ContentLoad", ProcessState::Layer::Engine, [] { ContentLoad::Reset(); },
+                                              [] {
+                                                  const LoadState& s = State();
+                                                  return s.depth == 0 && s.fault.empty() && s.logged.empty();
+                                              }};
 
 // Enough distinct errors for any run worth reading; past it they are logged again.
 constexpr size_t kRememberedErrors = 256;

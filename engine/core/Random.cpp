@@ -1,12 +1,21 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace Engine {
 
 namespace {
+// The sequence a run draws from until --seed restarts it.
+constexpr std::uint32_t kStartSeed = 12345u;
+
 std::mt19937& State() {
-    static std::mt19937 generator(12345u);
+    static std::mt19937 generator(kStartSeed);
     return generator;
 }
+
+const ProcessState::Registration registration{"Random", ProcessState::Layer::Engine,
+                                              [] { State().seed(kStartSeed); },
+                                              [] { return State() == std::mt19937(kStartSeed); }};
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) { State().seed(seed); }

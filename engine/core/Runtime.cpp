@@ -1,8 +1,11 @@
 #include "engine/core/ContentLoad.h"
 #include "engine/core/Runtime.h"
 
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -32,17 +35,16 @@ Runtime& Runtime::Current() {
 
 bool Runtime::HasCurrent() { return g_current != nullptr; }
 
-void Runtime::SortSubsystems() {
-    ordered_.clear();
-    for (auto& s : subsystems_) ordered_.push_back(s.get());
-    std::stable_sort(ordered_.begin(), ordered_.end(),
-                     [](const Subsystem* a, const Subsystem* b) { return a->order() < b->order(); });
+void Runtime::Schedule(Subsystem& subsystem, FramePhase phase) {
+    const auto after = std::upper_bound(ordered_.begin(), ordered_.end(), phase,
+                                        [](FramePhase p, const auto& entry) { return p < entry.first; });
+    ordered_.insert(after, {phase, &subsystem});
 }
 
 template <class F>
 void Runtime::ForEachSubsystem(F&& f) {
     for (size_t i = 0; i < ordered_.size(); ++i) {
-        Subsystem* s = ordered_[i];
+        Subsystem* s = ordered_[i].second;
         try {
             f(*s);
         } catch (const std::exception& e) {
@@ -52,6 +54,7 @@ void Runtime::ForEachSubsystem(F&& f) {
 }
 
 void Runtime::Frame(float unscaledDelta) {
+    const ProcessState::FrameScope frame;
     Time::State& t = Time::state();
     unscaledDelta = std::max(0.0f, unscaledDelta);
     t.frameCount += 1;

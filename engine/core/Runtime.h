@@ -17,9 +17,11 @@
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/FramePhase.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Subsystem.h"
 
@@ -45,7 +47,7 @@ public:
         T& ref = *owned;
         byType_[std::type_index(typeid(T))] = &ref;
         subsystems_.push_back(std::move(owned));
-        SortSubsystems();
+        Schedule(ref, T::kPhase);
         return ref;
     }
     template <class T>
@@ -87,14 +89,16 @@ public:
     bool isPaused() const { return pauseHolders_ != 0; }
 
 private:
-    void SortSubsystems();
+    // Places a subsystem after every one of its phase and the phases before it.
+    void Schedule(Subsystem& subsystem, FramePhase phase);
     template <class F>
     void ForEachSubsystem(F&& f);
     void PausedFrame();
 
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
-    std::vector<Subsystem*> ordered_;
+    /// The subsystems in frame order (see FramePhase).
+    std::vector<std::pair<FramePhase, Subsystem*>> ordered_;
     std::unordered_map<std::type_index, Subsystem*> byType_;
     std::vector<std::pair<int, std::function<void()>>> sceneLoaded_;
     int nextListenerId_ = 1;

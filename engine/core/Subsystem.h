@@ -1,13 +1,16 @@
 #pragma once
 // An engine facility that takes part in the frame (input, tweens, physics, animation,
-// rendering). Owned by the Runtime it was added to; phases run in ascending order().
+// rendering). Owned by the Runtime it was added to. Each subsystem class names the frame
+// phase it belongs to, `static constexpr FramePhase kPhase = FramePhase::Physics;`, and
+// every step of the frame below calls the subsystems in the order of FramePhase (those of
+// one phase in the order they were added).
+#include "engine/core/FramePhase.h"
+
 namespace Engine {
 
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
-    /// Sorting key inside each phase; lower runs first.
-    virtual int order() const { return 0; }
     /// Whether it takes part in the frames that come while the application is paused
     /// (input, the screen, sound output, ads): what keeps the game's time (tweens, physics,
     /// animation) sits them out.

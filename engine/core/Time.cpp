@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/ProcessState.h"
+
 namespace Engine {
 
 Time::State& Time::state() {
     static State s;
     return s;
 }
+
+namespace {
+const ProcessState::Registration registration{"Time", ProcessState::Layer::Engine, [] { Time::state() = {}; },
+                                              [] { return Time::state() == Time::State{}; }};
+}  // namespace
 
 float Time::deltaTime() { return state().inFixedStep ? state().fixedDeltaTime : state().deltaTime; }
 float Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }

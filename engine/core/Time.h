@@ -33,6 +33,7 @@ public:
         double fixedTime = 0;
         int frameCount = 0;
         bool inFixedStep = false;
+        bool operator==(const State&) const = default;
     };
     static State& state();
 };

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/core/NodePool.h"
+#include "engine/core/ProcessState.h"
 
 namespace Engine::TransformChanges {
 
@@ -22,6 +23,21 @@ Record& State() {
     static Record record;
     return record;
 }
+
+// A world that tracks and outlives the reset lowers the count to zero, not below, when it goes.
+const ProcessState::Registration registration{"TransformChanges", ProcessState::Layer::Engine,
+                                              [] {
+                                                  Record& r = State();
+                                                  r.trackers = 0;
+                                                  r.noted.clear();
+                                                  r.destroyed.clear();
+                                                  r.seen.clear();
+                                              },
+                                              [] {
+                                                  const Record& r = State();
+                                                  return r.trackers == 0 && r.noted.empty() && r.destroyed.empty() &&
+                                                         r.seen.empty();
+                                              }};
 }  // namespace
 
 void Track(bool on) {

@@ -19,8 +19,8 @@ class InputSystem : public Subsystem {
 public:
     static constexpr int ButtonCount = 3;
 
-    /// After the script runner (-100), before pointer routing (0).
-    int order() const override { return -50; }
+    /// After the script runner, before pointer routing.
+    static constexpr FramePhase kPhase = FramePhase::Input;
     bool RunsWhilePaused() const override { return true; }
     void OnFrameStart() override;
 

@@ -8,7 +8,6 @@
 // object's world scale. Keep a Ref<Collider>, not a pointer, past the current frame.
 // The component holds its settings; the world owns its simulation record (shape, Bullet
 // object, the body it belongs to), which the component reaches by handle.
-#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>

@@ -81,7 +81,7 @@ public:
     /// The current Runtime's world if it has one (null without a Runtime too).
     static PhysicsWorld* Find();
 
-    int order() const override { return 10; }
+    static constexpr FramePhase kPhase = FramePhase::Physics;
     void OnFixedStep() override;
 
     // Settings

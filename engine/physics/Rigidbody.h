@@ -14,8 +14,6 @@
 // child objects are not part of it (give each moving part its own body, as enemy parts
 // do). A collider on an object without a body is static (it still follows its Transform
 // when game code moves it).
-#include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>

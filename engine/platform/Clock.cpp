@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/ProcessState.h"
 
 namespace Engine {
 
@@ -15,6 +16,9 @@ std::optional<int>& SetDayValue() {
     static std::optional<int> day;
     return day;
 }
+
+const ProcessState::Registration registration{"Clock", ProcessState::Layer::Engine, [] { SetDayValue().reset(); },
+                                              [] { return !SetDayValue(); }};
 
 int DaysFromCivil(int year, unsigned month, unsigned day) {
     const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month},

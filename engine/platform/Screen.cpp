@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/ProcessState.h"
 
 namespace Engine {
 
@@ -16,6 +17,12 @@ int g_y = 0;
 int g_surfaceWidth = Screen::DefaultWidth;
 int g_surfaceHeight = Screen::DefaultHeight;
 SafeInsets g_insets;
+
+const ProcessState::Registration registration{
+    "Screen", ProcessState::Layer::Engine, [] { Screen::Reset(); }, [] {
+        return g_width == Screen::DefaultWidth && g_height == Screen::DefaultHeight && g_x == 0 && g_y == 0 &&
+               g_surfaceWidth == Screen::DefaultWidth && g_surfaceHeight == Screen::DefaultHeight;
+    }};
 
 void RequireSize(const char* what, int width, int height) {
     if (width < 1 || height < 1)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/ProcessState.h"
 #include "engine/platform/PersistentFiles.h"
 
 namespace Engine {
@@ -12,6 +13,10 @@ std::unique_ptr<PrefsStore>& Slot() {
     static std::unique_ptr<PrefsStore> store;
     return store;
 }
+
+// A fresh process has no store open; the first read or write opens one in memory.
+const ProcessState::Registration registration{"PlayerPrefs", ProcessState::Layer::Engine, [] { PlayerPrefs::Close(); },
+                                              [] { return !Slot(); }};
 
 // The file's path when the current store has one (an in-memory store has no notes).
 const std::filesystem::path* FilePath() {

@@ -71,7 +71,7 @@ public:
     void SetRenderScale(float scale) { requestedScale_ = scale; }
     ~Renderer() override;
     /// Draws after every other subsystem has moved things.
-    int order() const override { return 1000; }
+    static constexpr FramePhase kPhase = FramePhase::Render;
     bool RunsWhilePaused() const override { return true; }
     void OnRender() override;
 

@@ -47,7 +47,7 @@ public:
     using Check = std::function<void(const ScriptCommand&)>;
 
     ScriptRunner();
-    int order() const override { return -100; }
+    static constexpr FramePhase kPhase = FramePhase::Script;
     /// A script goes on while the game is paused (it waits out an ad, closes it).
     bool RunsWhilePaused() const override { return true; }
 

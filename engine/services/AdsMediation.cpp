@@ -134,7 +134,7 @@ void AdsMediation::Load(AdFormat format, const std::string& adUnitId) {
     }
     if (adUnitId.empty()) {
         Post([this, format] {
-            CallbacksOf(format).onLoadFailed.Invoke("", AdError{AdError::InvalidAdUnit, "Empty ad unit id"});
+            CallbacksOf(format).onLoadFailed.Call("", AdError{AdError::InvalidAdUnit, "Empty ad unit id"});
         });
         return;
     }
@@ -170,12 +170,12 @@ void AdsMediation::CompleteLoad(const SlotKey& key, Slot& slot) {
     if (fills) {
         slot.state = SlotState::Ready;
         spdlog::debug("Ads: {} '{}' loaded", AdFormatName(key.first), key.second);
-        Post([this, info = slot.info] { CallbacksOf(info.format).onLoaded.Invoke(info); });
+        Post([this, info = slot.info] { CallbacksOf(info.format).onLoaded.Call(info); });
     } else {
         slot.state = SlotState::Idle;
         spdlog::debug("Ads: {} '{}' got no fill", AdFormatName(key.first), key.second);
         Post([this, key] {
-            CallbacksOf(key.first).onLoadFailed.Invoke(key.second, AdError{AdError::NoFill, "No fill"});
+            CallbacksOf(key.first).onLoadFailed.Call(key.second, AdError{AdError::NoFill, "No fill"});
         });
     }
 }
@@ -212,7 +212,7 @@ void AdsMediation::Show(AdFormat format, const std::string& adUnitId) {
         if (info.adUnitId.empty()) info = AdInfo{format, adUnitId, "Test Network", ""};
         spdlog::debug("Ads: {} '{}' failed to display: {}", AdFormatName(format), adUnitId, message);
         Post([this, format, error = AdError{code, std::move(message)}, info] {
-            CallbacksOf(format).onDisplayFailed.Invoke(error, info);
+            CallbacksOf(format).onDisplayFailed.Call(error, info);
         });
     };
     if (!initialized_) return fail(AdError::NotInitialized, "SDK not initialised", {});
@@ -249,7 +249,7 @@ void AdsMediation::Show(AdFormat format, const std::string& adUnitId) {
             current_->displayed = true;
             HoldGamePaused(true);
         }
-        CallbacksOf(info.format).onDisplayed.Invoke(info);
+        CallbacksOf(info.format).onDisplayed.Call(info);
     });
 }
 
@@ -276,7 +276,7 @@ bool AdsMediation::Close() {
 
 bool AdsMediation::Click() {
     if (!current_) return false;
-    Post([this, info = current_->info] { CallbacksOf(info.format).onClicked.Invoke(info); });
+    Post([this, info = current_->info] { CallbacksOf(info.format).onClicked.Call(info); });
     return true;
 }
 
@@ -286,7 +286,7 @@ void AdsMediation::Finish() {
     spdlog::debug("Ads: {} '{}' closed", AdFormatName(info.format), info.adUnitId);
     Post([this, info] {
         HoldGamePaused(false);
-        CallbacksOf(info.format).onHidden.Invoke(info);
+        CallbacksOf(info.format).onHidden.Call(info);
     });
 }
 
@@ -369,7 +369,7 @@ void AdsMediation::SetNoFill(AdFormat format) {
         if (key.first != format || slot.state != SlotState::Ready) continue;
         slot.state = SlotState::Idle;
         Post([this, slotKey = key] {
-            CallbacksOf(slotKey.first).onLoadFailed.Invoke(slotKey.second,
+            CallbacksOf(slotKey.first).onLoadFailed.Call(slotKey.second,
                                                            AdError{AdError::NoFill, "No fill (ad withdrawn)"});
         });
     }
@@ -413,7 +413,7 @@ void AdsMediation::OnUpdate() {
             initializing_ = false;
             initialized_ = true;
             spdlog::info("Ads: SDK initialised (test mode)");
-            Post([this] { onSdkInitialized.Invoke(); });
+            Post([this] { onSdkInitialized.Call(); });
         }
     }
 
@@ -440,7 +440,7 @@ void AdsMediation::OnUpdate() {
                     ad.rewarded = true;
                     ad.rewardLeft = 0;
                     spdlog::debug("Ads: reward granted for '{}'", ad.info.adUnitId);
-                    Post([this, info = ad.info] { rewarded.onReceivedReward.Invoke(AdReward{}, info); });
+                    Post([this, info = ad.info] { rewarded.onReceivedReward.Call(AdReward{}, info); });
                     if (ad.outcome == Outcome::Watch) ad.closeNextUpdate = true;
                 }
             }

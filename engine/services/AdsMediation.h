@@ -29,8 +29,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Signal.h"
 #include "engine/core/Subsystem.h"
-#include "engine/services/AdCallbackList.h"
 #include "engine/services/AdInfo.h"
 #include "engine/services/AdsTestConfig.h"
 
@@ -50,20 +50,26 @@ enum class BannerPosition {
 
 class AdsMediation : public Subsystem {
 public:
+    /// The handlers of one notification, run in subscription order; held through their
+    /// connections.
+    template <class... Args>
+    struct Callbacks : Signal<Args...> {
+        Callbacks() : Signal<Args...>(SignalOrder::OldestFirst) {}
+    };
     /// Notifications of one full-screen format.
     struct FormatCallbacks {
-        AdCallbackList<AdInfo> onLoaded;
+        Callbacks<AdInfo> onLoaded;
         /// Ad unit id and why.
-        AdCallbackList<std::string, AdError> onLoadFailed;
-        AdCallbackList<AdError, AdInfo> onDisplayFailed;
-        AdCallbackList<AdInfo> onDisplayed;
-        AdCallbackList<AdInfo> onClicked;
+        Callbacks<std::string, AdError> onLoadFailed;
+        Callbacks<AdError, AdInfo> onDisplayFailed;
+        Callbacks<AdInfo> onDisplayed;
+        Callbacks<AdInfo> onClicked;
         /// The ad closed (whatever happened while it showed).
-        AdCallbackList<AdInfo> onHidden;
+        Callbacks<AdInfo> onHidden;
     };
     struct RewardedCallbacks : FormatCallbacks {
         /// The rewarded ad played to its reward.
-        AdCallbackList<AdReward, AdInfo> onReceivedReward;
+        Callbacks<AdReward, AdInfo> onReceivedReward;
     };
 
     /// What scripts decide for the next shown ad of a format.
@@ -108,7 +114,7 @@ public:
     /// `commandLineOptions` is the --ads text; InvalidArgumentError when it is malformed.
     explicit AdsMediation(const std::string& commandLineOptions = "");
     ~AdsMediation() override;
-    int order() const override { return 40; }
+    static constexpr FramePhase kPhase = FramePhase::Services;
     /// The ad plays on while it holds the game paused.
     bool RunsWhilePaused() const override { return true; }
 
@@ -122,7 +128,7 @@ public:
     const AdsTestConfig& config() const { return config_; }
 
     // SDK
-    AdCallbackList<> onSdkInitialized;
+    Callbacks<> onSdkInitialized;
     FormatCallbacks interstitial;
     RewardedCallbacks rewarded;
 

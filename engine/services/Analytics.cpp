@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/BackgroundSync.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/ProcessState.h"
 #include "engine/services/NdjsonFile.h"
 
 namespace Engine {
@@ -33,6 +34,12 @@ AnalyticsState& State() {
     static AnalyticsState state;
     return state;
 }
+
+const ProcessState::Registration registration{"Analytics", ProcessState::Layer::Engine, [] { Analytics::Reset(); }, [] {
+    const AnalyticsState& s = State();
+    return s.lines.empty() && !s.observer && s.openedFile.empty() && !s.sync &&
+           s.syncInterval == AnalyticsState{}.syncInterval && !s.warned;
+}};
 
 std::string UtcNow() {
     using namespace std::chrono;

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PlatformDevices.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 struct HapticsState {
     std::unique_ptr<HapticsDevice> device = MakeHapticsDevice();
+    /// False while a device set from outside (a test's, a debug one) stands in.
+    bool platformDevice = true;
     std::vector<HapticPulse> history;
     std::size_t count = 0;
 };
@@ -19,6 +22,11 @@ HapticsState& State() {
     static HapticsState state;
     return state;
 }
+
+const ProcessState::Registration registration{"Haptics", ProcessState::Layer::Engine, [] { Haptics::Reset(); }, [] {
+    const HapticsState& s = State();
+    return s.history.empty() && s.count == 0 && s.platformDevice;
+}};
 
 void Record(std::string name, std::optional<HapticPattern> pattern) {
     HapticsState& s = State();
@@ -68,6 +76,7 @@ const std::vector<HapticPulse>& Haptics::History() { return State().history; }
 std::size_t Haptics::PulseCount() { return State().count; }
 
 void Haptics::SetDevice(std::unique_ptr<HapticsDevice> device) {
+    State().platformDevice = !device;
     State().device = device ? std::move(device) : MakeHapticsDevice();
 }
 
@@ -76,6 +85,7 @@ HapticsDevice& Haptics::Device() { return *State().device; }
 void Haptics::Reset() {
     HapticsState& s = State();
     s.device = MakeHapticsDevice();
+    s.platformDevice = true;
     s.history.clear();
     s.count = 0;
 }

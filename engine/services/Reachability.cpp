@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/NetworkLink.h"
 
 namespace Engine {
@@ -14,6 +15,9 @@ std::optional<bool>& OverrideSlot() {
     static std::optional<bool> value;
     return value;
 }
+
+const ProcessState::Registration registration{"Reachability", ProcessState::Layer::Engine,
+                                              [] { OverrideSlot().reset(); }, [] { return !OverrideSlot(); }};
 }  // namespace
 
 NetworkReachability Reachability::internetReachability() {

@@ -113,15 +113,12 @@ void SplineFollower::FireTriggers(TrackSpline& track, double from, double to) {
 }
 
 void SplineFollower::FireEndReached(double percent) {
-    const auto snapshot = onEndReached;
-    for (const auto& listener : snapshot) {
-        if (!listener) continue;
-        try {
-            listener(percent);
-        } catch (const std::exception& e) {
-            LogCallbackException(fmt::format("Exception in end-reached listener of follower '{}': {}", name(), e.what()), e.what());
-        }
-    }
+    onEndReached.CallEach(
+        [&](const std::exception& e) {
+            LogCallbackException(fmt::format("Exception in end-reached listener of follower '{}': {}", name(), e.what()),
+                                 e.what());
+        },
+        percent);
 }
 
 }  // namespace Engine

@@ -7,11 +7,9 @@
 // Advanced in Update by Time::deltaTime() × followSpeed. Triggers crossed during one frame
 // fire in the order they are passed (ascending percent riding forward, descending riding
 // backward), before the end notification of that frame.
-#include <functional>
-#include <vector>
-
 #include <glm/glm.hpp>
 
+#include "engine/core/Signal.h"
 #include "engine/spline/SplineSample.h"
 #include "engine/spline/SplineUser.h"
 
@@ -45,8 +43,9 @@ public:
     bool applyRotation = true;
 
     // Notifications
-    /// Called once each time riding reaches an end: with 1 riding forward, 0 riding backward.
-    std::vector<std::function<void(double)>> onEndReached;
+    /// Called once each time riding reaches an end: with 1 riding forward, 0 riding
+    /// backward; in the order connected, a listener's exception logged and ending only it.
+    Signal<double> onEndReached{SignalOrder::OldestFirst};
 
     // State
     /// The track sample at the current percent (before motionOffset).

@@ -17,19 +17,15 @@ bool SplineTrigger::Check(double previousPercent, double currentPercent) const {
     return false;
 }
 
-void SplineTrigger::Invoke(SplineUser& user) const {
-    // Copies, so a listener that edits this trigger's list (or the list of triggers that
-    // holds it) cannot upset this loop.
-    const std::vector<Listener> snapshot = listeners;
+void SplineTrigger::Invoke(SplineUser& user) {
+    // A copy: a listener may edit the list of triggers that holds this one.
     const std::string triggerName = name;
-    for (const Listener& listener : snapshot) {
-        if (!listener) continue;
-        try {
-            listener(user);
-        } catch (const std::exception& e) {
-            LogCallbackException(fmt::format("Exception in listener of spline trigger '{}': {}", triggerName, e.what()), e.what());
-        }
-    }
+    listeners.CallEach(
+        [&](const std::exception& e) {
+            LogCallbackException(fmt::format("Exception in listener of spline trigger '{}': {}", triggerName, e.what()),
+                                 e.what());
+        },
+        user);
 }
 
 }  // namespace Engine

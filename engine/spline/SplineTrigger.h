@@ -1,10 +1,10 @@
 #pragma once
 // A marker at a fixed percent of a track that notifies listeners when a follower moves
 // across it. Owned by its SplineTriggerGroup on the TrackSpline; authored in content,
-// listeners are added from code.
-#include <functional>
+// listeners are connected from code and held through their connections.
 #include <string>
-#include <vector>
+
+#include "engine/core/Signal.h"
 
 namespace Engine {
 
@@ -21,8 +21,6 @@ enum class TriggerDirection {
 };
 
 struct SplineTrigger {
-    using Listener = std::function<void(SplineUser&)>;
-
     /// Free text for content and logs ("Stage2").
     std::string name;
     /// Where the trigger sits, as a fraction 0..1 of the track's length.
@@ -30,12 +28,8 @@ struct SplineTrigger {
     TriggerDirection direction = TriggerDirection::Double;
     /// A disabled trigger never fires.
     bool enabled = true;
-    /// Called, in the order added, with the follower that crossed.
-    std::vector<Listener> listeners;
-
-    /// Adds a listener; it stays until RemoveAllListeners.
-    void AddListener(Listener listener) { listeners.push_back(std::move(listener)); }
-    void RemoveAllListeners() { listeners.clear(); }
+    /// Called, in the order connected, with the follower that crossed.
+    Signal<SplineUser&> listeners{SignalOrder::OldestFirst};
 
     /// Whether moving from `previousPercent` to `currentPercent` crosses this trigger in a
     /// direction it answers to. A crossing is an arrival: the trigger's percent lies after
@@ -45,7 +39,7 @@ struct SplineTrigger {
 
     /// Calls every listener with `user`. Listeners added meanwhile wait for the next
     /// crossing; an exception ends that listener only and is logged.
-    void Invoke(SplineUser& user) const;
+    void Invoke(SplineUser& user);
 };
 
 }  // namespace Engine

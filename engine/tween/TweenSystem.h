@@ -11,7 +11,7 @@ class TweenSystem : public Subsystem {
 public:
     TweenSystem();
     ~TweenSystem() override;
-    int order() const override { return 0; }
+    static constexpr FramePhase kPhase = FramePhase::Tweens;
 
     TweenEngine& engine() { return engine_; }
 

@@ -26,8 +26,8 @@ class GameObject;
 
 class EventSystem : public Subsystem {
 public:
-    /// After the script runner (-100) and the input queue (-50).
-    int order() const override { return 0; }
+    /// After the script runner and the input queue.
+    static constexpr FramePhase kPhase = FramePhase::PointerRouting;
     bool RunsWhilePaused() const override { return true; }
     void OnFrameStart() override;
 

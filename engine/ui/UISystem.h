@@ -19,8 +19,8 @@ class Renderer;
 
 class UISystem : public Subsystem {
 public:
-    /// After the input queue (-50), before pointer routing (0) and the renderer (1000).
-    int order() const override { return -10; }
+    /// After the input queue, before pointer routing and the renderer.
+    static constexpr FramePhase kPhase = FramePhase::Layout;
     bool RunsWhilePaused() const override { return true; }
 
     /// Lays every canvas out for the current Screen, so routing and this frame's code

@@ -1,5 +1,7 @@
 #include "framework/core/FrameworkContext.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace Korvask::Core {
 
 namespace {
@@ -7,6 +9,12 @@ std::unique_ptr<FrameworkContext>& Slot() {
     static std::unique_ptr<FrameworkContext> context;
     return context;
 }
+
+const Engine::ProcessState::Registration registration{
+    "FrameworkContext", Engine::ProcessState::Layer::Framework, [] { FrameworkContext::Reset(); }, [] {
+        const FrameworkContext* c = Slot().get();
+        return !c || *c == FrameworkContext{};
+    }};
 }  // namespace
 
 FrameworkContext& FrameworkContext::Current() {

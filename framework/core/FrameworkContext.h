@@ -25,6 +25,8 @@ struct FrameworkContext {
     bool tweeningInitialized = false;
     bool audioSubscribed = false;
 
+    bool operator==(const FrameworkContext&) const = default;
+
     /// The current context (created on first use).
     static FrameworkContext& Current();
     /// Replaces the current context with a fresh one (tests, a second run in one process).

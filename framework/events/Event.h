@@ -1,21 +1,20 @@
 #pragma once
-// A named, typed notification with an ordered list of handlers. `Event<>` carries no
-// payload; `Event<int>`, `Event<Enemy*, int>`, ... carry one to three values. The
-// catalogue (`Events`) owns every event; components only subscribe, unsubscribe and raise.
-// A component holds its subscriptions in a `Subscriptions` member, which removes them
-// when the component goes (see Subscription.h); `+=` and `-=` are the bare operations.
+// A named, typed notification of the catalogue: an engine Signal (engine/core/Signal.h)
+// with a name, a duplicate-subscription report, the event trace and raising from
+// scripts. `Event<>` carries no payload; `Event<int>`, `Event<Enemy*, int>`, ... carry one
+// to three values. The catalogue (`Events`) owns every event; components only subscribe
+// and raise. A component holds its subscriptions in a `Subscriptions` member, which
+// removes them when the component goes (see Subscription.h); `+=` subscribes for the whole
+// run (the services that never go), and `-=` takes such a handler out again.
 //
 //     subscriptions.Add(Events::GameStarted, this, &Player::OnGameStarted);   // creation
-//     Events::GameStarted += Korvask::Bind(this, &Player::OnGameStarted);     // by hand...
-//     Events::GameStarted -= Korvask::Bind(this, &Player::OnGameStarted);     // ...and back
+//     Events::ApplicationPaused += Korvask::Bind(&AudioManager::OnApplicationPaused);
 //     Events::GameStarted.Call();
 //
-// A raise runs the handlers from the most recently subscribed to the first. A handler may
-// unsubscribe itself (or any other handler) while the raise runs: an entry removed during
-// a raise is not run by the rest of it, the others still are. A handler subscribed during
-// a raise first runs on the next raise. An exception thrown by a handler leaves `Call`
-// (the handlers after it in this raise do not run); the frame loop catches it around the
-// engine callback that raised the event and goes on.
+// A raise runs the handlers from the most recently subscribed to the first, under the
+// signal's rules for handlers removed or added while it runs. An exception thrown by a
+// handler leaves `Call` (the handlers after it in this raise do not run); the frame loop
+// catches it around the engine callback that raised the event and goes on.
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -24,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Signal.h"
 #include "framework/events/Callback.h"
 #include "framework/events/EventArgFormatter.h"
 #include "framework/events/IEvent.h"
@@ -31,8 +31,9 @@
 namespace Korvask {
 
 template <class... Args>
-class Event final : public IEvent {
+class Event final : public IEvent, public Engine::Signal<Args...> {
     static_assert(sizeof...(Args) <= 3, "events carry at most three payload values");
+    using Base = Engine::Signal<Args...>;
 
 public:
     /// The handler type of this event.
@@ -44,19 +45,14 @@ public:
     /// Subscribes a handler at the end of the list. A handler already in the list is
     /// reported as a duplicate and added again: it then runs twice per raise.
     Event& operator+=(const CallbackType& callback) {
-        AddEntry(callback);
+        Base::Add(callback);
         return *this;
     }
 
     /// Unsubscribes the first (oldest) entry equal to the handler; does nothing when the
     /// handler is not subscribed.
     Event& operator-=(const CallbackType& callback) {
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const Entry& entry = entries_[i];
-            if (entry.removed || !(entry.callback == callback)) continue;
-            RemoveAt(i);
-            break;
-        }
+        Base::RemoveFirst(callback);
         return *this;
     }
 
@@ -67,48 +63,17 @@ public:
             (payload.push_back(EventArgFormatter<Args>::Format(args)), ...);
             NotifyRaiseObservers(*this, payload);
         }
-        RaiseGuard guard(*this);
-        // Entries appended by the handlers sit past `count` and wait for the next raise.
-        const std::size_t count = entries_.size();
-        for (std::size_t i = count; i-- > 0;) {
-            if (entries_[i].removed) continue;
-            // Called in place, not copied: a callback reads its target and method before the
-            // handler runs and never touches itself after, so a handler that subscribes (and
-            // so may move the list) is safe; entries removed during a raise stay until it ends.
-            entries_[i].callback(args...);
-        }
+        Base::Call(args...);
     }
 
     /// Reports (without throwing) when the handler is already subscribed.
     void DoubleSubscriptionCheck(const CallbackType& callback) const {
-        for (const Entry& entry : entries_) {
-            if (!entry.removed && entry.callback == callback) {
-                ThrowSubscribeException();
-                return;
-            }
-        }
+        if (Base::CountOf(callback) > 0) ThrowSubscribeException();
     }
 
-    /// How many entries equal this handler (0, 1, or more after duplicate subscriptions).
-    std::size_t CountOf(const CallbackType& callback) const {
-        std::size_t n = 0;
-        for (const Entry& entry : entries_)
-            if (!entry.removed && entry.callback == callback) ++n;
-        return n;
-    }
-
-    std::size_t SubscriberCount() const override { return liveCount_; }
+    std::size_t SubscriberCount() const override { return Base::SubscriberCount(); }
     std::size_t PayloadArity() const override { return sizeof...(Args); }
-
-    void ClearSubscribers() override {
-        if (raiseDepth_ > 0) {
-            for (Entry& entry : entries_) entry.removed = true;
-            compactAfterRaise_ = true;
-        } else {
-            entries_.clear();
-        }
-        liveCount_ = 0;
-    }
+    void ClearSubscribers() override { Base::Clear(); }
 
     void RaiseFromScript(const std::vector<int>& args) override {
         if constexpr ((std::is_same_v<Args, int> && ...)) {
@@ -126,67 +91,13 @@ public:
     }
 
 private:
-    friend class Subscription;
-
-    struct Entry {
-        CallbackType callback;
-        EntryId id;
-        bool removed;
-    };
-
-    // Subscribe, returning the new entry's identity.
-    EntryId AddEntry(const CallbackType& callback) {
-        DoubleSubscriptionCheck(callback);
-        const EntryId id = NextEntryId();
-        entries_.push_back({callback, id, false});
-        ++liveCount_;
-        return id;
-    }
-
-    void RemoveEntry(EntryId id) override {
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].id == id && !entries_[i].removed) {
-                RemoveAt(i);
-                return;
-            }
-        }
-    }
-
-    void RemoveAt(std::size_t i) {
-        if (raiseDepth_ > 0) {
-            // A raise is walking the list by index: leave the slot, skip it, compact later.
-            entries_[i].removed = true;
-            compactAfterRaise_ = true;
-        } else {
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-        --liveCount_;
-    }
-
-    // Counts nested raises; compacts the list once the outermost raise ends, also when a
-    // handler throws.
-    struct RaiseGuard {
-        Event& event;
-        explicit RaiseGuard(Event& e) : event(e) { ++event.raiseDepth_; }
-        ~RaiseGuard() {
-            if (--event.raiseDepth_ == 0 && event.compactAfterRaise_) {
-                std::erase_if(event.entries_, [](const Entry& entry) { return entry.removed; });
-                event.compactAfterRaise_ = false;
-            }
-        }
-        RaiseGuard(const RaiseGuard&) = delete;
-        RaiseGuard& operator=(const RaiseGuard&) = delete;
-    };
+    // Every subscription, by `+=` or through a Subscription, passes the duplicate check.
+    void BeforeAdd(const CallbackType& callback) override { DoubleSubscriptionCheck(callback); }
 
     template <std::size_t... I>
     void RaiseWithInts(const std::vector<int>& args, std::index_sequence<I...>) {
         Call(args[I]...);
     }
-
-    std::vector<Entry> entries_;
-    std::size_t liveCount_ = 0;
-    int raiseDepth_ = 0;
-    bool compactAfterRaise_ = false;
 };
 
 }  // namespace Korvask

@@ -1,7 +1,9 @@
 #include "framework/events/Events.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Transform.h"
 
 namespace Korvask {
@@ -52,5 +54,13 @@ int Events::AddRaiseObserver(IEvent::RaiseObserver observer) {
 }
 
 void Events::RemoveRaiseObserver(int id) { IEvent::RemoveRaiseObserver(id); }
+
+namespace {
+const Engine::ProcessState::Registration registration{
+    "Events", Engine::ProcessState::Layer::Framework, [] { Events::ResetAllSubscribers(); }, [] {
+        const auto& all = Events::All();
+        return std::all_of(all.begin(), all.end(), [](const IEvent* e) { return e->SubscriberCount() == 0; });
+    }};
+}  // namespace
 
 }  // namespace Korvask

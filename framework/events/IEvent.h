@@ -48,22 +48,12 @@ protected:
     /// Hands a raise to every installed observer, in installation order.
     static void NotifyRaiseObservers(const IEvent& event, const nlohmann::json& args);
 
-    /// Identity of one subscriber entry, unique for the run; what a Subscription removes.
-    using EntryId = std::uint64_t;
-    static EntryId NextEntryId() noexcept { return ++lastEntryId_; }
-
 private:
     friend class Events;
-    friend class Subscription;
-    /// Removes the entry with this id, wherever it is in the list; nothing when it is gone
-    /// (already removed, or the list was cleared).
-    virtual void RemoveEntry(EntryId id) = 0;
-
     static int AddRaiseObserver(RaiseObserver observer);
     static void RemoveRaiseObserver(int id);
 
     static inline constinit bool observersInstalled_ = false;
-    static inline constinit EntryId lastEntryId_ = 0;
 };
 
 }  // namespace Korvask

@@ -55,8 +55,8 @@ public:
     explicit AutoplayBot(int levels, std::ostream& report);
     ~AutoplayBot() override;
 
-    /// After the script runner (-100), before input (-50) so a tap is routed in its frame.
-    int order() const override { return -80; }
+    /// After the script runner, before input so a tap is routed in its frame.
+    static constexpr Engine::FramePhase kPhase = Engine::FramePhase::Bot;
     /// It closes ads, as a person would.
     bool RunsWhilePaused() const override { return true; }
     void OnFrameStart() override;

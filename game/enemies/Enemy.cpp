@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "framework/events/Events.h"
 #include "framework/scriptable/ScriptableManager.h"
+#include "game/ContextStatic.h"
 #include "game/enemies/EnemyBallPart.h"
 #include "game/enemies/EnemyColorManager.h"
 #include "game/enemies/EnemySmile.h"
@@ -43,8 +44,8 @@ Enemy::Enemy()
 Enemy::~Enemy() { Living().erase(this); }
 
 std::unordered_set<const Enemy*>& Enemy::Living() {
-    static std::unordered_set<const Enemy*> living;
-    return living;
+    static ContextStatic<std::unordered_set<const Enemy*>> living{"Enemy.living"};
+    return *living;
 }
 
 bool Enemy::Exists(const Enemy* enemy) { return enemy && Living().count(enemy) != 0; }
@@ -61,7 +62,6 @@ void Enemy::Awake() {
 }
 
 void Enemy::OnDestroy() {
-    UnsubscribeOnParts();
     Living().erase(this);
 }
 
@@ -70,19 +70,11 @@ void Enemy::FixedUpdate() {
 }
 
 void Enemy::SubscribeOnParts() {
-    if (head) head->onDetached += Bind(this, &Enemy::OnHeadDetached);
-    if (rightHand) rightHand->onDetached += Bind(this, &Enemy::OnRightHandDetached);
-    if (leftHand) leftHand->onDetached += Bind(this, &Enemy::OnLeftHandDetached);
-    if (rightLeg) rightLeg->onDetached += Bind(this, &Enemy::OnRightLegDetached);
-    if (leftLeg) leftLeg->onDetached += Bind(this, &Enemy::OnLeftLegDetached);
-}
-
-void Enemy::UnsubscribeOnParts() {
-    if (head) head->onDetached -= Bind(this, &Enemy::OnHeadDetached);
-    if (rightHand) rightHand->onDetached -= Bind(this, &Enemy::OnRightHandDetached);
-    if (leftHand) leftHand->onDetached -= Bind(this, &Enemy::OnLeftHandDetached);
-    if (rightLeg) rightLeg->onDetached -= Bind(this, &Enemy::OnRightLegDetached);
-    if (leftLeg) leftLeg->onDetached -= Bind(this, &Enemy::OnLeftLegDetached);
+    if (head) subscriptions.Add(head->onDetached, this, &Enemy::OnHeadDetached);
+    if (rightHand) subscriptions.Add(rightHand->onDetached, this, &Enemy::OnRightHandDetached);
+    if (leftHand) subscriptions.Add(leftHand->onDetached, this, &Enemy::OnLeftHandDetached);
+    if (rightLeg) subscriptions.Add(rightLeg->onDetached, this, &Enemy::OnRightLegDetached);
+    if (leftLeg) subscriptions.Add(leftLeg->onDetached, this, &Enemy::OnLeftLegDetached);
 }
 
 // Pool

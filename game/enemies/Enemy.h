@@ -16,9 +16,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Signal.h"
+#include "framework/events/Subscription.h"
 #include "framework/pool/PoolableElement.h"
 #include "framework/utils/StateMachine.h"
-#include "game/enemies/ObjectEvent.h"
 
 namespace Engine {
 class Transform;
@@ -195,13 +196,13 @@ public:
     std::unique_ptr<EnemyStateNoRightHand> stateNoRightHand;
     std::unique_ptr<EnemyStateKilled> stateKilled;
 
-    /// Raised once when the enemy enters Killed.
-    ObjectEvent onKilled;
+    /// Raised once when the enemy enters Killed (for its spawner; outside the catalogue,
+    /// so not traced).
+    Engine::Signal<> onKilled;
 
 private:
     void ChangeState(EnemyState& state);
     void SubscribeOnParts();
-    void UnsubscribeOnParts();
     void OnHeadDetached();
     void OnLeftHandDetached();
     void OnRightHandDetached();
@@ -215,6 +216,9 @@ private:
     bool IsAllLimbsDetached() const;
     static bool IsPartDetached(const Engine::Ref<EnemyBallPart>& part);
     static std::unordered_set<const Enemy*>& Living();
+
+    /// The parts' detach notifications, heard until the enemy goes.
+    Korvask::Subscriptions subscriptions;
 };
 
 }  // namespace Vandrel

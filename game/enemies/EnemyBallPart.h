@@ -16,8 +16,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Signal.h"
 #include "framework/utils/StateMachine.h"
-#include "game/enemies/ObjectEvent.h"
 #include "game/player/IPlungerInteractable.h"
 
 namespace Engine {
@@ -128,8 +128,8 @@ public:
     std::unique_ptr<EnemyBallPartStateDetached> stateDetached;
     std::unique_ptr<EnemyBallPartStateNearPlayer> stateNearPlayer;
 
-    /// Raised every time the part enters Detached.
-    ObjectEvent onDetached;
+    /// Raised every time the part enters Detached (for its enemy; outside the catalogue).
+    Engine::Signal<> onDetached;
 
 private:
     void ChangeState(EnemyBallPartState& state);

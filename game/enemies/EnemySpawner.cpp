@@ -29,12 +29,8 @@ void EnemySpawner::Awake() {
     subscriptions.Add(Events::PlayerReachedStage, this, &EnemySpawner::OnPlayerReachedStage);
     subscriptions.Add(Events::PreReviveAccepted, this, &EnemySpawner::OnPreReviveAccepted);
     SpawnEnemy();
-    enemy->onKilled += Bind(this, &EnemySpawner::OnKilled);
+    subscriptions.Add(enemy->onKilled, this, &EnemySpawner::OnKilled);
     Events::EnemySpawned.Call(enemy.Get(), stageIndex);
-}
-
-void EnemySpawner::OnDestroy() {
-    if (Enemy* spawned = enemy.Get()) spawned->onKilled -= Bind(this, &EnemySpawner::OnKilled);
 }
 
 void EnemySpawner::SpawnEnemy() {

@@ -36,7 +36,6 @@ public:
 
     // Lifecycle
     void Awake() override;
-    void OnDestroy() override;
 
     /// The enemy models, Enemy1 to Enemy7 and EnemyBoss, in order.
     static const std::array<std::type_index, 8>& enemyTypes();

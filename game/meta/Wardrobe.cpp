@@ -1,11 +1,19 @@
 #include "game/meta/Wardrobe.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/scriptable/ScriptableManager.h"
 #include "game/flow/CoinsManager.h"
 #include "game/meta/MetaAnalytics.h"
 
 namespace Vandrel {
+
+namespace {
+// The wardrobe's own event, outside the catalogue: its handlers are process state too.
+const Engine::ProcessState::Registration looksChanged{
+    "Wardrobe.LooksChanged", Engine::ProcessState::Layer::Game, [] { Wardrobe::LooksChanged.ClearSubscribers(); },
+    [] { return Wardrobe::LooksChanged.SubscriberCount() == 0; }};
+}  // namespace
 
 using Engine::PlayerPrefs;
 

@@ -23,6 +23,7 @@
 #include "engine/core/Ref.h"
 #include "framework/core/Base.h"
 #include "framework/events/Subscription.h"
+#include "game/ContextStatic.h"
 
 namespace Engine {
 class ParticleSystem;
@@ -151,7 +152,7 @@ private:
     int magazineSize = 0;
     Korvask::Subscriptions subscriptions;
 
-    static inline HitFeedback* current = nullptr;
+    static inline ContextStatic<HitFeedback*> current{"HitFeedback.current", nullptr};
 };
 
 }  // namespace Vandrel

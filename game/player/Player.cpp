@@ -35,10 +35,7 @@ void Player::Awake() {
 
     // One end-of-track listener for the follower's whole life: the follower stays the same
     // from level to level, only its track changes.
-    Engine::Ref<Player> self(this);
-    splineFollower->onEndReached.push_back([self](double percentage) {
-        if (Player* p = self.Get()) p->OnFinishReached(percentage);
-    });
+    subscriptions.Add(splineFollower->onEndReached, this, &Player::OnFinishReached);
 
     subscriptions.Add(Events::PostReset, this, &Player::OnPostReset);
     subscriptions.Add(Events::GameStarted, this, &Player::OnGameStarted);
@@ -81,18 +78,17 @@ void Player::OnPostReset() {
     splineFollower->RebuildImmediate();
     splineFollower->SetPercent(0.0);
 
-    // The listeners die with the level's track; the Ref guards a player destroyed first.
-    Engine::Ref<Player> self(this);
+    // The listeners die with the level's track (their connections then read as none and
+    // are dropped here), or with the player.
+    std::erase_if(stageListeners, [](const Engine::Connection& c) { return !c.IsConnected(); });
     if (track && !track->triggerGroups.empty()) {
         for (Engine::SplineTrigger& stage : track->triggerGroups[0].triggers) {
-            stage.AddListener([self](Engine::SplineUser& follower) {
-                if (Player* p = self.Get()) p->OnSplineTriggerCross(follower);
-            });
+            stageListeners.push_back(stage.listeners.Connect(Engine::Callback<Engine::SplineUser&>(this, &Player::OnSplineTriggerCross)));
         }
     }
     spdlog::debug("Player on a new track: {} stage triggers, {} end-of-track listeners",
                   track && !track->triggerGroups.empty() ? track->triggerGroups[0].triggers.size() : 0,
-                  splineFollower->onEndReached.size());
+                  splineFollower->onEndReached.SubscriberCount());
 
     ChangeState(stateIdle.get());
 }

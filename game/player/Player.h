@@ -6,7 +6,9 @@
 // each is created once with the player and reused.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/Signal.h"
 #include "framework/core/Base.h"
 #include "framework/events/Subscription.h"
 #include "framework/utils/StateMachine.h"
@@ -149,6 +151,8 @@ private:
 
     static inline ContextStatic<Player*> player{"Player.player"};
     Korvask::Subscriptions subscriptions;
+    /// The stage triggers of the tracks ridden so far that still exist.
+    std::vector<Engine::Connection> stageListeners;
 };
 
 }  // namespace Vandrel

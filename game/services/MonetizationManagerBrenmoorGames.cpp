@@ -33,8 +33,7 @@ void MonetizationManagerBrenmoorGames::Awake() {
         throw Engine::ContentError(settings->assetPath() + ": testAds: " + e.what());
     }
 
-    const int id = sdk_->onSdkInitialized.Add([this] { OnSdkInitialized(); });
-    unsubscribers_.push_back([sdk = sdk_, id] { sdk->onSdkInitialized.Remove(id); });
+    sdkSubscriptions_.Add(sdk_->onSdkInitialized, this, &MonetizationManagerBrenmoorGames::OnSdkInitialized);
     sdk_->SetSdkKey(settings->sdkKey);
     sdk_->InitializeSdk();
     // A manager of a later scene finds the SDK already up: its notification came and went.
@@ -43,16 +42,11 @@ void MonetizationManagerBrenmoorGames::Awake() {
 }
 
 void MonetizationManagerBrenmoorGames::OnDestroy() {
-    Unsubscribe();
+    sdkSubscriptions_.Clear();
     if (manager == this) {
         manager = nullptr;
         rewardedCallBack = nullptr;
     }
-}
-
-void MonetizationManagerBrenmoorGames::Unsubscribe() {
-    for (auto& remove : unsubscribers_) remove();
-    unsubscribers_.clear();
 }
 
 // Cool-down ---------------------------------------------------------------------------
@@ -118,20 +112,12 @@ void MonetizationManagerBrenmoorGames::OnSdkInitialized() {
 }
 
 void MonetizationManagerBrenmoorGames::InitializeInterstitialAds() {
+    using Self = MonetizationManagerBrenmoorGames;
     auto& c = sdk_->interstitial;
-    Engine::AdsMediation* sdk = sdk_;
-    const int loaded = c.onLoaded.Add([this](const Engine::AdInfo& i) { OnInterstitialLoadedEvent(i); });
-    const int failed = c.onLoadFailed.Add(
-        [this](const std::string& unit, const Engine::AdError& e) { OnInterstitialFailedEvent(unit, e); });
-    const int displayFailed = c.onDisplayFailed.Add(
-        [this](const Engine::AdError& e, const Engine::AdInfo& i) { InterstitialFailedToDisplayEvent(e, i); });
-    const int hidden = c.onHidden.Add([this](const Engine::AdInfo& i) { OnInterstitialDismissedEvent(i); });
-    unsubscribers_.push_back([sdk, loaded, failed, displayFailed, hidden] {
-        sdk->interstitial.onLoaded.Remove(loaded);
-        sdk->interstitial.onLoadFailed.Remove(failed);
-        sdk->interstitial.onDisplayFailed.Remove(displayFailed);
-        sdk->interstitial.onHidden.Remove(hidden);
-    });
+    sdkSubscriptions_.Add(c.onLoaded, this, &Self::OnInterstitialLoadedEvent)
+        .Add(c.onLoadFailed, this, &Self::OnInterstitialFailedEvent)
+        .Add(c.onDisplayFailed, this, &Self::InterstitialFailedToDisplayEvent)
+        .Add(c.onHidden, this, &Self::OnInterstitialDismissedEvent);
     LoadInterstitial();
 }
 
@@ -143,27 +129,15 @@ void MonetizationManagerBrenmoorGames::InitializeBannerAds() {
 }
 
 void MonetizationManagerBrenmoorGames::InitializeRewardedAds() {
+    using Self = MonetizationManagerBrenmoorGames;
     auto& c = sdk_->rewarded;
-    Engine::AdsMediation* sdk = sdk_;
-    const int loaded = c.onLoaded.Add([this](const Engine::AdInfo& i) { OnRewardedAdLoadedEvent(i); });
-    const int failed = c.onLoadFailed.Add(
-        [this](const std::string& unit, const Engine::AdError& e) { OnRewardedAdFailedEvent(unit, e); });
-    const int displayFailed = c.onDisplayFailed.Add(
-        [this](const Engine::AdError& e, const Engine::AdInfo& i) { OnRewardedAdFailedToDisplayEvent(e, i); });
-    const int displayed = c.onDisplayed.Add([this](const Engine::AdInfo& i) { OnRewardedAdDisplayedEvent(i); });
-    const int clicked = c.onClicked.Add([this](const Engine::AdInfo& i) { OnRewardedAdClickedEvent(i); });
-    const int hidden = c.onHidden.Add([this](const Engine::AdInfo& i) { OnRewardedAdDismissedEvent(i); });
-    const int reward = c.onReceivedReward.Add(
-        [this](const Engine::AdReward& r, const Engine::AdInfo& i) { OnRewardedAdReceivedRewardEvent(r, i); });
-    unsubscribers_.push_back([sdk, loaded, failed, displayFailed, displayed, clicked, hidden, reward] {
-        sdk->rewarded.onLoaded.Remove(loaded);
-        sdk->rewarded.onLoadFailed.Remove(failed);
-        sdk->rewarded.onDisplayFailed.Remove(displayFailed);
-        sdk->rewarded.onDisplayed.Remove(displayed);
-        sdk->rewarded.onClicked.Remove(clicked);
-        sdk->rewarded.onHidden.Remove(hidden);
-        sdk->rewarded.onReceivedReward.Remove(reward);
-    });
+    sdkSubscriptions_.Add(c.onLoaded, this, &Self::OnRewardedAdLoadedEvent)
+        .Add(c.onLoadFailed, this, &Self::OnRewardedAdFailedEvent)
+        .Add(c.onDisplayFailed, this, &Self::OnRewardedAdFailedToDisplayEvent)
+        .Add(c.onDisplayed, this, &Self::OnRewardedAdDisplayedEvent)
+        .Add(c.onClicked, this, &Self::OnRewardedAdClickedEvent)
+        .Add(c.onHidden, this, &Self::OnRewardedAdDismissedEvent)
+        .Add(c.onReceivedReward, this, &Self::OnRewardedAdReceivedRewardEvent);
     LoadRewardedAd();
 }
 

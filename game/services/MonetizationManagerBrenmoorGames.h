@@ -13,6 +13,7 @@
 
 #include "engine/services/AdInfo.h"
 #include "framework/core/Base.h"
+#include "framework/events/Subscription.h"
 #include "game/services/MonetizationSettings.h"
 #include "game/ContextStatic.h"
 
@@ -101,13 +102,13 @@ private:
 
     /// Reports "video_ads_available" with its four parameters in order.
     static void Report(const char* adType, const char* placement, const nlohmann::ordered_json& result);
-    void Unsubscribe();
 
     Engine::AdsMediation* sdk_ = nullptr;
     /// A rewarded ad is on screen: from the show until it closes or fails to display.
     bool rewardedShowing_ = false;
-    // Subscription ids per SDK list, for OnDestroy.
-    std::vector<std::function<void()>> unsubscribers_;
+    /// The SDK notifications this manager hears, until it is destroyed (each
+    /// InitializeInterstitialAds or InitializeRewardedAds adds one more set).
+    Korvask::Subscriptions sdkSubscriptions_;
 };
 
 }  // namespace Vandrel

@@ -102,7 +102,7 @@ TEST_P(EnemyModel, IsAHumanoidOfNamedBallPartsWithChainsOfTwoToFive) {
 TEST_P(EnemyModel, AKilledEnemyFallsApartCompletely) {
     Enemy& enemy = Spawn(Path());
     int killed = 0;
-    enemy.onKilled += Korvask::Callback<>::Keyed(this, 1, [&] { ++killed; });
+    Engine::Connection heard1 = enemy.onKilled.Connect([&] { ++killed; });
     enemy.head->OnLimbBroken();
     world.Seconds(1.0f);
     EXPECT_EQ(killed, 1);

@@ -1,6 +1,6 @@
 #pragma once
 // A small stepping world for the combat tests: a fresh runtime with tweens, physics and
-// animation, fresh framework and game state, a tuning record with round numbers, and
+// animation, every process-wide value at its start, a tuning record with round numbers, and
 // builders for the pieces the tests combine (plungers in a magazine on a gun, walls,
 // barrels, loose parts, a hand-built humanoid enemy, the player), and the test doubles
 // they share (a target that records what plungers told it).
@@ -47,6 +47,7 @@
 #include "game/player/PlungersMagazine.h"
 #include "game/player/PlungersMagazinePool.h"
 #include "game/player/WallPlungerInteractable.h"
+#include "support/FreshProcess.h"
 
 namespace CombatTest {
 
@@ -54,20 +55,6 @@ inline constexpr int kEnemyLayer = 9;
 inline constexpr int kWallLayer = 11;
 inline constexpr int kBarrelLayer = 12;
 inline constexpr int kShootMask = (1 << kEnemyLayer) | (1 << kWallLayer) | (1 << kBarrelLayer);
-
-/// Clears every process-wide state before the runtime of a test exists.
-struct FreshState {
-    FreshState() {
-        Korvask::Events::ResetAllSubscribers();
-        Korvask::Core::FrameworkContext::Reset();
-        Vandrel::GameContext::Reset();
-    }
-    ~FreshState() {
-        Korvask::Events::ResetAllSubscribers();
-        Vandrel::GameContext::Reset();
-        Engine::Time::SetTimeScale(1.0f);
-    }
-};
 
 /// Round tuning numbers so timings in the tests read plainly.
 inline void Tune(Vandrel::GameSettings& s) {
@@ -334,7 +321,7 @@ public:
     Vandrel::GameSettings settings;
 
 private:
-    FreshState fresh_;
+    Testing::FreshProcess fresh_;  // made before the runtime, ends after it
 
 public:
     Engine::Runtime runtime;

@@ -1,5 +1,6 @@
-// The game's context: every class-wide registry registers itself, and one reset after a
-// played level leaves all of them as a fresh process has them.
+// The game's context and the process state it is part of: every class-wide registry
+// registers itself, and one reset after a played level leaves all of them as a fresh
+// process has them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Application.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/Time.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Haptics.h"
 #include "framework/core/FrameworkContext.h"
+#include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
 #include "game/GameContext.h"
 #include "game/RealGame.h"
@@ -27,19 +34,25 @@
 #include "game/player/PlungersMagazinePool.h"
 #include "game/services/MonetizationManagerBrenmoorGames.h"
 #include "game/ui/TutorialManager.h"
+#include "support/FreshProcess.h"
+#include "support/NameList.h"
 
 using Vandrel::GameContext;
 
 namespace {
 
-bool Has(const std::vector<std::string_view>& names, std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
+using Testing::Has;
+using Testing::Joined;
 
-std::string Joined(const std::vector<std::string_view>& names) {
-    std::string out;
-    for (std::string_view n : names) out += std::string(n) + " ";
-    return out;
+/// The bot plays the first level to its end; then the runtime and its objects go, and the
+/// process state keeps what the level left in it.
+void PlayALevelAndStop(GameTest::RealGame& game) {
+    std::ostringstream report;
+    auto& bot = game.runtime().AddSubsystem<Vandrel::AutoplayBot>(1, report);
+    game.Load();
+    game.RunUntilQuit(60 * 60 * 3);
+    ASSERT_TRUE(bot.finished()) << report.str();
+    game.Stop();
 }
 
 }  // namespace
@@ -81,12 +94,7 @@ TEST(GameContextTests, EveryRegistryTheGameSharesIsRegistered) {
 
 TEST(GameContextTests, AResetAfterAPlayedLevelLeavesEveryRegistryEmpty) {
     GameTest::RealGame game(3);
-    std::ostringstream report;
-    auto& bot = game.runtime().AddSubsystem<Vandrel::AutoplayBot>(1, report);
-    game.Load();
-    game.RunUntilQuit(60 * 60 * 3);
-    ASSERT_TRUE(bot.finished()) << report.str();
-    game.Stop();  // the level and its objects are gone; the registries keep what they held
+    ASSERT_NO_FATAL_FAILURE(PlayALevelAndStop(game));
 
     // The level filled the registries, and destroying its objects did not empty them all.
     const auto occupied = GameContext::Occupied();
@@ -130,4 +138,45 @@ TEST(GameContextTests, AResetAfterAPlayedLevelLeavesEveryRegistryEmpty) {
     EXPECT_TRUE(Korvask::Core::FrameworkContext::Current().scriptables.empty());
     const auto& pools = Korvask::Core::FrameworkContext::Current().pools;
     EXPECT_TRUE(!pools || pools->pools.empty());
+}
+
+// Every layer's process state joins one registry: the engine's, the framework's and the
+// game's globals, each with a check of its own start value.
+TEST(ProcessStateAfterPlayTests, EveryLayersGlobalsAreRegistered) {
+    const auto registered = Engine::ProcessState::Registered();
+    for (const char* name : {"Time", "Random", "Application", "Screen", "Resources", "PlayerPrefs", "Haptics",
+                             "Analytics", "Reachability", "Clock", "ContentLoad", "SceneLoader", "TransformChanges",
+                             "Events", "FrameworkContext", "Wardrobe.LooksChanged", "HitFeedback.current",
+                             "GameManager.isGameStarted",
+                             "ScoreManager.score", "PlungersMagazinePool.cached"}) {
+        EXPECT_TRUE(Has(registered, name)) << name;
+    }
+    // The game's context is the game layer of the same registry.
+    EXPECT_EQ(GameContext::Registered(), Engine::ProcessState::Registered(Engine::ProcessState::Layer::Game));
+}
+
+TEST(ProcessStateAfterPlayTests, OneResetAfterAPlayedLevelBringsEveryGlobalBackToItsStart) {
+    GameTest::RealGame game(2);
+    ASSERT_NO_FATAL_FAILURE(PlayALevelAndStop(game));
+
+    // The level moved globals of every layer, and ending its runtime did not put them back.
+    const auto moved = Engine::ProcessState::NotAtStart();
+    for (const char* name : {"Time", "Random", "Application", "Resources", "Haptics", "Events", "FrameworkContext",
+                             "GameManager.isGameSucceed", "EnemiesManager.enemiesLines", "PlungersMagazinePool.cached"}) {
+        EXPECT_TRUE(Has(moved, name)) << name << " after the level: " << Joined(moved);
+    }
+
+    Testing::FreshProcess::Reset();
+
+    EXPECT_TRUE(Engine::ProcessState::NotAtStart().empty()) << Joined(Engine::ProcessState::NotAtStart());
+    // The same, through what the engine and the framework read.
+    EXPECT_EQ(Engine::Time::frameCount(), 0);
+    EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Engine::Application::quitRequested());
+    EXPECT_EQ(Engine::Analytics::BufferedCount(), 0u);
+    EXPECT_EQ(Engine::Haptics::LastPulse(), std::nullopt);
+    for (const Korvask::IEvent* event : Korvask::Events::All()) EXPECT_EQ(event->SubscriberCount(), 0u) << event->name;
+    EXPECT_TRUE(Korvask::Core::FrameworkContext::Current().scriptables.empty());
+    EXPECT_FALSE(Vandrel::GameManager::IsGameSucceed());
+    EXPECT_TRUE(Vandrel::PlungersMagazinePool::cached().empty());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the game's tests: a fresh runtime (tweens and physics), a clean event
-// catalogue, fresh framework and game statics, an in-memory prefs store, a tuning record
+// Shared set-up of the game's tests: a fresh runtime (tweens and physics), every process-wide
+// value at its start (FreshProcess; the prefs store opens in memory), a tuning record
 // in the settings registry, and a scratch assets folder that tests write small templates
 // into. Stepping runs whole frames of 1/60 s.
 #include <gtest/gtest.h>
@@ -42,6 +42,7 @@
 #include "game/flow/ProgressManager.h"
 #include "game/flow/ScoreManager.h"
 #include "game/player/Player.h"
+#include "support/FreshProcess.h"
 
 namespace GameTest {
 
@@ -109,10 +110,7 @@ inline nlohmann::json CoinTemplate() {
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Korvask::Events::ResetAllSubscribers();
-        Korvask::Core::FrameworkContext::Reset();
-        Vandrel::GameContext::Reset();
-        Engine::PlayerPrefs::Close();  // a fresh in-memory store
+        Testing::FreshProcess::Reset();
         Engine::RegisterPhysicsContent();
         Engine::RegisterSplineContent();
         Korvask::RegisterFrameworkContent();
@@ -128,11 +126,7 @@ protected:
     void TearDown() override {
         recorder.reset();
         runtime.reset();  // objects first: their destruction steps still reach the statics
-        Korvask::Events::ResetAllSubscribers();
-        Vandrel::GameContext::Reset();
-        Korvask::Core::FrameworkContext::Reset();
-        Engine::Resources::Clear();
-        Engine::PlayerPrefs::Close();
+        Testing::FreshProcess::Reset();
     }
 
     /// Runs `count` frames of 1/60 s.

@@ -1,7 +1,7 @@
 #pragma once
 // The real game in this process (a HeadlessGame): the main scene with its screens and
-// levels from the game's own assets, headless at fixed 1/60 s frames, on a fresh event
-// catalogue, fresh contexts and a scratch data directory. For tests that play the game through its own
+// levels from the game's own assets, headless at fixed 1/60 s frames, with every process-wide
+// value at its start (FreshProcess) and a scratch data directory. For tests that play the game through its own
 // pointer path (taps, or a bot's) and look at its objects directly. Stop() ends the
 // runtime and leaves the process-wide state as the run left it, for a test to look at;
 // the destructor cleans everything up.
@@ -38,6 +38,7 @@
 #include "game/GameContext.h"
 #include "game/HeadlessGame.h"
 #include "game/camera/MainCamera.h"
+#include "support/FreshProcess.h"
 
 namespace GameTest {
 
@@ -49,22 +50,13 @@ public:
                    ("plunger-real-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
-        wasHeadless_ = Engine::Application::isHeadless();
         Engine::Application::SetHeadless(true);
         Engine::Application::SetAssetsPath(PLUNGER_SOURCE_ASSETS);
-        Engine::Application::ResetQuit();
         Engine::Resources::SetRoot(PLUNGER_SOURCE_ASSETS);
         game_ = std::make_unique<Vandrel::HeadlessGame>(seed, dataDir_);
     }
     ~RealGame() {
         Stop();
-        Engine::Resources::Clear();
-        Korvask::Events::ResetAllSubscribers();
-        Korvask::Core::FrameworkContext::Reset();
-        Vandrel::GameContext::Reset();
-        // The run asked to quit and ran headless; later tests start from a plain process.
-        Engine::Application::ResetQuit();
-        Engine::Application::SetHeadless(wasHeadless_);
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
@@ -123,13 +115,14 @@ public:
     /// A tap on the game (not on a button): the click the pointer routing raises for it.
     static void Tap(glm::vec2 screen) { Korvask::Events::PointerClick.Call(screen); }
 
-    /// Destroys the runtime and every object in it and closes the prefs store; the
-    /// catalogue and the contexts keep what the run left in them.
+    /// Destroys the runtime and every object in it and closes the prefs store; the rest of
+    /// the process state keeps what the run left in it until the destructor.
     void Stop() { game_.reset(); }
 
 private:
+    // Made first and ended last: the process state is reset before the run and after it.
+    Testing::FreshProcess fresh_;
     std::filesystem::path dataDir_;
-    bool wasHeadless_ = false;
     std::unique_ptr<Vandrel::HeadlessGame> game_;
 };
 

@@ -522,11 +522,16 @@ async function main() {
 
       const tapAt = placed ? { x: button.x / PHONE.deviceScaleFactor, y: button.y / PHONE.deviceScaleFactor }
                            : { x: PHONE.width / 2, y: PHONE.height * 0.7 };
+      // The game's output exists from the start; its context is made at the first touch.
       const audioState = () => page.evaluate(() => {
         const outputs = (window.Module && Module.plungerAudioOutputs || []).filter(Boolean);
-        return outputs.length ? outputs[0].context.state : null;
+        return outputs.length ? (outputs[0].context ? outputs[0].context.state : 'not made') : null;
       });
       const soundBefore = await audioState();
+      if (soundBefore !== null) {
+        check(soundBefore === 'not made', 'no audio context before the first touch (the start does not pay for a silent one)',
+          `audio ${soundBefore} before the tap`);
+      }
       await page.touchscreen.tap(tapAt.x, tapAt.y);
       try {
         await log.waitFor(eventLine('GameStarted'), 60, 'GameStarted');

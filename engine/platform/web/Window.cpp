@@ -198,6 +198,9 @@ Window::Window(const WindowOptions& options) : native_(std::make_unique<Native>(
     attributes.antialias = options.msaaSamples > 0 && emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The renderer uses WebGL2's core alone. Switching on every extension the browser
+    // offers (emscripten's default) asks for each one in turn and holds up the start.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     native_->context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (native_->context <= 0) throw DisplayUnavailableError("this browser gives no WebGL2 context");
     emscripten_webgl_make_context_current(native_->context);

@@ -1,6 +1,10 @@
 // Frame order, time and delayed routines.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -32,6 +36,7 @@ struct Recorder : Component {
 };
 
 struct PhaseProbe : Subsystem {
+    static constexpr FramePhase kPhase = FramePhase::Physics;
     void OnFrameStart() override { g_order->push_back("input"); }
     void OnFixedStep() override { g_order->push_back("physics"); }
     void OnUpdate() override { g_order->push_back("tweens"); }
@@ -59,6 +64,26 @@ TEST_F(RuntimeFixture, FrameRunsPhasesInDesignOrder) {
     runtime.Frame(0.02f);
     EXPECT_EQ(order, (std::vector<std::string>{"input", "FixedUpdate", "physics", "Update", "routine", "tweens",
                                                "LateUpdate", "lateTweens", "render", "OnDestroy", "frameEnd"}));
+}
+
+// Subsystems that write their name at every frame start, in the phase they name.
+template <FramePhase P>
+struct NamedProbe : Subsystem {
+    static constexpr FramePhase kPhase = P;
+    explicit NamedProbe(std::string n) : name(std::move(n)) {}
+    void OnFrameStart() override { g_order->push_back(name); }
+    std::string name;
+};
+
+TEST_F(RuntimeFixture, SubsystemsRunByPhaseAndThoseOfOnePhaseInTheOrderAdded) {
+    runtime.AddSubsystem<NamedProbe<FramePhase::Render>>("render");
+    runtime.AddSubsystem<NamedProbe<FramePhase::Physics>>("physics");
+    runtime.AddSubsystem<NamedProbe<FramePhase::Input>>("input");
+    runtime.AddSubsystem<NamedProbe<FramePhase::Script>>("script");
+    runtime.AddSubsystem<NamedProbe<FramePhase::Physics>>("physics, added later");
+    runtime.AddSubsystem<NamedProbe<FramePhase::Tweens>>("tweens");
+    runtime.Frame(0.0f);
+    EXPECT_EQ(order, (std::vector<std::string>{"script", "input", "tweens", "physics", "physics, added later", "render"}));
 }
 
 TEST_F(RuntimeFixture, FixedStepsFollowScaledTime) {

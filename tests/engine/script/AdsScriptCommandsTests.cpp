@@ -14,16 +14,17 @@ struct AdsScriptFixture : ::testing::Test {
     ScriptRunner& runner = runtime.AddSubsystem<ScriptRunner>();
     AdsMediation& ads = runtime.AddSubsystem<AdsMediation>("latency=0,reward-time=0.5,init-delay=0");
     std::vector<std::string> heard;
+    std::vector<Connection> connections;
     void SetUp() override {
         Application::ResetQuit();
         RegisterAdsScriptCommands(runner);
         ads.SetSdkKey(std::string(86, 'a'));
         ads.InitializeSdk();
         runtime.Frame(1.0f / 60.0f);
-        ads.rewarded.onReceivedReward.Add([this](const AdReward&, const AdInfo&) { heard.push_back("reward"); });
-        ads.rewarded.onHidden.Add([this](const AdInfo&) { heard.push_back("hidden"); });
-        ads.rewarded.onDisplayFailed.Add([this](const AdError&, const AdInfo&) { heard.push_back("display failed"); });
-        ads.rewarded.onLoadFailed.Add([this](const std::string&, const AdError&) { heard.push_back("no fill"); });
+        connections.push_back(ads.rewarded.onReceivedReward.Connect([this](const AdReward&, const AdInfo&) { heard.push_back("reward"); }));
+        connections.push_back(ads.rewarded.onHidden.Connect([this](const AdInfo&) { heard.push_back("hidden"); }));
+        connections.push_back(ads.rewarded.onDisplayFailed.Connect([this](const AdError&, const AdInfo&) { heard.push_back("display failed"); }));
+        connections.push_back(ads.rewarded.onLoadFailed.Connect([this](const std::string&, const AdError&) { heard.push_back("no fill"); }));
     }
     void TearDown() override { Application::ResetQuit(); }
     void Frames(int n) {

@@ -18,24 +18,29 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Collects the notifications of a mediation as short strings, in delivery order.
 struct Listener {
     std::vector<std::string> heard;
+    std::vector<Connection> connections;
+    template <class S, class F>
+    void Keep(S& signal, F&& handler) {
+        connections.push_back(signal.Connect(std::forward<F>(handler)));
+    }
     explicit Listener(AdsMediation& ads) {
-        ads.onSdkInitialized.Add([this] { heard.push_back("initialized"); });
+        Keep(ads.onSdkInitialized, [this] { heard.push_back("initialized"); });
         Hook(ads.interstitial, "interstitial");
         Hook(ads.rewarded, "rewarded");
-        ads.rewarded.onReceivedReward.Add(
+        Keep(ads.rewarded.onReceivedReward,
             [this](const AdReward&, const AdInfo& i) { heard.push_back("rewarded reward " + i.adUnitId); });
     }
     void Hook(AdsMediation::FormatCallbacks& c, std::string f) {
-        c.onLoaded.Add([this, f](const AdInfo& i) { heard.push_back(f + " loaded " + i.adUnitId); });
-        c.onLoadFailed.Add([this, f](const std::string& u, const AdError& e) {
+        Keep(c.onLoaded, [this, f](const AdInfo& i) { heard.push_back(f + " loaded " + i.adUnitId); });
+        Keep(c.onLoadFailed, [this, f](const std::string& u, const AdError& e) {
             heard.push_back(f + " load failed " + u + " " + std::to_string(e.code));
         });
-        c.onDisplayFailed.Add([this, f](const AdError& e, const AdInfo& i) {
+        Keep(c.onDisplayFailed, [this, f](const AdError& e, const AdInfo& i) {
             heard.push_back(f + " display failed " + i.adUnitId + " " + std::to_string(e.code));
         });
-        c.onDisplayed.Add([this, f](const AdInfo& i) { heard.push_back(f + " displayed " + i.adUnitId); });
-        c.onClicked.Add([this, f](const AdInfo& i) { heard.push_back(f + " clicked " + i.adUnitId); });
-        c.onHidden.Add([this, f](const AdInfo& i) { heard.push_back(f + " hidden " + i.adUnitId); });
+        Keep(c.onDisplayed, [this, f](const AdInfo& i) { heard.push_back(f + " displayed " + i.adUnitId); });
+        Keep(c.onClicked, [this, f](const AdInfo& i) { heard.push_back(f + " clicked " + i.adUnitId); });
+        Keep(c.onHidden, [this, f](const AdInfo& i) { heard.push_back(f + " hidden " + i.adUnitId); });
     }
     std::vector<std::string> Take() { return std::exchange(heard, {}); }
 };
@@ -176,8 +181,8 @@ TEST_F(AdsFixture, FillRateIsDrawnFromTheSeedAlone) {
         sdk.InitializeSdk();
         fresh.Frame(1.0f);
         std::string pattern;
-        sdk.interstitial.onLoaded.Add([&](const AdInfo&) { pattern += '1'; });
-        sdk.interstitial.onLoadFailed.Add([&](const std::string&, const AdError&) { pattern += '0'; });
+        Connection loaded = sdk.interstitial.onLoaded.Connect([&](const AdInfo&) { pattern += '1'; });
+        Connection failed = sdk.interstitial.onLoadFailed.Connect([&](const std::string&, const AdError&) { pattern += '0'; });
         for (int i = 0; i < 200; ++i) {
             sdk.LoadInterstitial("i");
             fresh.Frame(kFrame);
@@ -429,7 +434,7 @@ TEST_F(AdsFixture, BannerIsCreatedColouredAndShown) {
 
 TEST_F(AdsFixture, AThrowingHandlerDoesNotStopTheOthers) {
     Make("latency=0");
-    ads->interstitial.onLoaded.Add([](const AdInfo&) { throw std::runtime_error("handler broke"); });
+    Connection broken = ads->interstitial.onLoaded.Connect([](const AdInfo&) { throw std::runtime_error("handler broke"); });
     ServicesTesting::LogCapture log;
     ads->LoadInterstitial("i");
     ads->LoadRewardedAd("r");

@@ -83,7 +83,7 @@ TEST_F(SplineContentTests, ATrackWithTriggersAndARiderLoadAndRide) {
 
     // Listeners come from code; the authored trigger calls them when the rider passes.
     int crossings = 0;
-    track->triggerGroups[0].triggers[0].AddListener([&](SplineUser&) { ++crossings; });
+    Connection crossing = track->triggerGroups[0].triggers[0].listeners.Connect([&](SplineUser&) { ++crossings; });
     rt.Frame(1.0f / 60.0f);  // Start places the rider at 0.1, then it rides
     EXPECT_NEAR(rider->GetPercent(), 0.11, 1e-4);
     EXPECT_NEAR(rider->transform().position().z, 101.1f, 1e-3f);

@@ -39,10 +39,10 @@ protected:
                                        size_t group = 0) {
         while (track.triggerGroups.size() <= group) track.triggerGroups.emplace_back();
         SplineTrigger& t = track.triggerGroups[group].AddTrigger(percent, direction, name);
-        t.AddListener([this, name](SplineUser& user) {
+        heard.push_back(t.listeners.Connect([this, name](SplineUser& user) {
             fired.push_back(name);
             crossers.push_back(&user);
-        });
+        }));
         return t;
     }
     void Frames(int n, float dt = kFrame) {
@@ -54,6 +54,7 @@ protected:
     SplineFollower& rider;
     std::vector<std::string> fired;
     std::vector<SplineUser*> crossers;
+    std::vector<Connection> heard;
 };
 
 }  // namespace
@@ -122,7 +123,7 @@ TEST_F(SplineFollowerTests, DisabledTriggersAndGroupsStayQuiet) {
 TEST_F(SplineFollowerTests, SetPercentJumpsOverTriggersSilently) {
     AddRecordingTrigger(0.5, TriggerDirection::Double, "T");
     int ends = 0;
-    rider.onEndReached.push_back([&](double) { ++ends; });
+    heard.push_back(rider.onEndReached.Connect([&](double) { ++ends; }));
     rider.follow = false;
     rider.SetPercent(0.8);
     ExpectNear(rider.transform().position(), {0, 0, 8});
@@ -140,7 +141,7 @@ TEST_F(SplineFollowerTests, SetPercentJumpsOverTriggersSilently) {
 
 TEST_F(SplineFollowerTests, EndReachedFiresOnceWithOneAndTheRiderStops) {
     std::vector<double> reports;
-    rider.onEndReached.push_back([&](double p) { reports.push_back(p); });
+    heard.push_back(rider.onEndReached.Connect([&](double p) { reports.push_back(p); }));
     rider.SetPercent(0.9);
     Frames(30);  // needs 10 frames; the rest push against the end
     ASSERT_EQ(reports.size(), 1u);
@@ -151,7 +152,7 @@ TEST_F(SplineFollowerTests, EndReachedFiresOnceWithOneAndTheRiderStops) {
 
 TEST_F(SplineFollowerTests, RidingBackwardReachesTheStartWithZeroAndFacesBack) {
     std::vector<double> reports;
-    rider.onEndReached.push_back([&](double p) { reports.push_back(p); });
+    heard.push_back(rider.onEndReached.Connect([&](double p) { reports.push_back(p); }));
     rider.SetPercent(0.5);
     rider.followSpeed = -6.0f;
     Frames(20);
@@ -166,7 +167,7 @@ TEST_F(SplineFollowerTests, TriggersCrossedInOneFrameFireInCrossingOrder) {
     AddRecordingTrigger(0.7, TriggerDirection::Double, "0.7");
     AddRecordingTrigger(0.2, TriggerDirection::Double, "0.2", 1);
     AddRecordingTrigger(0.5, TriggerDirection::Double, "0.5");
-    rider.onEndReached.push_back([&](double) { fired.push_back("end"); });
+    heard.push_back(rider.onEndReached.Connect([&](double) { fired.push_back("end"); }));
     rider.followSpeed = 40.0f;
     rt.Frame(0.3f);  // 12 units: past everything and the end
     EXPECT_EQ(fired, (std::vector<std::string>{"0.2", "0.5", "0.7", "end"}));
@@ -178,11 +179,13 @@ TEST_F(SplineFollowerTests, TriggersCrossedInOneFrameFireInCrossingOrder) {
 }
 
 TEST_F(SplineFollowerTests, AThrowingListenerDoesNotSilenceTheOthers) {
-    SplineTrigger& t = AddRecordingTrigger(0.1, TriggerDirection::Forward, "first");
-    t.listeners.insert(t.listeners.begin(), [](SplineUser&) { throw std::runtime_error("boom"); });
-    rider.onEndReached.push_back([](double) { throw std::runtime_error("boom"); });
+    track.triggerGroups.emplace_back();
+    SplineTrigger& t = track.triggerGroups[0].AddTrigger(0.1, TriggerDirection::Forward, "first");
+    heard.push_back(t.listeners.Connect([](SplineUser&) { throw std::runtime_error("boom"); }));
+    heard.push_back(t.listeners.Connect([this](SplineUser&) { fired.push_back("first"); }));
+    heard.push_back(rider.onEndReached.Connect([](double) { throw std::runtime_error("boom"); }));
     int ends = 0;
-    rider.onEndReached.push_back([&](double) { ++ends; });
+    heard.push_back(rider.onEndReached.Connect([&](double) { ++ends; }));
     EXPECT_NO_THROW(Frames(120));
     EXPECT_EQ(fired, std::vector<std::string>{"first"});
     EXPECT_EQ(ends, 1);
@@ -207,9 +210,9 @@ TEST_F(SplineFollowerTests, WithoutASplineTheFollowerIdles) {
 TEST_F(SplineFollowerTests, RebindingPlacesOnTheNewTrackWithoutFiring) {
     auto& other = GameObject::Create("Other").AddComponent<TrackSpline>();
     other.points = {{5, 0, 0}, {5, 0, 20}};
-    other.triggerGroups.emplace_back().AddTrigger(0.35, TriggerDirection::Double).AddListener([&](SplineUser&) {
+    heard.push_back(other.triggerGroups.emplace_back().AddTrigger(0.35, TriggerDirection::Double).listeners.Connect([&](SplineUser&) {
         fired.push_back("other");
-    });
+    }));
     Frames(30);  // 0.3 on the first track
     rider.SetSpline(&other);
     ExpectNear(rider.transform().position(), {5, 0, 6});

@@ -15,6 +15,7 @@
 #include "support/LogCapture.h"
 
 using namespace Korvask;
+using Engine::Connection;
 using Tags = std::vector<std::string>;
 
 namespace {
@@ -39,7 +40,7 @@ struct Tagged {
 
     std::string tag;
     std::vector<std::string>* log;
-    Subscription own;  // for a handler that ends its own subscription
+    Connection own;  // for a handler that ends its own subscription
 
     void OnRaise() { log->push_back(tag); }
     void OnRaiseThenLeave() {
@@ -90,7 +91,7 @@ TEST_F(SubscriptionTests, ADestroyedSubscriberIsNeverCalledAndLeavesNothingBehin
 
 TEST_F(SubscriptionTests, HandlersRunLastSubscribedFirstAcrossOwnedAndHandMadeEntries) {
     Tagged a{"A", &log}, b{"B", &log}, c{"C", &log};
-    Subscription sa(Events::GameStarted, Bind(&a, &Tagged::OnRaise));
+    Connection sa = Events::GameStarted.Connect(Bind(&a, &Tagged::OnRaise));
     Events::GameStarted += Bind(&b, &Tagged::OnRaise);
     Subscriptions owned;
     owned.Add(Events::GameStarted, &c, &Tagged::OnRaise);
@@ -106,16 +107,16 @@ TEST_F(SubscriptionTests, HandlersRunLastSubscribedFirstAcrossOwnedAndHandMadeEn
 TEST_F(SubscriptionTests, ADuplicateIsLoggedAndEachSubscriptionRemovesOnlyItsOwnEntry) {
     Tagged a{"A", &log}, b{"B", &log};
     Testing::LogCapture capture;
-    Subscription first(Events::GameStarted, Bind(&a, &Tagged::OnRaise));
-    Subscription between(Events::GameStarted, Bind(&b, &Tagged::OnRaise));
+    Connection first = Events::GameStarted.Connect(Bind(&a, &Tagged::OnRaise));
+    Connection between = Events::GameStarted.Connect(Bind(&b, &Tagged::OnRaise));
     EXPECT_TRUE(capture.Errors().empty());
-    Subscription second(Events::GameStarted, Bind(&a, &Tagged::OnRaise));
+    Connection second = Events::GameStarted.Connect(Bind(&a, &Tagged::OnRaise));
     EXPECT_EQ(capture.Errors(), Tags{"Event duplicate subscription detected: GameStarted"});
     EXPECT_EQ(Raise(), (Tags{"A", "B", "A"}));
 
     // The later one goes: the earlier entry stays where it was, behind B.
     second.Release();
-    EXPECT_FALSE(second.IsActive());
+    EXPECT_FALSE(second.IsConnected());
     EXPECT_EQ(Raise(), (Tags{"B", "A"}));
     second.Release();  // a second release does nothing
     EXPECT_EQ(Events::GameStarted.SubscriberCount(), 2u);
@@ -123,9 +124,9 @@ TEST_F(SubscriptionTests, ADuplicateIsLoggedAndEachSubscriptionRemovesOnlyItsOwn
 
 TEST_F(SubscriptionTests, AHandlerThatEndsItsOwnSubscriptionDuringARaiseLetsTheEarlierOnesRun) {
     Tagged a{"A", &log}, b{"B", &log}, c{"C", &log};
-    Subscription sa(Events::GameStarted, Bind(&a, &Tagged::OnRaise));
-    b.own = Subscription(Events::GameStarted, Bind(&b, &Tagged::OnRaiseThenLeave));
-    Subscription sc(Events::GameStarted, Bind(&c, &Tagged::OnRaise));
+    Connection sa = Events::GameStarted.Connect(Bind(&a, &Tagged::OnRaise));
+    b.own = Events::GameStarted.Connect(Bind(&b, &Tagged::OnRaiseThenLeave));
+    Connection sc = Events::GameStarted.Connect(Bind(&c, &Tagged::OnRaise));
     EXPECT_EQ(Raise(), (Tags{"C", "B", "A"}));
     EXPECT_EQ(Raise(), (Tags{"C", "A"}));
     EXPECT_EQ(Events::GameStarted.SubscriberCount(), 2u);
@@ -133,11 +134,11 @@ TEST_F(SubscriptionTests, AHandlerThatEndsItsOwnSubscriptionDuringARaiseLetsTheE
 
 TEST_F(SubscriptionTests, AMovedSubscriptionKeepsTheEntryAndAClearedCatalogueIsLeftAlone) {
     Tagged a{"A", &log};
-    Subscription moved;
+    Connection moved;
     {
-        Subscription made(Events::GameStarted, Bind(&a, &Tagged::OnRaise));
+        Connection made = Events::GameStarted.Connect(Bind(&a, &Tagged::OnRaise));
         moved = std::move(made);
-        EXPECT_FALSE(made.IsActive());
+        EXPECT_FALSE(made.IsConnected());
     }  // the moved-from one ends here and removes nothing
     EXPECT_EQ(Raise(), Tags{"A"});
 
@@ -152,7 +153,7 @@ TEST_F(SubscriptionTests, AMovedSubscriptionKeepsTheEntryAndAClearedCatalogueIsL
 
 TEST_F(SubscriptionTests, AHandMadeUnsubscribeStillTakesTheOldestEqualEntry) {
     Tagged a{"A", &log}, b{"B", &log};
-    Subscription owned(Events::GameStarted, Bind(&a, &Tagged::OnRaise));
+    Connection owned = Events::GameStarted.Connect(Bind(&a, &Tagged::OnRaise));
     Events::GameStarted += Bind(&b, &Tagged::OnRaise);
     Events::GameStarted += Bind(&a, &Tagged::OnRaise);
     Events::GameStarted -= Bind(&a, &Tagged::OnRaise);  // the owned entry is the oldest

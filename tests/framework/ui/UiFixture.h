@@ -1,5 +1,5 @@
 #pragma once
-// A fresh runtime for screen-framework tests: input, pointer routing, the UI system and
+// A fresh runtime for screen-framework tests, on a process state at its start: input, pointer routing, the UI system and
 // tweens, one screen-space canvas on the UI layer (540 x 960 pixels, scale 0.5) and
 // helpers to place UI objects, step frames of a fixed length and tap the screen.
 #include <string>
@@ -20,6 +20,7 @@
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISystem.h"
 #include "framework/events/Events.h"
+#include "support/FreshProcess.h"
 
 namespace UiTest {
 
@@ -28,7 +29,6 @@ struct UiFixture : ::testing::Test {
     static constexpr float kFrame = 0.125f;
 
     UiFixture() {
-        Korvask::Events::ResetAllSubscribers();
         Engine::Screen::SetResolution(540, 960);
         runtime.AddSubsystem<Engine::TweenSystem>();
         input = &runtime.AddSubsystem<Engine::InputSystem>();
@@ -36,12 +36,6 @@ struct UiFixture : ::testing::Test {
         runtime.AddSubsystem<Engine::UISystem>();
         Frame();  // the frame deltas are known from here on, as inside a running game
     }
-    ~UiFixture() override {
-        Engine::Time::SetTimeScale(1);
-        Engine::Screen::Reset();
-        Korvask::Events::ResetAllSubscribers();
-    }
-
     /// A canvas root on the UI layer, laid out for the screen.
     Engine::GameObject& CanvasObject(const std::string& name = "Canvas") {
         Engine::GameObject& go = Engine::GameObject::Create(name, nullptr, true);
@@ -75,6 +69,7 @@ struct UiFixture : ::testing::Test {
         Frame();
     }
 
+    Testing::FreshProcess fresh;  // made before the runtime, ends after it
     Engine::Runtime runtime;
     Engine::InputSystem* input = nullptr;
 };

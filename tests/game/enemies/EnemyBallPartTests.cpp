@@ -46,9 +46,9 @@ struct PartTests : ::testing::Test {
         w.count.assign(parts.size(), 0);
         watch_ = std::make_unique<Watch>(w);
         for (size_t i = 0; i < parts.size(); ++i) {
-            parts[i]->onDetached += Korvask::Callback<>::Keyed(this, i, [this, i] {
+            heard_.push_back(parts[i]->onDetached.Connect([this, i] {
                 if (watch_->count[i]++ == 0) watch_->firstAt[i] = Engine::Time::time();
-            });
+            }));
         }
         return w;
     }
@@ -56,6 +56,7 @@ struct PartTests : ::testing::Test {
 
 private:
     std::unique_ptr<Watch> watch_;
+    std::vector<Engine::Connection> heard_;
 };
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(EnemyTests, GaitsSetTheirAnimatorParametersAndNeverSetThemBack) {
 
 TEST_F(EnemyTests, LosingEveryLimbWithTheHeadOnKillsOnceAndBreaksTheHead) {
     int killed = 0;
-    enemy().onKilled += Korvask::Callback<>::Keyed(this, 1, [&] { ++killed; });
+    Engine::Connection heard1 = enemy().onKilled.Connect([&] { ++killed; });
     for (auto* root : {h.leftLeg[0], h.rightLeg[0], h.leftHand[0], h.rightHand[0]}) root->OnLimbBroken();
     EXPECT_TRUE(enemy().IsKilled());
     EXPECT_TRUE(h.head->IsDetached());
@@ -159,7 +159,7 @@ TEST_F(EnemyTests, LosingEveryLimbWithTheHeadOnKillsOnceAndBreaksTheHead) {
 
 TEST_F(EnemyTests, TheTorsoCascadeAfterAHeadShotKillsOnceAndTakesEveryLimb) {
     int killed = 0;
-    enemy().onKilled += Korvask::Callback<>::Keyed(this, 1, [&] { ++killed; });
+    Engine::Connection heard1 = enemy().onKilled.Connect([&] { ++killed; });
     enemy().OnWalk();
     h.head->OnLimbBroken();
     EXPECT_TRUE(enemy().IsKilled());
@@ -219,7 +219,7 @@ TEST_F(EnemyTests, IdleEnemiesTurnToFaceThePlayerWithoutMoving) {
 
 TEST_F(EnemyTests, NearComesFirstTheKillOnALaterCheckAndThenTheEnemyStands) {
     int waits = 0;
-    Korvask::Events::PlayerWaitsForRevive += Korvask::Callback<>::Keyed(this, 1, [&] { ++waits; });
+    Engine::Connection heard1 = Korvask::Events::PlayerWaitsForRevive.Connect([&] { ++waits; });
     player.transform().SetPosition({0, 0, 1.0f});  // already inside both distances
     enemy().OnWalk();
     ToFrameMultipleOf(5);

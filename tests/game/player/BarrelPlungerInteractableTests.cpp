@@ -49,8 +49,8 @@ TEST_F(BarrelTests, SeveralPartsOfOneEnemyInOneStepGiveOneKillTwoEnemiesGiveTwo)
     World::Humanoid first = world.Enemy({0, 0, 5});
     World::Humanoid second = world.Enemy({3, 0, 5});
     int kills = 0;
-    first.enemy->onKilled += Korvask::Callback<>::Keyed(this, 1, [&] { ++kills; });
-    second.enemy->onKilled += Korvask::Callback<>::Keyed(this, 2, [&] { ++kills; });
+    Engine::Connection heard1 = first.enemy->onKilled.Connect([&] { ++kills; });
+    Engine::Connection heard2 = second.enemy->onKilled.Connect([&] { ++kills; });
     auto& barrel = world.Barrel({1.5f, 1, 5});
     barrel.OnCollisionEnter(Touch(*first.leftHand[0], {1, 1, 5}));
     barrel.OnCollisionEnter(Touch(*first.body, {1, 1.5f, 5}));
@@ -136,7 +136,7 @@ TEST_F(BarrelTests, AnEnemyWalkingIntoARestingBarrelDies) {
     barrel.GetRigidbody()->SetIsKinematic(false);
     barrel.GetRigidbody()->SetUseGravity(false);
     int kills = 0;
-    enemy.enemy->onKilled += Korvask::Callback<>::Keyed(this, 1, [&] { ++kills; });
+    Engine::Connection heard1 = enemy.enemy->onKilled.Connect([&] { ++kills; });
     enemy.enemy->OnWalk();
     world.Seconds(3.0f);
     EXPECT_EQ(kills, 1);

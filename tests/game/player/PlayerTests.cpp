@@ -227,10 +227,10 @@ TEST_F(PlayerFixture, AClearAtTheFinishDoesNotRideOn) {
 }
 
 TEST_F(PlayerFixture, OneEndOfTrackListenerWhateverTheNumberOfResets) {
-    const size_t before = loop.follower->onEndReached.size();
+    const size_t before = loop.follower->onEndReached.SubscriberCount();
     EXPECT_EQ(before, 1u);
     for (int i = 0; i < 20; ++i) Raise("RequestForceReset");
-    EXPECT_EQ(loop.follower->onEndReached.size(), before);
+    EXPECT_EQ(loop.follower->onEndReached.SubscriberCount(), before);
     // And the one listener still finishes the level, once.
     auto& rec = Record();
     Raise("PlayButtonPressed");
