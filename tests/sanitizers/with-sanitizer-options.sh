@@ -10,7 +10,7 @@ leaks=1
 # leaks match no suppression, and full unwinding makes the run hang in the driver. Those runs
 # check memory errors and undefined behaviour only; every headless test checks leaks too.
 case "$*" in
-  *RenderSmoke* | *smoke_test.sh* | *e2e_tests.sh* | *hit_feedback_tests.sh* | *quit_tests.sh* | *looks_tests.sh*) leaks=0 ;;
+  *RenderSmoke* | *smoke_test.sh* | *e2e_tests.sh* | *hit_feedback_tests.sh* | *quit_tests.sh* | *looks_tests.sh* | *boss_tests.sh*) leaks=0 ;;
 esac
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export ASAN_OPTIONS="detect_leaks=$leaks${ASAN_OPTIONS:+:$ASAN_OPTIONS}"

@@ -180,7 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LevelTemplateFixture, ALevelFilledToEveryLimitIsPlayable) {
     nlohmann::json doc = WithFights({{16, 8}, {4, 20}, {1, 23}, {1, 13}});
     nlohmann::json& children = doc["template"]["children"];
-    for (nlohmann::json& wall : WithWalls(64)["template"]["children"][2]["children"]) children[2]["children"].push_back(wall);
+    // Held in a local: a range-for over a part of a temporary would read it after it is gone.
+    nlohmann::json walls = WithWalls(64);
+    for (nlohmann::json& wall : walls["template"]["children"][2]["children"]) children[2]["children"].push_back(wall);
     assets.Write("levels/Full.json", doc);
     EXPECT_NO_THROW(Vandrel::Level::ValidateTemplate(*Engine::Resources::LoadPrefab("levels/Full.json")));
 }
