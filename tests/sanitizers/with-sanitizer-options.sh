@@ -9,8 +9,11 @@ leaks=1
 # pointers: the fast unwinder cannot say where its allocations came from, so its one-time
 # leaks match no suppression, and full unwinding makes the run hang in the driver. Those runs
 # check memory errors and undefined behaviour only; every headless test checks leaks too.
+# The windowed script checks say so in PLUNGER_WINDOWED (their CMake sets it); the windowed
+# GoogleTest cases are the RenderSmoke ones.
+if [ "${PLUNGER_WINDOWED:-0}" = 1 ]; then leaks=0; fi
 case "$*" in
-  *RenderSmoke* | *smoke_test.sh* | *e2e_tests.sh* | *hit_feedback_tests.sh* | *quit_tests.sh* | *looks_tests.sh* | *boss_tests.sh*) leaks=0 ;;
+  *RenderSmoke*) leaks=0 ;;
 esac
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export ASAN_OPTIONS="detect_leaks=$leaks${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
